@@ -1,0 +1,57 @@
+// Construction of bitmaps in each supported depth.
+#include "app/Bitmap.h"
+
+QImage::Format formatForDepth(int depth)
+{
+    switch (depth) {
+    case 1: return QImage::Format_Mono;
+    case 4:
+    case 8: return QImage::Format_Indexed8;
+    case 16: return QImage::Format_RGB555;
+    default: return QImage::Format_RGB32;
+    }
+}
+
+namespace {
+// The palette a palette bitmap starts with: the 16 standard colours, then a colour
+// cube and a grey ramp for 8 bits.
+QVector<QRgb> standardPalette(int depth)
+{
+    if (depth == 1)
+        return {qRgb(0, 0, 0), qRgb(255, 255, 255)};
+    static const QRgb vga16[16] = {
+        qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
+        qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
+        qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
+        qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
+    QVector<QRgb> table(vga16, vga16 + 16);
+    if (depth == 4)
+        return table;
+    for (int r = 0; r < 6; ++r)
+        for (int g = 0; g < 6; ++g)
+            for (int b = 0; b < 6; ++b)
+                table.append(qRgb(r * 51, g * 51, b * 51));
+    while (table.size() < 256) {
+        const int v = (table.size() - 232) * 10 + 8;
+        table.append(qRgb(v, v, v));
+    }
+    return table;
+}
+} // namespace
+
+Bitmap makeBitmap(int width, int height, int depth)
+{
+    Bitmap b;
+    b.depth = depth;
+    if (width <= 0 || height <= 0)
+        return b;
+    b.pixels = QImage(width, height, formatForDepth(depth));
+    if (depth <= 8) {
+        const QVector<QRgb> table = standardPalette(depth);
+        b.pixels.setColorTable(table);
+        b.pixels.fill(int(table.indexOf(qRgb(255, 255, 255))));
+    } else {
+        b.pixels.fill(Qt::white);
+    }
+    return b;
+}

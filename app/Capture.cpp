@@ -1,0 +1,40 @@
+// Screen capture into the working image.
+#include "app/TForm1.h"
+
+void TForm1::CaptureScreen()
+{
+    // The selection copy is replaced below anyway; letting go of it first means the
+    // working image does not share its pixels, so the capture reuses them in place.
+    const bool shared = Image3->bitmap() && Image1->bitmap()
+                        && Image3->bitmap()->pixels.constBits() == Image1->bitmap()->pixels.constBits();
+    if (shared)
+        Image3->clear();
+    try {
+        Bitmap &target = Image1->canvas();
+        m_platform.screen.grab(target);
+    } catch (...) {
+        if (shared)
+            Image3->assign(*Image1);
+        throw;
+    }
+    Image1->changed();
+    Image3->assign(*Image1);
+}
+
+void TForm1::cmdcapClick()
+{
+    hide();
+    // Counted, not timed, and without handling any message: every increment is done.
+    volatile int counter = 1;
+    while (counter != 35000001)
+        counter = counter + 1;
+    // The hide request must have reached the screen before it is read.
+    m_platform.screen.waitUntilGone(this);
+    try {
+        CaptureScreen();
+    } catch (...) {
+        show();
+        throw;
+    }
+    show();
+}

@@ -1,0 +1,9 @@
+// Text rules shared by the error box.
+#include "app/ErrorText.h"
+
+QString errorBoxText(const QString &message)
+{
+    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
+        return message + QLatin1Char('.');
+    return message;
+}

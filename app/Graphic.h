@@ -1,0 +1,16 @@
+// What a picture slot can hold: nothing, a bitmap, or an encoded JPEG.
+#pragma once
+
+#include "app/Bitmap.h"
+
+#include <QByteArray>
+#include <variant>
+
+// An encoded JPEG. Copies share the encoded bytes; they are never encoded again.
+struct JpegData {
+    QByteArray bytes;
+    int width = 0;
+    int height = 0;
+};
+
+using Graphic = std::variant<std::monostate, Bitmap, JpegData>;

@@ -1,0 +1,70 @@
+// Helpers that build windows from their layout tables: places, fonts, colours.
+#include "app/Layout.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+QFont makeFont(const FontSpec &spec)
+{
+    QFont font(QString::fromLatin1(spec.family));
+    const QString family = font.family();
+    if (family == QLatin1String("Terminal"))
+        font.setStyleHint(QFont::TypeWriter);
+    else
+        font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(spec.pixelHeight);
+    font.setBold(spec.bold);
+    font.setItalic(spec.italic);
+    return font;
+}
+
+void applyFont(QWidget *widget, const FontSpec &spec)
+{
+    widget->setFont(makeFont(spec));
+    QPalette pal = widget->palette();
+    const QColor c = toQColor(spec.color);
+    pal.setColor(QPalette::WindowText, c);
+    pal.setColor(QPalette::ButtonText, c);
+    pal.setColor(QPalette::Text, c);
+    widget->setPalette(pal);
+}
+
+void applyBackground(QWidget *widget, TColor color)
+{
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::Window, toQColor(color));
+    widget->setPalette(pal);
+    widget->setAutoFillBackground(true);
+}
+
+void setOuterSize(QWidget *window, int width, int height)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect inner = window->geometry();
+    const int extraW = window->isVisible() ? frame.width() - inner.width() : 0;
+    const int extraH = window->isVisible() ? frame.height() - inner.height() : 0;
+    window->resize(qMax(1, width - extraW), qMax(1, height - extraH));
+}
+
+void centreOnScreen(QWidget *window)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QSize outer = window->frameGeometry().size();
+    const int x = screen.x() + qMax(0, (screen.width() - outer.width()) / 2);
+    const int y = screen.y() + qMax(0, (screen.height() - outer.height()) / 2);
+    window->move(x, y);
+}
+
+void placeOnScreen(QWidget *window, int x, int y)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    window->move(screen.x() + x, screen.y() + y);
+}
+
+int screenPixelsPerInch()
+{
+    return qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch());
+}

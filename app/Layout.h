@@ -1,0 +1,38 @@
+// Helpers that build windows from their layout tables: places, fonts, colours.
+#pragma once
+
+#include "app/Colors.h"
+
+#include <QFont>
+#include <QString>
+
+class QWidget;
+
+struct FontSpec {
+    const char *family = "MS Sans Serif";
+    int pixelHeight = 11; // character height, without internal leading
+    bool bold = false;
+    bool italic = false;
+    TColor color = clBlack;
+};
+
+// A font asked for by name; fontconfig supplies the nearest installed face.
+QFont makeFont(const FontSpec &spec);
+
+// Sets a control's font and its text colour.
+void applyFont(QWidget *widget, const FontSpec &spec);
+
+// Sets a widget's background colour.
+void applyBackground(QWidget *widget, TColor color);
+
+// Sets a window's outer size (frame included) as far as the frame is known.
+void setOuterSize(QWidget *window, int width, int height);
+
+// Centres a window on the primary screen, never above or left of its origin.
+void centreOnScreen(QWidget *window);
+
+// Places a top-level window with its outer top-left corner at x, y of the screen.
+void placeOnScreen(QWidget *window, int x, int y);
+
+// Screen's logical resolution in pixels per inch.
+int screenPixelsPerInch();

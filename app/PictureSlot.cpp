@@ -1,0 +1,104 @@
+// A picture holder on a window: owns at most one graphic and shows it unscaled from its
+// own top-left corner.
+#include "app/PictureSlot.h"
+
+#include <QPainter>
+
+namespace {
+int g_displayDepth = 24;
+}
+
+PictureSlot::PictureSlot(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void PictureSlot::setDisplayDepth(int depth) { g_displayDepth = depth; }
+int PictureSlot::displayDepth() { return g_displayDepth; }
+
+void PictureSlot::assign(const Graphic &graphic)
+{
+    m_graphic = graphic;
+    changed();
+}
+
+void PictureSlot::clear()
+{
+    m_graphic = std::monostate{};
+    update();
+}
+
+void PictureSlot::setPixelSize(int width, int height)
+{
+    const qreal ratio = devicePixelRatioF();
+    resize(qRound(width / ratio), qRound(height / ratio));
+}
+
+QSize PictureSlot::pixelSize() const
+{
+    const qreal ratio = devicePixelRatioF();
+    return QSize(qRound(width() * ratio), qRound(height() * ratio));
+}
+
+Bitmap &PictureSlot::canvas()
+{
+    if (!std::holds_alternative<Bitmap>(m_graphic)) {
+        const QSize size = pixelSize();
+        m_graphic = makeBitmap(size.width(), size.height(), g_displayDepth);
+    }
+    return std::get<Bitmap>(m_graphic);
+}
+
+void PictureSlot::changed()
+{
+    adoptSize();
+    update();
+}
+
+void PictureSlot::adoptSize()
+{
+    if (!m_autoSize)
+        return;
+    QSize size;
+    if (const Bitmap *b = bitmap())
+        size = QSize(b->width(), b->height());
+    else if (const auto *j = std::get_if<JpegData>(&m_graphic))
+        size = QSize(j->width, j->height);
+    // A picture with no pixels leaves the slot's size as it was.
+    if (size.width() > 0 && size.height() > 0)
+        setPixelSize(size.width(), size.height());
+}
+
+void PictureSlot::drawFocusRect(const QRect &rect)
+{
+    const qsizetype i = m_focusRects.indexOf(rect);
+    if (i >= 0)
+        m_focusRects.removeAt(i);
+    else
+        m_focusRects.append(rect);
+    update();
+}
+
+void PictureSlot::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    if (const Bitmap *b = bitmap(); b && !b->isEmpty()) {
+        // One device pixel per picture pixel, also on a scaled screen.
+        QImage view = b->pixels;
+        view.setDevicePixelRatio(devicePixelRatioF());
+        p.drawImage(QPoint(0, 0), view);
+    }
+    if (!m_focusRects.isEmpty()) {
+        const qreal ratio = devicePixelRatioF();
+        p.scale(1 / ratio, 1 / ratio);
+        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        QPen pen(Qt::white, 0, Qt::DotLine);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        for (const QRect &r : m_focusRects) {
+            const QRect n = r.normalized();
+            if (n.width() > 0 && n.height() > 0)
+                p.drawRect(n.adjusted(0, 0, -1, -1));
+        }
+    }
+}

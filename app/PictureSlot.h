@@ -1,0 +1,55 @@
+// A picture holder on a window: owns at most one graphic and shows it unscaled from its
+// own top-left corner.
+#pragma once
+
+#include "app/Graphic.h"
+
+#include <QList>
+#include <QRect>
+#include <QWidget>
+
+class PictureSlot : public QWidget {
+    Q_OBJECT
+public:
+    explicit PictureSlot(QWidget *parent = nullptr);
+
+    // The pixel depth a canvas gets when the slot has no graphic yet.
+    static void setDisplayDepth(int depth);
+    static int displayDepth();
+
+    void setAutoSize(bool on) { m_autoSize = on; }
+    // Width and height in device pixels (the size a new canvas gets).
+    void setPixelSize(int width, int height);
+    QSize pixelSize() const;
+    bool autoSize() const { return m_autoSize; }
+
+    const Graphic &graphic() const { return m_graphic; }
+    bool hasGraphic() const { return !std::holds_alternative<std::monostate>(m_graphic); }
+    // The slot's bitmap, or nullptr when it holds none.
+    const Bitmap *bitmap() const { return std::get_if<Bitmap>(&m_graphic); }
+
+    // Puts a copy of graphic into the slot (the pixels are shared until one side is
+    // drawn on).
+    void assign(const Graphic &graphic);
+    void assign(const PictureSlot &other) { assign(other.graphic()); }
+    void clear();
+
+    // The bitmap to draw on. Without a graphic, a white bitmap of the slot's current size
+    // in the display's depth is made first. Call changed() after drawing.
+    Bitmap &canvas();
+    void changed();
+
+    // Focus rectangles drawn by inversion over the picture: drawing one again removes it.
+    void drawFocusRect(const QRect &rect);
+    const QList<QRect> &focusRects() const { return m_focusRects; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void adoptSize();
+
+    Graphic m_graphic;
+    bool m_autoSize = false;
+    QList<QRect> m_focusRects;
+};

@@ -1,0 +1,15 @@
+// Where the program looks for the image editor it hands pictures to.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// Reads the system directory into buffer, writing at most size bytes. Returns the length
+// written, the size needed when size is too small, or 0 on failure.
+using DirectoryReader = std::function<unsigned(char *buffer, unsigned size)>;
+
+// The directory found through reader, or "c:\windows" when it cannot be read.
+[[nodiscard]] QString findWindowsDir(const DirectoryReader &reader);
+
+// The image editor's program file inside windowsDir.
+[[nodiscard]] QString paintbrushPathFor(const QString &windowsDir);

@@ -1,0 +1,343 @@
+// The primary screen read straight from the X server: MIT-SHM when the server offers it,
+// plain GetImage otherwise.
+#include "platform/X11Screen.h"
+
+#include "app/Failure.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QElapsedTimer>
+#include <QThread>
+#include <qguiapplication_platform.h>
+
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// A SysV segment attached on both sides. Images built over it release it when the last
+// copy that shares it goes away.
+struct Segment;
+
+// The segments handed out as bitmap memory, found again by their address.
+struct Registry {
+    xcb_connection_t *connection = nullptr;
+    bool connectionAlive = true;
+    std::unordered_map<const uchar *, Segment *> byAddress;
+};
+
+struct Segment {
+    std::shared_ptr<Registry> registry;
+    xcb_shm_seg_t seg = 0;
+    uchar *address = nullptr;
+    size_t bytes = 0;
+};
+
+Segment *attachSegment(const std::shared_ptr<Registry> &registry, size_t bytes)
+{
+    xcb_connection_t *c = registry->connection;
+    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id < 0)
+        return nullptr;
+    void *address = shmat(id, nullptr, 0);
+    if (address == reinterpret_cast<void *>(-1)) {
+        shmctl(id, IPC_RMID, nullptr);
+        return nullptr;
+    }
+    auto *s = new Segment{registry, xcb_generate_id(c), static_cast<uchar *>(address), bytes};
+    xcb_generic_error_t *error =
+        xcb_request_check(c, xcb_shm_attach_checked(c, s->seg, uint32_t(id), 0));
+    // Marked for removal at once: the kernel frees it when both sides have detached,
+    // also if the program dies.
+    shmctl(id, IPC_RMID, nullptr);
+    if (error) {
+        free(error);
+        shmdt(address);
+        delete s;
+        return nullptr;
+    }
+    registry->byAddress[s->address] = s;
+    return s;
+}
+
+void releaseSegment(void *info)
+{
+    auto *s = static_cast<Segment *>(info);
+    s->registry->byAddress.erase(s->address);
+    if (s->registry->connectionAlive) {
+        xcb_shm_detach(s->registry->connection, s->seg);
+        xcb_flush(s->registry->connection);
+    }
+    shmdt(s->address);
+    delete s;
+}
+
+} // namespace
+
+struct X11Screen::State {
+    xcb_connection_t *connection = nullptr;
+    xcb_window_t root = 0;
+    int rootDepth = 24;
+    int bitsPerPixel = 32;
+    bool shm = false;
+    std::shared_ptr<Registry> registry = std::make_shared<Registry>();
+    // Segment used when pixels must be converted after the read (16-bit and palette
+    // displays); kept for the run.
+    Segment *scratch = nullptr;
+    std::vector<QRgb> palette;
+};
+
+X11Screen::X11Screen() : d(std::make_unique<State>())
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        throw Failure(QStringLiteral("This program needs an X11 display"));
+    d->connection = x11->connection();
+    d->registry->connection = d->connection;
+    const xcb_setup_t *setup = xcb_get_setup(d->connection);
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(setup).data;
+    d->root = screen->root;
+    d->rootDepth = screen->root_depth;
+    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it)) {
+        if (it.data->depth == screen->root_depth)
+            d->bitsPerPixel = it.data->bits_per_pixel;
+    }
+    const xcb_query_extension_reply_t *ext = xcb_get_extension_data(d->connection, &xcb_shm_id);
+    d->shm = ext && ext->present;
+
+    if (d->rootDepth <= 8) {
+        // A palette display: read the colour map once so captures can carry it.
+        const int n = 1 << d->rootDepth;
+        std::vector<uint32_t> pixels(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            pixels[size_t(i)] = uint32_t(i);
+        auto *reply = xcb_query_colors_reply(
+            d->connection,
+            xcb_query_colors(d->connection, screen->default_colormap, uint32_t(n), pixels.data()),
+            nullptr);
+        d->palette.assign(size_t(n), qRgb(0, 0, 0));
+        if (reply) {
+            const xcb_rgb_t *colors = xcb_query_colors_colors(reply);
+            const int count = xcb_query_colors_colors_length(reply);
+            for (int i = 0; i < count && i < n; ++i)
+                d->palette[size_t(i)] =
+                    qRgb(colors[i].red >> 8, colors[i].green >> 8, colors[i].blue >> 8);
+            free(reply);
+        }
+    }
+}
+
+X11Screen::~X11Screen()
+{
+    if (d->scratch)
+        releaseSegment(d->scratch);
+    d->registry->connectionAlive = false;
+}
+
+bool X11Screen::usesSharedMemory() const { return d->shm; }
+
+QRect X11Screen::primaryRect()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const qreal ratio = screen->devicePixelRatio();
+    const QRect g = screen->geometry();
+    return QRect(qRound(g.x() * ratio), qRound(g.y() * ratio), qRound(g.width() * ratio),
+                 qRound(g.height() * ratio));
+}
+
+QSize X11Screen::size() { return primaryRect().size(); }
+
+int X11Screen::depth()
+{
+    if (d->rootDepth <= 1)
+        return 1;
+    if (d->rootDepth <= 4)
+        return 4;
+    if (d->rootDepth <= 8)
+        return 8;
+    if (d->rootDepth <= 16)
+        return 16;
+    return d->rootDepth == 32 ? 32 : 24;
+}
+
+namespace {
+
+// Converts rows read from the server into target's pixels.
+void convertRows(const uchar *src, int srcStride, int rootDepth, int bpp, QImage &target,
+                 const std::vector<QRgb> &palette)
+{
+    const int w = target.width();
+    const int h = target.height();
+    for (int y = 0; y < h; ++y) {
+        const uchar *s = src + size_t(y) * size_t(srcStride);
+        uchar *t = target.scanLine(y);
+        switch (target.format()) {
+        case QImage::Format_RGB32:
+            std::memcpy(t, s, size_t(w) * 4);
+            break;
+        case QImage::Format_RGB555: {
+            const auto *in = reinterpret_cast<const quint16 *>(s);
+            auto *out = reinterpret_cast<quint16 *>(t);
+            if (rootDepth == 15) {
+                std::memcpy(out, in, size_t(w) * 2);
+            } else {
+                for (int x = 0; x < w; ++x) { // 5-6-5 to 5-5-5
+                    const quint16 p = in[x];
+                    out[x] = quint16(((p >> 1) & 0x7C00) | ((p >> 1) & 0x03E0) | (p & 0x001F));
+                }
+            }
+            break;
+        }
+        case QImage::Format_Indexed8:
+            if (bpp == 8)
+                std::memcpy(t, s, size_t(w));
+            else
+                for (int x = 0; x < w; ++x)
+                    t[x] = uchar((s[x / 2] >> ((x & 1) ? 4 : 0)) & 0x0F);
+            break;
+        case QImage::Format_Mono:
+            for (int x = 0; x < w; ++x) { // X sends LSB-first bits; Mono is MSB-first
+                const bool on = s[x / 8] & (1 << (x % 8));
+                if (on)
+                    t[x / 8] |= uchar(0x80 >> (x % 8));
+                else
+                    t[x / 8] &= uchar(~(0x80 >> (x % 8)));
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (target.format() == QImage::Format_Indexed8 || target.format() == QImage::Format_Mono) {
+        QVector<QRgb> table(palette.begin(), palette.end());
+        if (target.format() == QImage::Format_Mono)
+            table.resize(2);
+        target.setColorTable(table);
+    }
+}
+
+} // namespace
+
+bool X11Screen::shmRead(unsigned seg, const QRect &area)
+{
+    xcb_connection_t *c = d->connection;
+    xcb_generic_error_t *error = nullptr;
+    auto *reply = xcb_shm_get_image_reply(
+        c,
+        xcb_shm_get_image(c, d->root, int16_t(area.x()), int16_t(area.y()),
+                          uint16_t(area.width()), uint16_t(area.height()), ~0u,
+                          XCB_IMAGE_FORMAT_Z_PIXMAP, seg, 0),
+        &error);
+    free(error);
+    const bool ok = reply != nullptr;
+    free(reply);
+    return ok;
+}
+
+void X11Screen::grab(Bitmap &target)
+{
+    const int w = target.width();
+    const int h = target.height();
+    if (w <= 0 || h <= 0)
+        return;
+    const QRect area(primaryRect().topLeft(), QSize(w, h));
+    const int stride = ((w * d->bitsPerPixel + 31) / 32) * 4;
+    const size_t bytes = size_t(stride) * size_t(h);
+
+    if (d->shm && d->bitsPerPixel == 32 && target.pixels.format() == QImage::Format_RGB32) {
+        // Read straight into the bitmap's own memory when it is one of our segments and
+        // nothing else shares it; otherwise give the bitmap a fresh segment first, so a
+        // copy held elsewhere never changes.
+        Segment *s = nullptr;
+        if (target.pixels.isDetached() && target.pixels.bytesPerLine() == stride) {
+            auto it = d->registry->byAddress.find(target.pixels.constBits());
+            if (it != d->registry->byAddress.end() && it->second->bytes >= bytes)
+                s = it->second;
+        }
+        if (s) {
+            if (!shmRead(s->seg, area))
+                throw Failure(QStringLiteral("The screen could not be read"));
+            target.pixels.bits(); // the pixels changed: let caches know
+            return;
+        }
+        if ((s = attachSegment(d->registry, bytes))) {
+            if (!shmRead(s->seg, area)) {
+                releaseSegment(s);
+                throw Failure(QStringLiteral("The screen could not be read"));
+            }
+            target.pixels = QImage(s->address, w, h, stride, QImage::Format_RGB32, &releaseSegment, s);
+            return;
+        }
+    }
+
+    if (d->shm) {
+        if (d->scratch && d->scratch->bytes < bytes) {
+            releaseSegment(d->scratch);
+            d->scratch = nullptr;
+        }
+        if (!d->scratch)
+            d->scratch = attachSegment(d->registry, bytes);
+        if (d->scratch && shmRead(d->scratch->seg, area)) {
+            convertRows(d->scratch->address, stride, d->rootDepth, d->bitsPerPixel, target.pixels,
+                        d->palette);
+            return;
+        }
+    }
+
+    xcb_connection_t *c = d->connection;
+    auto *reply = xcb_get_image_reply(
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, d->root, int16_t(area.x()), int16_t(area.y()),
+                      uint16_t(w), uint16_t(h), ~0u),
+        nullptr);
+    if (!reply)
+        throw Failure(QStringLiteral("The screen could not be read"));
+    convertRows(xcb_get_image_data(reply), stride, d->rootDepth, d->bitsPerPixel, target.pixels,
+                d->palette);
+    free(reply);
+}
+
+void X11Screen::waitUntilGone(QWidget *window)
+{
+    if (!window)
+        return;
+    xcb_connection_t *c = d->connection;
+    const xcb_window_t id = xcb_window_t(window->winId());
+    xcb_flush(c);
+    QElapsedTimer timer;
+    timer.start();
+    // With a window manager our window sits inside a frame; the frame goes when the
+    // manager has seen the withdrawal. Wait until no ancestor below the root is viewable.
+    while (timer.elapsed() < 3000) {
+        xcb_window_t top = id;
+        bool ok = true;
+        for (;;) {
+            auto *tree = xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr);
+            if (!tree) {
+                ok = false;
+                break;
+            }
+            const xcb_window_t parent = tree->parent;
+            free(tree);
+            if (parent == d->root || parent == 0)
+                break;
+            top = parent;
+        }
+        if (!ok)
+            return;
+        auto *attrs = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, top), nullptr);
+        const bool viewable = attrs && attrs->map_state == XCB_MAP_STATE_VIEWABLE;
+        free(attrs);
+        if (!viewable)
+            return;
+        QThread::msleep(1);
+    }
+}

@@ -1,0 +1,31 @@
+// The primary screen read straight from the X server: MIT-SHM when the server offers it,
+// plain GetImage otherwise.
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <QRect>
+#include <memory>
+
+struct xcb_connection_t;
+
+class X11Screen : public Screen {
+public:
+    // Uses the connection Qt already has open; the application must run on xcb.
+    X11Screen();
+    ~X11Screen() override;
+
+    QSize size() override;
+    int depth() override;
+    void grab(Bitmap &target) override;
+    void waitUntilGone(QWidget *window) override;
+
+    bool usesSharedMemory() const;
+    // The primary screen's rectangle on the root window, in device pixels.
+    QRect primaryRect();
+
+private:
+    bool shmRead(unsigned seg, const QRect &area);
+    struct State;
+    std::unique_ptr<State> d;
+};

@@ -1,0 +1,90 @@
+// The real screen read on a real X server: what a capture holds, and that our own
+// window never appears in it.
+#include "app/TForm1.h"
+#include "fakes/FakePlatform.h"
+#include "platform/X11Screen.h"
+#include "support/RootPicture.h"
+
+#include <QPushButton>
+#include <QTest>
+
+class CaptureTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<X11Screen> screen;
+    std::unique_ptr<FakePlatform> fakes;
+    std::unique_ptr<Platform> platform;
+
+    QImage picture(const PictureSlot *slot)
+    {
+        return slot->bitmap() ? slot->bitmap()->pixels : QImage();
+    }
+
+private slots:
+    void init()
+    {
+        screen = std::make_unique<X11Screen>();
+        fakes = std::make_unique<FakePlatform>();
+        platform = std::make_unique<Platform>(Platform{*screen, fakes->systemDirectory, fakes->programs,
+                                                       fakes->saveDialogs, fakes->messages, fakes->printer});
+    }
+
+    void startupCaptureHoldsTheScreenBeforeTheWindowShows()
+    {
+        const QImage pattern = makePattern(screen->size(), 1);
+        setRootPicture(pattern);
+        TForm1 form(*platform);
+        QCOMPARE(QSize(ScreenWidth, ScreenHeight), screen->size());
+        QVERIFY(samePixels(picture(form.Image1), pattern));
+        QVERIFY(samePixels(picture(form.Image3), pattern));
+        QCOMPARE(form.Image1->size(), screen->size());
+        QVERIFY(fakes->messages.errors.isEmpty());
+    }
+
+    void captureNewScreenHoldsNoPixelOfOurWindow()
+    {
+        setRootPicture(makePattern(screen->size(), 2));
+        TForm1 form(*platform);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::qWait(100);
+        // The window is on the screen now, over a new picture.
+        const QImage pattern = makePattern(screen->size(), 3);
+        setRootPicture(pattern);
+        QImage live = picture(form.Image1);
+        form.cmdcap->click();
+        QVERIFY(form.isVisible());
+        QVERIFY(samePixels(picture(form.Image1), pattern));
+        QVERIFY(samePixels(picture(form.Image3), pattern));
+        // The capture replaced both slots; a copy taken before is untouched.
+        QVERIFY(samePixels(live, makePattern(screen->size(), 2)));
+        QVERIFY(fakes->messages.errors.isEmpty());
+    }
+
+    void capturesReuseOneBitmapOfConstantSize()
+    {
+        setRootPicture(makePattern(screen->size(), 4));
+        TForm1 form(*platform);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.cmdcap->click();
+        const uchar *memory = picture(form.Image1).constBits();
+        for (quint32 seed = 5; seed < 8; ++seed) {
+            const QImage pattern = makePattern(screen->size(), seed);
+            setRootPicture(pattern);
+            form.cmdcap->click();
+            QCOMPARE(picture(form.Image1).constBits(), memory);
+            QCOMPARE(picture(form.Image1).size(), screen->size());
+            QVERIFY(samePixels(picture(form.Image3), pattern));
+        }
+    }
+
+    void cleanup()
+    {
+        platform.reset();
+        fakes.reset();
+        screen.reset();
+    }
+};
+
+QTEST_MAIN(CaptureTest)
+#include "capture_test.moc"

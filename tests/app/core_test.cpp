@@ -1,0 +1,81 @@
+// Shared logic of the application shell: the error box's full stop, the editor's path,
+// new bitmaps in every depth.
+#include "app/Bitmap.h"
+#include "app/ErrorText.h"
+#include "app/WindowsDir.h"
+
+#include <gtest/gtest.h>
+#include <cstring>
+
+struct FullStopCase {
+    const char *message;
+    const char *shown;
+};
+
+class ErrorBoxText : public testing::TestWithParam<FullStopCase> {};
+
+TEST_P(ErrorBoxText, AppendsFullStopAfterCharactersSortingAfterIt)
+{
+    EXPECT_EQ(errorBoxText(QString::fromUtf8(GetParam().message)).toStdString(), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ErrorBoxText, testing::Values(
+    FullStopCase{"Stream write error", "Stream write error."},
+    FullStopCase{"JPEG error #42", "JPEG error #42."},
+    FullStopCase{"Cannot create file /tmp/a.bmp", "Cannot create file /tmp/a.bmp."},
+    FullStopCase{"Ends with a full stop.", "Ends with a full stop."},
+    FullStopCase{"Ends with a space ", "Ends with a space "},
+    FullStopCase{"Ends with a bang!", "Ends with a bang!"},
+    FullStopCase{"Ends with a comma,", "Ends with a comma,"},
+    FullStopCase{"Ends with a slash/", "Ends with a slash/."},
+    FullStopCase{"Ends with a paren)", "Ends with a paren)"},
+    FullStopCase{"", ""}));
+
+struct DirCase {
+    const char *name;
+    std::function<unsigned(char *, unsigned)> reader;
+    const char *windowsDir;
+};
+
+class PaintbrushPath : public testing::TestWithParam<DirCase> {};
+
+TEST_P(PaintbrushPath, FollowsTheDirectoryFound)
+{
+    const QString dir = findWindowsDir(GetParam().reader);
+    EXPECT_EQ(dir.toStdString(), GetParam().windowsDir);
+    EXPECT_EQ(paintbrushPathFor(dir).toStdString(), std::string(GetParam().windowsDir) + "/kolourpaint");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PaintbrushPath, testing::Values(
+    DirCase{"read", [](char *b, unsigned size) {
+                EXPECT_EQ(size, 200u);
+                std::strcpy(b, "/usr/bin");
+                return 8u;
+            }, "/usr/bin"},
+    DirCase{"failing", [](char *, unsigned) { return 0u; }, "c:\\windows"},
+    // Success with the size needed: the buffer is used as it was, a single space.
+    DirCase{"too_long", [](char *, unsigned) { return 300u; }, " "}),
+    [](const testing::TestParamInfo<DirCase> &info) { return std::string(info.param.name); });
+
+TEST(MakeBitmap, IsWhiteInEveryDepth)
+{
+    for (int depth : {1, 4, 8, 16, 24, 32}) {
+        const Bitmap b = makeBitmap(5, 3, depth);
+        ASSERT_EQ(b.depth, depth);
+        ASSERT_EQ(b.pixels.format(), formatForDepth(depth));
+        ASSERT_EQ(b.width(), 5);
+        ASSERT_EQ(b.height(), 3);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x)
+                EXPECT_EQ(b.pixels.pixel(x, y) & 0xFFFFFF, 0xFFFFFFu) << "depth " << depth;
+        if (depth <= 8)
+            EXPECT_EQ(b.pixels.colorCount(), 1 << depth);
+    }
+}
+
+TEST(MakeBitmap, ZeroSizeHasNoPixelsButKeepsDepth)
+{
+    const Bitmap b = makeBitmap(0, 7, 16);
+    EXPECT_TRUE(b.isEmpty());
+    EXPECT_EQ(b.depth, 16);
+}

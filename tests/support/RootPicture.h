@@ -1,0 +1,15 @@
+// Test support: known pictures on the X server's root window.
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+// A high-entropy picture: every pixel differs from its neighbours, and no two seeds agree.
+QImage makePattern(QSize size, quint32 seed);
+
+// Makes picture the root window's background and paints it, so whatever no window covers
+// shows it. Returns once the server has done so.
+void setRootPicture(const QImage &picture);
+
+// True when a and b agree in every pixel's red, green and blue.
+bool samePixels(const QImage &a, const QImage &b);
