@@ -9,6 +9,8 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -236,10 +238,15 @@ void TForm1::setBorderless(bool on)
 
 void TForm1::setMaximizedState(bool on)
 {
-    if (on)
+    if (on) {
+        // Without a window manager nobody acts on the full-screen state: the window covers
+        // the primary screen by itself first (a later move would end the state).
+        setGeometry(QGuiApplication::primaryScreen()->geometry());
         showFullScreen();
-    else
+        raise();
+    } else {
         showNormal();
+    }
 }
 
 void TForm1::showEvent(QShowEvent *event)

@@ -1,6 +1,8 @@
 // Program entry: names the program, builds the desktop services and the run-long
 // windows, and runs the message loop until the main window closes.
 #include "app/TForm1.h"
+#include "crop/TFrmopt.h"
+#include "crop/TFrmtext.h"
 #include "platform/DesktopDialogs.h"
 #include "platform/DesktopPrinter.h"
 #include "platform/DesktopServices.h"
@@ -30,6 +32,8 @@ int main(int argc, char *argv[])
     Platform platform{*screen, systemDirectory, programs, saveDialogs, messages, printer};
 
     TForm1 form1(platform);
+    TFrmopt frmopt(platform);
+    TFrmtext frmtext(platform);
     // Closing the main window ends the program without any question.
     QObject::connect(&form1, &TForm1::closed, &app, &QApplication::quit, Qt::QueuedConnection);
     form1.show();

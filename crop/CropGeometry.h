@@ -1,0 +1,28 @@
+// Rectangles of an area selection: ordering the corners, the crop's size, the drag
+// direction, and the plain block copy that cuts the crop out of the capture.
+#pragma once
+
+#include "app/Bitmap.h"
+#include "crop/AreaSelection.h"
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+// The rectangle between two corners, ordered so that Left <= Right and Top <= Bottom.
+[[nodiscard]] TRect orderedRect(QPoint a, QPoint b);
+
+// Width Right - Left and height Bottom - Top: Right and Bottom are exclusive.
+[[nodiscard]] QSize rectSize(const TRect &r);
+
+// True when the band was dragged to the left or upwards of its press point. A band that
+// has not moved (equal coordinates) counts as drawn the right way.
+[[nodiscard]] bool drawnBackwards(const TRect &band);
+
+// The pixels a band covers, whichever way it was dragged: corners ordered, Right and
+// Bottom exclusive. Each band gives its own rectangle, so drawing it twice pairs up.
+[[nodiscard]] QRect bandPixels(const TRect &band);
+
+// Copies the block source(from) into target at (0, 0), unscaled. The block's size is
+// target's size; parts of from outside source's pixels are left as they were in target.
+void copyBlock(Bitmap &target, const Bitmap &source, const TRect &from);

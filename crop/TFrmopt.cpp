@@ -1,0 +1,224 @@
+// The crop options dialog: shows the crop, takes the text stamp, and carries out the
+// option chosen once it has closed.
+#include "crop/TFrmopt.h"
+
+#include "app/Command.h"
+#include "app/Layout.h"
+#include "app/TForm1.h"
+#include "crop/CropGlyphs.h"
+#include "crop/TFrmtext.h"
+#include "crop/TextPosition.h"
+#include "crop/TextStamp.h"
+#include "output/Output.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+
+TFrmopt *Frmopt = nullptr;
+int TextX = 0;
+int TextY = 0;
+
+const char kCropNotFoundText[] =
+    "PC Paintbrush was not found in the default windows directory on your system! You "
+    "cannot edit with PC Paintbrush if it is not in the default directory on your system. ";
+const char kCropCancelText[] = "You chose cancel. Nothing was done. ";
+
+namespace {
+
+const char kCaption[] = "Glimmora (Save an area)";
+const QSize kOuterSize(571, 439);
+const FontSpec kWindowFont{"MS Sans Serif", 11, false, false, clBlack};
+const FontSpec kTitleFont{"MS Sans Serif", 13, true, false, clNavy};
+const FontSpec kNoteFont{"Terminal", 12, false, false, clNavy};
+const FontSpec kGroupFont{"MS Sans Serif", 13, true, false, clBlack};
+
+struct LabelRow {
+    QLabel *TFrmopt::*member;
+    const char *name;
+    QRect place;
+    const char *text;
+    const FontSpec *font;
+};
+
+const LabelRow kLabels[] = {
+    {&TFrmopt::Label1, "Label1", {16, 8, 361, 25},
+     "What would you like to do with this cropped image?", &kTitleFont},
+    {&TFrmopt::Label2, "Label2", {354, 94, 207, 43},
+     "Here is your cropped image! (The box may be larger than the image).", &kNoteFont},
+    {&TFrmopt::Label3, "Label3", {312, 214, 241, 43},
+     "You can include a text message directly into the image.  Just click the button below.",
+     &kNoteFont},
+};
+
+const QRect kScrollBox1(32, 40, 273, 153);
+const char kImage1Hint[] = "Here is your cropped image.  Choose an option below.";
+const QRect kImage3(422, 18, 67, 55);
+const QRect kImage2(310, 90, 43, 31);
+const QRect kGroupBox1(33, 204, 272, 197);
+const char kGroupBox1Caption[] = "Options";
+
+struct OptionRow {
+    QRadioButton *TFrmopt::*member;
+    const char *name;
+    QRect place;
+    const char *caption;
+};
+
+const OptionRow kOptions[] = {
+    {&TFrmopt::OptionJ, "OptionJ", {36, 36, 157, 17}, "Save as JPEG"},
+    {&TFrmopt::OptionB, "OptionB", {36, 68, 149, 17}, "Save as BITMAP"},
+    {&TFrmopt::OptionP, "OptionP", {36, 100, 189, 17}, "Pass into PC Paintbrush"},
+    {&TFrmopt::OptionC, "OptionC", {36, 162, 165, 17}, "Cancel and Return"},
+};
+
+const QRect kCmdtext(349, 268, 164, 25);
+const char kCmdtextCaption[] = "Click here to add text!";
+const char kCmdtextHint[] = "Copy text message into the image.";
+const QRect kButton1(448, 380, 75, 25);
+
+} // namespace
+
+TFrmopt::TFrmopt(Platform &platform, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
+                          | Qt::WindowCloseButtonHint),
+      m_platform(platform)
+{
+    Frmopt = this;
+    setObjectName(QStringLiteral("Frmopt"));
+    setWindowTitle(QString::fromLatin1(kCaption));
+    buildControls();
+    setOuterSize(this, kOuterSize.width(), kOuterSize.height());
+    FormCreate();
+}
+
+void TFrmopt::buildControls()
+{
+    applyFont(this, kWindowFont);
+    for (const LabelRow &row : kLabels) {
+        auto *label = new QLabel(QString::fromLatin1(row.text), this);
+        label->setObjectName(QString::fromLatin1(row.name));
+        label->setGeometry(row.place);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        applyFont(label, *row.font);
+        this->*row.member = label;
+    }
+
+    ScrollBox1 = new QScrollArea(this);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setGeometry(kScrollBox1);
+    ScrollBox1->setWidgetResizable(false);
+    ScrollBox1->setFocusPolicy(Qt::NoFocus);
+    Image1 = new PictureSlot;
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setAutoSize(true);
+    Image1->setToolTip(QString::fromLatin1(kImage1Hint));
+    ScrollBox1->setWidget(Image1);
+
+    Image3 = new PictureSlot(this);
+    Image3->setObjectName(QStringLiteral("Image3"));
+    Image3->setGeometry(kImage3);
+    Image3->hide();
+
+    Image2 = new QLabel(this);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setGeometry(kImage2);
+    Image2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Image2->setPixmap(pointingHand());
+
+    GroupBox1 = new QGroupBox(QString::fromLatin1(kGroupBox1Caption), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(kGroupBox1);
+    applyFont(GroupBox1, kGroupFont);
+    for (const OptionRow &row : kOptions) {
+        auto *option = new QRadioButton(QString::fromLatin1(row.caption), GroupBox1);
+        option->setObjectName(QString::fromLatin1(row.name));
+        option->setGeometry(row.place);
+        this->*row.member = option;
+    }
+
+    cmdtext = new QPushButton(writingHandGlyph(), QString::fromLatin1(kCmdtextCaption), this);
+    cmdtext->setObjectName(QStringLiteral("cmdtext"));
+    cmdtext->setGeometry(kCmdtext);
+    cmdtext->setIconSize(QSize(16, 16));
+    cmdtext->setToolTip(QString::fromLatin1(kCmdtextHint));
+    cmdtext->setAutoDefault(false);
+    connect(cmdtext, &QPushButton::clicked, this,
+            [this] { runCommand(m_platform.messages, [this] { cmdtextClick(); }); });
+
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(kButton1);
+    Button1->setAutoDefault(false);
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { runCommand(m_platform.messages, [this] { Button1Click(); }); });
+}
+
+void TFrmopt::FormCreate() { OptionC->setChecked(true); }
+
+void TFrmopt::Button1Click() { close(); }
+
+void TFrmopt::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_placed) {
+        m_placed = true;
+        setOuterSize(this, kOuterSize.width(), kOuterSize.height());
+        centreOnScreen(this);
+    }
+}
+
+void TFrmopt::keyPressEvent(QKeyEvent *event)
+{
+    // There is no cancel button here: Esc does not close the dialog.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFrmopt::cmdtextClick()
+{
+    // Every use starts again from the unmarked crop.
+    Image1->assign(*Image3);
+    Frmtext->exec();
+    const QString text = Frmtext->Edbox1->text();
+    if (text.isEmpty())
+        return;
+    const Bitmap *crop = Image1->bitmap();
+    const int width = crop ? crop->width() : 0;
+    const int height = crop ? crop->height() : 0;
+    TextX = textX(Frmtext->radleft->isChecked()  ? TextStart::Left
+                  : Frmtext->rad25->isChecked()  ? TextStart::Quarter
+                  : Frmtext->rad50->isChecked()  ? TextStart::Half
+                                                 : TextStart::ThreeQuarters,
+                  width);
+    TextY = textY(Frmtext->radtop->isChecked()   ? TextPlace::Top
+                  : Frmtext->radmid->isChecked() ? TextPlace::Middle
+                                                 : TextPlace::Bottom,
+                  height);
+    const FontSpec font{"MS Sans Serif", pointsToPixels(TextSize, screenPixelsPerInch()), false,
+                        false, TextColor};
+    stampText(Image1->canvas(), QPoint(TextX, TextY), text, makeFont(font), toQColor(TextColor));
+    Image1->changed();
+}
+
+void TFrmopt::DoCropOption()
+{
+    PictureSlot *crop = Form1->Image4;
+    if (OptionJ->isChecked())
+        SaveAsJpeg(crop);
+    else if (OptionB->isChecked())
+        SaveAsBitmap(crop);
+    else if (OptionP->isChecked())
+        PassToPaintbrush(crop, QString::fromLatin1(kCropNotFoundText));
+    else
+        m_platform.messages.confirmation(QString::fromLatin1(kCropCancelText));
+}

@@ -1,0 +1,196 @@
+// The add-text dialog: the line to stamp on a crop, where it starts, its size and colour.
+#include "crop/TFrmtext.h"
+
+#include "app/Command.h"
+#include "app/Layout.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <optional>
+
+TFrmtext *Frmtext = nullptr;
+int TextSize = kMediumTextSize;
+TColor TextColor = clBlack;
+
+namespace {
+
+const char kCaption[] = "Glimmora - Add Some Text";
+const QSize kOuterSize(459, 396);
+const FontSpec kWindowFont{"MS Sans Serif", 16, false, false, clBlack};
+const FontSpec kNoteFont{"Terminal", 12, false, false, clNavy};
+const FontSpec kGroupFont{"MS Sans Serif", 11, false, false, clBlack};
+
+const QRect kLabel1(16, 8, 409, 65);
+const char kLabel1Text[] =
+    "The text you enter below will be displayed on your cropped picture!  You also have "
+    "many options on how you want the text to appear.  Don't worry if you make a mistake, "
+    "as Glimmora returns you back to the unmarked image whenever you enter this screen!";
+const QRect kEdbox1(16, 94, 409, 28);
+const int kMaxTextLength = 75;
+
+struct GroupRow {
+    QGroupBox *TFrmtext::*member;
+    const char *name;
+    QRect place;
+    const char *caption;
+};
+
+const GroupRow kGroups[] = {
+    {&TFrmtext::GroupBox1, "GroupBox1", {33, 135, 185, 90}, "Where should the text start?"},
+    {&TFrmtext::GroupBox2, "GroupBox2", {241, 136, 185, 89}, "Where should the text be at?"},
+    {&TFrmtext::GroupBox3, "GroupBox3", {33, 232, 185, 89}, "What sized text do you want?"},
+    {&TFrmtext::GroupBox4, "GroupBox4", {242, 232, 185, 89}, "What color text?"},
+};
+
+// A caption height of 0 keeps the group box's font; no colour keeps its text colour.
+struct RadioRow {
+    QRadioButton *TFrmtext::*member;
+    QGroupBox *TFrmtext::*group;
+    const char *name;
+    QRect place;
+    const char *caption;
+    int pixelHeight;
+    std::optional<TColor> color;
+};
+
+const RadioRow kRadios[] = {
+    {&TFrmtext::radleft, &TFrmtext::GroupBox1, "radleft", {12, 21, 165, 17}, "Left side of the picture", 0, {}},
+    {&TFrmtext::rad25, &TFrmtext::GroupBox1, "rad25", {12, 37, 165, 17}, "1/4 way across the pictrue", 0, {}},
+    {&TFrmtext::rad50, &TFrmtext::GroupBox1, "rad50", {12, 53, 165, 17}, "1/2 way across the picture", 0, {}},
+    {&TFrmtext::rad75, &TFrmtext::GroupBox1, "rad75", {12, 69, 165, 17}, "3/4 way across the picture", 0, {}},
+    {&TFrmtext::radtop, &TFrmtext::GroupBox2, "radtop", {12, 20, 157, 17}, "Top of picture", 0, {}},
+    {&TFrmtext::radmid, &TFrmtext::GroupBox2, "radmid", {12, 36, 165, 17}, "Middle of picture", 0, {}},
+    {&TFrmtext::radbot, &TFrmtext::GroupBox2, "radbot", {12, 52, 165, 17}, "Bottom of picture", 0, {}},
+    {&TFrmtext::radsmall, &TFrmtext::GroupBox3, "radsmall", {13, 20, 113, 17}, " Small", 11, {}},
+    {&TFrmtext::radmedium, &TFrmtext::GroupBox3, "radmedium", {13, 40, 113, 17}, " Medium", 13, {}},
+    {&TFrmtext::radlarge, &TFrmtext::GroupBox3, "radlarge", {13, 60, 113, 21}, "Large", 16, {}},
+    {&TFrmtext::radred, &TFrmtext::GroupBox4, "radred", {11, 20, 46, 17}, "Red", 0, clRed},
+    {&TFrmtext::radblue, &TFrmtext::GroupBox4, "radblue", {11, 36, 46, 17}, "Blue", 0, clBlue},
+    {&TFrmtext::radblack, &TFrmtext::GroupBox4, "radblack", {11, 52, 54, 17}, "Black", 0, {}},
+    {&TFrmtext::radgreen, &TFrmtext::GroupBox4, "radgreen", {91, 20, 54, 17}, "Green", 0, clGreen},
+    {&TFrmtext::radnavy, &TFrmtext::GroupBox4, "radnavy", {91, 36, 46, 17}, "Navy", 0, clNavy},
+    {&TFrmtext::radaqua, &TFrmtext::GroupBox4, "radaqua", {91, 52, 54, 17}, "Aqua", 0, clAqua},
+};
+
+const QRect kBitBtn1(128, 331, 81, 25);
+const QRect kBitBtn2(224, 331, 81, 25);
+
+} // namespace
+
+TFrmtext::TFrmtext(Platform &platform, QWidget *parent) : TDialog(parent), m_platform(platform)
+{
+    Frmtext = this;
+    setObjectName(QStringLiteral("Frmtext"));
+    setWindowTitle(QString::fromLatin1(kCaption));
+    buildControls();
+    setOuterSize(this, kOuterSize.width(), kOuterSize.height());
+    FormCreate();
+}
+
+void TFrmtext::buildControls()
+{
+    applyFont(this, kWindowFont);
+    Label1 = new QLabel(QString::fromLatin1(kLabel1Text), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(kLabel1);
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    applyFont(Label1, kNoteFont);
+
+    Edbox1 = new QLineEdit(this);
+    Edbox1->setObjectName(QStringLiteral("Edbox1"));
+    Edbox1->setGeometry(kEdbox1);
+    Edbox1->setMaxLength(kMaxTextLength);
+
+    for (const GroupRow &row : kGroups) {
+        auto *group = new QGroupBox(QString::fromLatin1(row.caption), this);
+        group->setObjectName(QString::fromLatin1(row.name));
+        group->setGeometry(row.place);
+        applyFont(group, kGroupFont);
+        this->*row.member = group;
+    }
+    for (const RadioRow &row : kRadios) {
+        auto *radio = new QRadioButton(QString::fromLatin1(row.caption), this->*row.group);
+        radio->setObjectName(QString::fromLatin1(row.name));
+        radio->setGeometry(row.place);
+        if (row.pixelHeight > 0 || row.color) {
+            FontSpec font = kGroupFont;
+            if (row.pixelHeight > 0)
+                font.pixelHeight = row.pixelHeight;
+            if (row.color)
+                font.color = *row.color;
+            applyFont(radio, font);
+        }
+        this->*row.member = radio;
+    }
+
+    auto command = [this](void (TFrmtext::*handler)()) {
+        return [this, handler] { runCommand(m_platform.messages, [this, handler] { (this->*handler)(); }); };
+    };
+    BitBtn1 = addStdButton(StdKind::Cancel, "BitBtn1", QStringLiteral("Cancel"),
+                           command(&TFrmtext::BitBtn1Click));
+    BitBtn1->setGeometry(kBitBtn1);
+    BitBtn2 = addStdButton(StdKind::OK, "BitBtn2", QStringLiteral("OK"),
+                           command(&TFrmtext::BitBtn2Click));
+    BitBtn2->setGeometry(kBitBtn2);
+    Edbox1->setFocus();
+}
+
+void TFrmtext::FormCreate()
+{
+    // Small, readable and always inside the crop: black at the top-left corner.
+    Edbox1->clear();
+    radleft->setChecked(true);
+    radtop->setChecked(true);
+    radmedium->setChecked(true);
+    radblack->setChecked(true);
+    BitBtn2Click();
+}
+
+void TFrmtext::remember()
+{
+    m_confirmed.clear();
+    for (QRadioButton *radio : findChildren<QRadioButton *>())
+        if (radio->isChecked())
+            m_confirmed << radio;
+}
+
+void TFrmtext::BitBtn2Click()
+{
+    TextSize = radsmall->isChecked()    ? kSmallTextSize
+               : radmedium->isChecked() ? kMediumTextSize
+                                        : kLargeTextSize;
+    TextColor = radred->isChecked()     ? clRed
+                : radblue->isChecked()  ? clBlue
+                : radblack->isChecked() ? clBlack
+                : radgreen->isChecked() ? clGreen
+                : radnavy->isChecked()  ? clNavy
+                                        : clAqua;
+    remember();
+}
+
+void TFrmtext::BitBtn1Click()
+{
+    Edbox1->clear();
+    for (QRadioButton *radio : std::as_const(m_confirmed))
+        radio->setChecked(true);
+}
+
+void TFrmtext::reject()
+{
+    // Esc and Cancel have run BitBtn1Click already and close through done().
+    runCommand(m_platform.messages, [this] { BitBtn1Click(); });
+    TDialog::reject();
+}
+
+void TFrmtext::showEvent(QShowEvent *event)
+{
+    TDialog::showEvent(event);
+    if (!m_placed) {
+        m_placed = true;
+        setOuterSize(this, kOuterSize.width(), kOuterSize.height());
+        centreOnScreen(this);
+    }
+}

@@ -1,0 +1,130 @@
+// Area mode on a real X server with real pointer input: the surface covers the screen
+// exactly, shows the capture 1:1, and a drag cuts exactly the pixels under it.
+#include "app/TForm1.h"
+#include "crop/TFrmopt.h"
+#include "crop/TFrmtext.h"
+#include "fakes/FakePlatform.h"
+#include "platform/X11Screen.h"
+#include "support/RootPicture.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+void xdotool(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    QVERIFY2(p.waitForFinished(10000), "xdotool did not finish");
+    QCOMPARE(p.exitCode(), 0);
+}
+
+QImage slotPicture(const PictureSlot *slot)
+{
+    return slot->bitmap() ? slot->bitmap()->pixels : QImage();
+}
+
+} // namespace
+
+class AreaDragX11 : public QObject {
+    Q_OBJECT
+    std::unique_ptr<X11Screen> screen;
+    std::unique_ptr<FakePlatform> fakes;
+    std::unique_ptr<Platform> platform;
+
+private slots:
+    void init()
+    {
+        screen = std::make_unique<X11Screen>();
+        fakes = std::make_unique<FakePlatform>();
+        platform = std::make_unique<Platform>(Platform{*screen, fakes->systemDirectory, fakes->programs,
+                                                       fakes->saveDialogs, fakes->messages, fakes->printer});
+    }
+
+    void realDragCutsThePartOfTheCaptureUnderIt()
+    {
+        const QSize screenSize = screen->size();
+        const QImage captured = makePattern(screenSize, 21);
+        setRootPicture(captured);
+        TForm1 form(*platform);
+        TFrmopt frmopt(*platform);
+        TFrmtext frmtext(*platform);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QPoint normalPlace = form.frameGeometry().topLeft();
+
+        // The live screen changes after the capture; area mode must show the capture.
+        setRootPicture(makePattern(screenSize, 22));
+        form.cmdarea->click();
+        QTRY_COMPARE(form.frameGeometry(), QRect(QPoint(0, 0), screenSize));
+        QTRY_COMPARE(form.Image3->mapToGlobal(QPoint(0, 0)), QPoint(0, 0));
+        QCOMPARE(form.Image3->pixelSize(), screenSize);
+        QCOMPARE(form.cursor().shape(), Qt::UpArrowCursor);
+        QVERIFY(!form.ScrollBox1->isVisible());
+        // What the screen shows now is the capture, pixel for pixel: it looks frozen.
+        QTest::qWait(300);
+        Bitmap shown = makeBitmap(screenSize.width(), screenSize.height(), 24);
+        QTRY_VERIFY_WITH_TIMEOUT((screen->grab(shown), samePixels(shown.pixels, captured)), 5000);
+
+        xdotool({"mousemove", "100", "120"});
+        QTest::qWait(100);
+        xdotool({"mousedown", "1"});
+        xdotool({"mousemove", "180", "170"});
+        QTRY_COMPARE(form.Image3->focusRects(), QList<QRect>{QRect(100, 120, 80, 50)});
+        xdotool({"mousemove", "300", "250"});
+        QTRY_COMPARE(form.Image3->focusRects(), QList<QRect>{QRect(100, 120, 200, 130)});
+
+        // The crop dialog is modal: look at it and close it from inside its own loop.
+        QImage offered;
+        bool dialogSeen = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (!frmopt.isVisible())
+                return;
+            poll.stop();
+            dialogSeen = true;
+            offered = slotPicture(frmopt.Image1);
+            frmopt.Button1->click();
+        });
+        poll.start(20);
+        xdotool({"mouseup", "1"});
+        QTRY_COMPARE_WITH_TIMEOUT(fakes->messages.confirmations.size(), 1, 10000);
+        QVERIFY(dialogSeen);
+
+        const QImage expected = captured.copy(100, 120, 200, 130);
+        QCOMPARE(slotPicture(form.Image4).size(), QSize(200, 130));
+        QVERIFY(samePixels(slotPicture(form.Image4), expected));
+        QVERIFY(samePixels(offered, expected));
+        QVERIFY(form.Image3->focusRects().isEmpty());
+        QCOMPARE(fakes->messages.confirmations.first(), QStringLiteral("You chose cancel. Nothing was done. "));
+        QVERIFY(fakes->messages.informations.isEmpty());
+
+        // Back to the normal layout.
+        QTRY_VERIFY(!form.isFullScreen());
+        // Under a window manager the frame comes back a little later; the outer size
+        // counts it once it is there.
+        QTest::qWait(500);
+        QCOMPARE(form.frameGeometry().size(), QSize(622, 465));
+        QCOMPARE(bool(form.windowFlags() & Qt::FramelessWindowHint), false);
+        QVERIFY(form.ScrollBox1->isVisible());
+        QVERIFY(!form.Image3->isVisible());
+        QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);
+        Q_UNUSED(normalPlace);
+    }
+
+    void cleanup()
+    {
+        platform.reset();
+        fakes.reset();
+        screen.reset();
+    }
+};
+
+QTEST_MAIN(AreaDragX11)
+#include "AreaDragX11.moc"
