@@ -1,0 +1,73 @@
+// Helpers for the crop tests: the windows on fakes, mouse events on the selection copy,
+// acting inside a modal dialog's own loop.
+#pragma once
+
+#include "app/TForm1.h"
+#include "crop/TFrmopt.h"
+#include "crop/TFrmtext.h"
+#include "fakes/FakePlatform.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+// Runs act as soon as window is on the screen, from inside whatever loop is spinning
+// then (a modal dialog's exec() included). Deleting the returned timer calls it off.
+inline QPointer<QTimer> whenShown(QWidget *window, std::function<void()> act)
+{
+    auto *timer = new QTimer(window);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, window, act] {
+        if (!window->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act();
+    });
+    timer->start(5);
+    return timer;
+}
+
+// A mouse event on a widget, as the window system would deliver it.
+inline void sendMouse(QWidget *widget, QEvent::Type type, QPoint at, Qt::MouseButton button,
+                      Qt::MouseButtons held)
+{
+    QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button, held,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+// The main window, the crop options dialog and the add-text dialog on fake services,
+// with a known picture on the fake screen.
+struct CropWindows {
+    FakePlatform fakes;
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<TFrmopt> frmopt;
+    std::unique_ptr<TFrmtext> frmtext;
+
+    explicit CropWindows(const QImage &screen)
+    {
+        fakes.screen.screenSize = screen.size();
+        fakes.screen.picture = screen;
+        form = std::make_unique<TForm1>(fakes.platform);
+        frmopt = std::make_unique<TFrmopt>(fakes.platform);
+        frmtext = std::make_unique<TFrmtext>(fakes.platform);
+    }
+
+    // Press at down, move through moves, release at up, on the selection copy.
+    void drag(QPoint down, const QList<QPoint> &moves, QPoint up)
+    {
+        PictureSlot *surface = form->Image3;
+        sendMouse(surface, QEvent::MouseButtonPress, down, Qt::LeftButton, Qt::LeftButton);
+        for (QPoint p : moves)
+            sendMouse(surface, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
+        sendMouse(surface, QEvent::MouseButtonRelease, up, Qt::LeftButton, Qt::NoButton);
+    }
+};
+
+inline QImage pictureOf(const PictureSlot *slot)
+{
+    return slot->bitmap() ? slot->bitmap()->pixels : QImage();
+}

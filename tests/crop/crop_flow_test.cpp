@@ -1,0 +1,244 @@
+// Area mode and the cut on fake services: the band, the direction check, what is cut
+// and handed to the crop options dialog, and the option kept from crop to crop.
+#include "CropTestSupport.h"
+#include "crop/AreaSelection.h"
+#include "support/RootPicture.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTest>
+
+namespace {
+const QString kDirectionText = QStringLiteral(
+    "Draw your rectangle from the UPPER LEFT to the lower right to capture an area.  Please try again. ");
+const QString kCancelText = QStringLiteral("You chose cancel. Nothing was done. ");
+const QSize kScreen(320, 240);
+} // namespace
+
+class CropFlowTest : public QObject {
+    Q_OBJECT
+    QImage screen = makePattern(kScreen, 31);
+    std::unique_ptr<CropWindows> w;
+
+    // What the crop options dialog showed while it was open.
+    struct Offered {
+        bool shown = false;
+        QImage image1, image3;
+        QSize previewSize;
+        QString checked;
+    };
+
+    // Runs one drag whose release opens the crop options dialog, acts there, closes it.
+    Offered cropWith(QPoint down, const QList<QPoint> &moves, QPoint up,
+                     std::function<void()> inside = {})
+    {
+        Offered seen;
+        TFrmopt *dialog = w->frmopt.get();
+        QPointer<QTimer> pending = whenShown(dialog, [&seen, dialog, inside] {
+            seen.shown = true;
+            seen.image1 = pictureOf(dialog->Image1);
+            seen.image3 = pictureOf(dialog->Image3);
+            seen.previewSize = dialog->Image1->pixelSize();
+            for (QRadioButton *b : dialog->GroupBox1->findChildren<QRadioButton *>())
+                if (b->isChecked())
+                    seen.checked = b->objectName();
+            if (inside)
+                inside();
+            dialog->close(); // the close box: the same as OK
+        });
+        w->form->cmdareaClick();
+        w->drag(down, moves, up);
+        delete pending;
+        return seen;
+    }
+
+private slots:
+    void init()
+    {
+        w = std::make_unique<CropWindows>(screen);
+        w->form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w->form.get()));
+    }
+    void cleanup() { w.reset(); }
+
+    void areaModeShowsOnlyTheCaptureAtFullScreenSize()
+    {
+        TForm1 &form = *w->form;
+        form.cmdarea->click();
+        QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(form.windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized));
+        QCOMPARE(form.cursor().shape(), Qt::UpArrowCursor);
+        for (QWidget *hidden : {static_cast<QWidget *>(form.ScrollBox1), static_cast<QWidget *>(form.Label1),
+                                static_cast<QWidget *>(form.GroupBox1), static_cast<QWidget *>(form.GroupBox2),
+                                static_cast<QWidget *>(form.GroupBox3), static_cast<QWidget *>(form.GroupBox4)})
+            QVERIFY2(hidden->isHidden(), qPrintable(hidden->objectName()));
+        QVERIFY(!form.Image3->isHidden());
+        QCOMPARE(form.Image3->pos(), QPoint(0, 0));
+        QCOMPARE(form.Image3->pixelSize(), kScreen);
+        QVERIFY(samePixels(pictureOf(form.Image3), screen));
+        w->fakes.messages.onMessage = [] {};
+        w->drag({5, 5}, {{1, 1}}, {1, 1}); // leave area mode through the direction message
+        QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(!(form.windowFlags() & Qt::FramelessWindowHint));
+        QVERIFY(!(form.windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized)));
+        QVERIFY(form.Image3->isHidden());
+        QVERIFY(!form.ScrollBox1->isHidden() && !form.GroupBox4->isHidden() && !form.Label1->isHidden());
+    }
+
+    void bandFollowsThePointerAndIsGoneAfterRelease()
+    {
+        TForm1 &form = *w->form;
+        form.cmdareaClick();
+        PictureSlot *surface = form.Image3;
+        sendMouse(surface, QEvent::MouseMove, {30, 30}, Qt::NoButton, Qt::NoButton);
+        QVERIFY(surface->focusRects().isEmpty()); // no band before a press
+        sendMouse(surface, QEvent::MouseButtonPress, {20, 10}, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(surface, QEvent::MouseMove, {60, 40}, Qt::NoButton, Qt::LeftButton);
+        QCOMPARE(surface->focusRects(), QList<QRect>{QRect(20, 10, 40, 30)});
+        sendMouse(surface, QEvent::MouseMove, {90, 70}, Qt::NoButton, Qt::LeftButton);
+        QCOMPARE(surface->focusRects(), QList<QRect>{QRect(20, 10, 70, 60)});
+        // Over to the left of the press point and back: drawing and removing pair up.
+        sendMouse(surface, QEvent::MouseMove, {5, 70}, Qt::NoButton, Qt::LeftButton);
+        QCOMPARE(surface->focusRects(), QList<QRect>{QRect(5, 10, 15, 60)});
+        sendMouse(surface, QEvent::MouseMove, {90, 70}, Qt::NoButton, Qt::LeftButton);
+        QCOMPARE(surface->focusRects(), QList<QRect>{QRect(20, 10, 70, 60)});
+        whenShown(w->frmopt.get(), [this] { w->frmopt->close(); });
+        sendMouse(surface, QEvent::MouseButtonRelease, {90, 70}, Qt::LeftButton, Qt::NoButton);
+        QVERIFY(surface->focusRects().isEmpty());
+        QVERIFY(!Dragging);
+    }
+
+    void directionMessageCutsNothing_data()
+    {
+        QTest::addColumn<QPoint>("down");
+        QTest::addColumn<QPoint>("lastMove");
+        QTest::addColumn<QPoint>("up");
+        QTest::newRow("leftwards") << QPoint(100, 100) << QPoint(60, 150) << QPoint(60, 150);
+        QTest::newRow("upwards") << QPoint(100, 100) << QPoint(150, 60) << QPoint(150, 60);
+        QTest::newRow("both") << QPoint(100, 100) << QPoint(10, 10) << QPoint(10, 10);
+        // The last move decides, not the release point.
+        QTest::newRow("released below right") << QPoint(100, 100) << QPoint(90, 90) << QPoint(150, 150);
+    }
+    void directionMessageCutsNothing()
+    {
+        QFETCH(QPoint, down);
+        QFETCH(QPoint, lastMove);
+        QFETCH(QPoint, up);
+        const QImage before = pictureOf(w->form->Image4);
+        const Offered seen = cropWith(down, {lastMove}, up);
+        QVERIFY(!seen.shown);
+        QCOMPARE(w->fakes.messages.informations, QStringList{kDirectionText});
+        QVERIFY(w->fakes.messages.confirmations.isEmpty());
+        QCOMPARE(pictureOf(w->form->Image4), before);
+        QVERIFY(w->form->Image3->isHidden());
+        QVERIFY(!(w->form->windowFlags() & Qt::FramelessWindowHint));
+    }
+
+    void cutUsesPressAndReleaseOrdered_data()
+    {
+        QTest::addColumn<QPoint>("down");
+        QTest::addColumn<QList<QPoint>>("moves");
+        QTest::addColumn<QPoint>("up");
+        QTest::addColumn<QRect>("cut");
+        QTest::newRow("plain drag") << QPoint(10, 20) << QList<QPoint>{{40, 50}, {30, 45}}
+                                    << QPoint(30, 45) << QRect(10, 20, 20, 25);
+        QTest::newRow("ten wide") << QPoint(10, 0) << QList<QPoint>{{20, 1}} << QPoint(20, 1)
+                                  << QRect(10, 0, 10, 1);
+        QTest::newRow("released short of the last move")
+            << QPoint(10, 10) << QList<QPoint>{{50, 40}} << QPoint(30, 20) << QRect(10, 10, 20, 10);
+        QTest::newRow("released above left of the press")
+            << QPoint(50, 50) << QList<QPoint>{{60, 60}} << QPoint(20, 30) << QRect(20, 30, 30, 20);
+        QTest::newRow("to the far corner") << QPoint(0, 0) << QList<QPoint>{{319, 239}}
+                                           << QPoint(319, 239) << QRect(0, 0, 319, 239);
+    }
+    void cutUsesPressAndReleaseOrdered()
+    {
+        QFETCH(QPoint, down);
+        QFETCH(QList<QPoint>, moves);
+        QFETCH(QPoint, up);
+        QFETCH(QRect, cut);
+        const Offered seen = cropWith(down, moves, up);
+        QVERIFY(seen.shown);
+        const QImage expected = screen.copy(cut);
+        QVERIFY(samePixels(seen.image1, expected));
+        QVERIFY(samePixels(seen.image3, expected));
+        QCOMPARE(seen.previewSize, cut.size());
+        QVERIFY(samePixels(pictureOf(w->form->Image4), expected));
+        QCOMPARE(w->form->Image4->bitmap()->depth, PictureSlot::displayDepth());
+        QCOMPARE(w->fakes.messages.confirmations, QStringList{kCancelText});
+        QVERIFY(w->fakes.messages.informations.isEmpty());
+    }
+
+    void clickWithoutMovingOffersAnEmptyCrop()
+    {
+        // A first crop gives the preview its size; the empty one leaves it so.
+        cropWith({10, 10}, {{50, 40}}, {50, 40});
+        const Offered seen = cropWith({70, 80}, {}, {70, 80});
+        QVERIFY(seen.shown);
+        QVERIFY(seen.image1.isNull());
+        QCOMPARE(seen.previewSize, QSize(40, 30));
+        QVERIFY(w->form->Image4->bitmap());
+        QVERIFY(w->form->Image4->bitmap()->isEmpty());
+        QCOMPARE(w->fakes.messages.confirmations, (QStringList{kCancelText, kCancelText}));
+        QVERIFY(w->fakes.messages.informations.isEmpty());
+    }
+
+    void optionIsKeptForTheNextCrop()
+    {
+        TFrmopt &dialog = *w->frmopt;
+        const Offered first = cropWith({10, 10}, {{20, 20}}, {20, 20});
+        QCOMPARE(first.checked, QStringLiteral("OptionC"));
+        QCOMPARE(w->fakes.messages.confirmations, QStringList{kCancelText});
+
+        const Offered second = cropWith({10, 10}, {{20, 20}}, {20, 20}, [&dialog] {
+            dialog.OptionB->click();
+        });
+        QCOMPARE(second.checked, QStringLiteral("OptionC"));
+        const Offered third = cropWith({10, 10}, {{20, 20}}, {20, 20}, [&dialog] {
+            dialog.OptionJ->click();
+            dialog.Button1->click(); // OK closes as the close box does
+        });
+        QCOMPARE(third.checked, QStringLiteral("OptionB"));
+        const Offered fourth = cropWith({10, 10}, {{20, 20}}, {20, 20});
+        QCOMPARE(fourth.checked, QStringLiteral("OptionJ"));
+        // Only the crops closed with "Cancel and Return" checked ended in the box.
+        QCOMPARE(w->fakes.messages.confirmations, QStringList{kCancelText});
+    }
+
+    void cropCarriesTheStampBackToTheCropImage()
+    {
+        TFrmopt &dialog = *w->frmopt;
+        TFrmtext &text = *w->frmtext;
+        QImage stampedInDialog;
+        const Offered seen = cropWith({40, 40}, {{200, 120}}, {200, 120}, [&] {
+            whenShown(&text, [&text] {
+                text.Edbox1->setText(QStringLiteral("Hello"));
+                text.BitBtn2->click();
+            });
+            dialog.cmdtext->click();
+            stampedInDialog = pictureOf(dialog.Image1);
+        });
+        QVERIFY(seen.shown);
+        const QImage unmarked = screen.copy(40, 40, 160, 80);
+        QVERIFY(!samePixels(stampedInDialog, unmarked));
+        QVERIFY(samePixels(pictureOf(w->form->Image4), stampedInDialog));
+        QVERIFY(samePixels(pictureOf(dialog.Image3), unmarked));
+    }
+
+    void cropHoldsTheCaptureNotTheLiveScreen()
+    {
+        w->fakes.screen.picture = makePattern(kScreen, 32); // the screen changes afterwards
+        const Offered seen = cropWith({5, 6}, {{25, 36}}, {25, 36});
+        QVERIFY(samePixels(seen.image1, screen.copy(5, 6, 20, 30)));
+        w->form->cmdcap->click(); // a new capture is what the next crop is cut from
+        const Offered next = cropWith({5, 6}, {{25, 36}}, {25, 36});
+        QVERIFY(samePixels(next.image1, makePattern(kScreen, 32).copy(5, 6, 20, 30)));
+    }
+};
+
+QTEST_MAIN(CropFlowTest)
+#include "crop_flow_test.moc"
