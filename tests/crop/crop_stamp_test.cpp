@@ -1,0 +1,256 @@
+// The text stamp: where it lands, its colour and size, the white cell, the cut at the
+// crop's edges, and that every use starts from the unmarked crop.
+#include "CropTestSupport.h"
+
+#include "app/Layout.h"
+#include "crop/TextPosition.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+const QRgb kGrey = qRgb(0x80, 0x80, 0x80);
+
+Bitmap greyCrop(int width, int height, int depth = 24)
+{
+    Bitmap b = makeBitmap(width, height, depth);
+    if (!b.isEmpty()) {
+        QImage rgb = b.pixels.convertToFormat(QImage::Format_RGB32);
+        rgb.fill(kGrey);
+        b.pixels = depth <= 8 ? rgb.convertToFormat(b.pixels.format(), b.pixels.colorTable())
+                              : rgb.convertToFormat(b.pixels.format());
+    }
+    return b;
+}
+
+// Bounding box of the pixels where a and b differ.
+QRect changedArea(const QImage &a, const QImage &b)
+{
+    QRect box;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col)
+            if (x.pixel(col, row) != y.pixel(col, row))
+                box |= QRect(col, row, 1, 1);
+    return box;
+}
+
+} // namespace
+
+class CropStampTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<CropWindows> w;
+
+    // Puts an unmarked crop into the dialog, as the cut does.
+    void offer(const Bitmap &crop)
+    {
+        w->frmopt->Image1->assign(crop);
+        w->frmopt->Image3->assign(crop);
+    }
+
+    // "Click here to add text!" with the given choices; returns the stamped crop.
+    QImage stamp(const QString &text, std::vector<const char *> buttons = {}, bool cancel = false)
+    {
+        TFrmtext &d = *w->frmtext;
+        whenShown(&d, [&d, text, buttons, cancel] {
+            d.Edbox1->setText(text);
+            for (const char *name : buttons)
+                d.findChild<QRadioButton *>(QString::fromLatin1(name))->click();
+            (cancel ? d.BitBtn1 : d.BitBtn2)->click();
+        });
+        w->frmopt->cmdtext->click();
+        return pictureOf(w->frmopt->Image1);
+    }
+
+    QImage unmarked() const { return pictureOf(w->frmopt->Image3); }
+
+private slots:
+    void init() { w = std::make_unique<CropWindows>(QImage(64, 48, QImage::Format_RGB32)); }
+    void cleanup() { w.reset(); }
+
+    void textLandsAtItsPosition_data()
+    {
+        QTest::addColumn<QSize>("crop");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QPoint>("at");
+        QTest::newRow("left top") << QSize(200, 100) << "radleft" << "radtop" << QPoint(5, 5);
+        QTest::newRow("quarter middle") << QSize(200, 100) << "rad25" << "radmid" << QPoint(50, 50);
+        QTest::newRow("half bottom") << QSize(200, 100) << "rad50" << "radbot" << QPoint(100, 70);
+        QTest::newRow("three quarters") << QSize(200, 100) << "rad75" << "radtop" << QPoint(150, 5);
+        QTest::newRow("10 wide quarter") << QSize(10, 60) << "rad25" << "radtop" << QPoint(2, 5);
+        QTest::newRow("10 wide half") << QSize(10, 60) << "rad50" << "radtop" << QPoint(5, 5);
+        QTest::newRow("10 wide three quarters") << QSize(10, 60) << "rad75" << "radtop" << QPoint(8, 5);
+        QTest::newRow("odd middle") << QSize(90, 45) << "radleft" << "radmid" << QPoint(5, 22);
+    }
+    void textLandsAtItsPosition()
+    {
+        QFETCH(QSize, crop);
+        QFETCH(QString, start);
+        QFETCH(QString, place);
+        QFETCH(QPoint, at);
+        offer(greyCrop(crop.width(), crop.height()));
+        const QByteArray s = start.toLatin1(), p = place.toLatin1();
+        const QImage stamped = stamp(QStringLiteral("Wg"), {s.constData(), p.constData(), "radsmall"});
+        QCOMPARE(QPoint(TextX, TextY), at);
+        // The white cell starts exactly there; its top row is blank above the glyphs.
+        const QRect box = changedArea(stamped, unmarked());
+        QCOMPARE(box.topLeft(), at);
+        QCOMPARE(stamped.pixel(at), qRgb(255, 255, 255));
+        QCOMPARE(stamped.size(), crop);
+    }
+
+    void cellIsWhiteBehindGlyphsInTheChosenColour_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<TColor>("color");
+        QTest::newRow("red") << "radred" << clRed;
+        QTest::newRow("navy") << "radnavy" << clNavy;
+        QTest::newRow("aqua") << "radaqua" << clAqua;
+    }
+    void cellIsWhiteBehindGlyphsInTheChosenColour()
+    {
+        QFETCH(QString, button);
+        QFETCH(TColor, color);
+        offer(greyCrop(160, 60));
+        const QByteArray b = button.toLatin1();
+        const QImage stamped = stamp(QStringLiteral("Mark"), {b.constData()});
+        const QRect box = changedArea(stamped, unmarked());
+        QVERIFY(!box.isEmpty());
+        int glyph = 0, white = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QRgb px = stamped.pixel(x, y) & 0xFFFFFF;
+                if (px == (toQColor(color).rgb() & 0xFFFFFF))
+                    ++glyph;
+                else if (px == 0xFFFFFF)
+                    ++white;
+                else
+                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is %3").arg(x).arg(y).arg(px, 6, 16)));
+            }
+        QVERIFY(glyph > 10);
+        QVERIFY(white > glyph);
+        // The cell is one solid block: nothing outside it changed.
+        QCOMPARE(glyph + white, box.width() * box.height());
+    }
+
+    void sizeFollowsPointsAtTheScreensResolution()
+    {
+        QList<int> heights;
+        for (const char *size : {"radsmall", "radmedium", "radlarge"}) {
+            offer(greyCrop(300, 80));
+            heights << changedArea(stamp(QStringLiteral("Xy"), {size}), unmarked()).height();
+            QFontMetrics metrics(makeFont({"MS Sans Serif", pointsToPixels(TextSize, screenPixelsPerInch())}));
+            QCOMPARE(heights.last(), metrics.height());
+        }
+        QVERIFY(heights[0] < heights[1]);
+        QVERIFY(heights[1] < heights[2]);
+    }
+
+    void bottomOnALowCropStartsAboveItAndIsCut()
+    {
+        offer(greyCrop(200, 100));
+        const int fullHeight = changedArea(stamp(QStringLiteral("Low"), {"radbot", "radlarge"}), unmarked()).height();
+        offer(greyCrop(200, 20));
+        const QImage stamped = stamp(QStringLiteral("Low"), {"radbot", "radlarge"});
+        QCOMPARE(TextY, -10);
+        const QRect box = changedArea(stamped, unmarked());
+        QCOMPARE(box.top(), 0);
+        QCOMPARE(box.height(), fullHeight - 10);
+        QCOMPARE(stamped.size(), QSize(200, 20));
+    }
+
+    void textPastTheRightEdgeIsCut()
+    {
+        offer(greyCrop(40, 40));
+        const QImage stamped = stamp(QStringLiteral("A line far too long for this crop"), {"rad75"});
+        QCOMPARE(TextX, 30);
+        const QRect box = changedArea(stamped, unmarked());
+        QCOMPARE(box.left(), 30);
+        QCOMPARE(box.right(), 39);
+        QCOMPARE(stamped.size(), QSize(40, 40));
+    }
+
+    void secondStampReplacesTheFirst()
+    {
+        offer(greyCrop(200, 100));
+        const QImage secondAlone = stamp(QStringLiteral("Second"), {"radbot", "rad50"});
+        offer(greyCrop(200, 100));
+        const QImage first = stamp(QStringLiteral("First"), {"radtop", "radleft"});
+        QVERIFY(!changedArea(first, unmarked()).isEmpty());
+        const QImage second = stamp(QStringLiteral("Second"), {"radbot", "rad50"});
+        QCOMPARE(second, secondAlone);
+        QCOMPARE(changedArea(second, unmarked()).top(), 70);
+    }
+
+    void emptyTextOrCancelLeavesTheCropUnmarked_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("empty text") << false;
+        QTest::newRow("cancel") << true;
+    }
+    void emptyTextOrCancelLeavesTheCropUnmarked()
+    {
+        QFETCH(bool, cancel);
+        offer(greyCrop(120, 50));
+        QVERIFY(!changedArea(stamp(QStringLiteral("Before")), unmarked()).isEmpty());
+        const QImage after = stamp(cancel ? QStringLiteral("typed, then cancelled") : QString(), {}, cancel);
+        QCOMPARE(after, unmarked());
+        QVERIFY(w->frmtext->Edbox1->text().isEmpty());
+    }
+
+    void dialogShowsTheUnmarkedCropWhileTextIsEntered()
+    {
+        offer(greyCrop(120, 50));
+        stamp(QStringLiteral("Old"));
+        QImage whileOpen;
+        TFrmtext &d = *w->frmtext;
+        whenShown(&d, [&] {
+            whileOpen = pictureOf(w->frmopt->Image1);
+            d.Edbox1->setText(QStringLiteral("New"));
+            d.BitBtn2->click();
+        });
+        w->frmopt->cmdtext->click();
+        QCOMPARE(whileOpen, unmarked());
+        QVERIFY(pictureOf(w->frmopt->Image1) != unmarked());
+    }
+
+    void emptyCropStaysEmpty()
+    {
+        offer(greyCrop(50, 40)); // the preview takes this size
+        offer(makeBitmap(0, 0, 24));
+        const QImage stamped = stamp(QStringLiteral("Nothing to see"));
+        QVERIFY(stamped.isNull());
+        QCOMPARE(w->frmopt->Image1->pixelSize(), QSize(50, 40));
+    }
+
+    void stampsCropsOfEveryDepth_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::newRow("8") << 8;
+        QTest::newRow("16") << 16;
+        QTest::newRow("32") << 32;
+    }
+    void stampsCropsOfEveryDepth()
+    {
+        QFETCH(int, depth);
+        offer(greyCrop(120, 40, depth));
+        const QImage stamped = stamp(QStringLiteral("Depth"), {"radred"});
+        QCOMPARE(stamped.format(), formatForDepth(depth));
+        QCOMPARE(w->frmopt->Image1->bitmap()->depth, depth);
+        const QRect box = changedArea(stamped, unmarked());
+        QCOMPARE(box.topLeft(), QPoint(5, 5));
+        bool red = false;
+        for (int y = box.top(); y <= box.bottom() && !red; ++y)
+            for (int x = box.left(); x <= box.right() && !red; ++x)
+                red = qRed(stamped.pixel(x, y)) > 200 && qGreen(stamped.pixel(x, y)) < 60;
+        QVERIFY(red);
+    }
+};
+
+QTEST_MAIN(CropStampTest)
+#include "crop_stamp_test.moc"
