@@ -107,7 +107,7 @@ TForm1::TForm1(Platform &platform, QWidget *parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Glimmora (capture and work with screen images)"));
     buildControls();
-    setOuterSize(this, 622, 465);
+    placeWhenFirstShown(this, QSize(622, 465));
     FormCreate();
 }
 
@@ -240,15 +240,6 @@ void TForm1::setMaximizedState(bool on)
         showFullScreen();
     else
         showNormal();
-}
-
-void TForm1::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!m_centred) {
-        m_centred = true;
-        centreOnScreen(this);
-    }
 }
 
 void TForm1::closeEvent(QCloseEvent *event)
