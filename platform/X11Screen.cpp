@@ -93,6 +93,7 @@ struct X11Screen::State {
     // displays); kept for the run.
     Segment *scratch = nullptr;
     std::vector<QRgb> palette;
+    bool segmentsInUse = false;
 };
 
 X11Screen::X11Screen() : d(std::make_unique<State>())
@@ -242,6 +243,25 @@ bool X11Screen::shmRead(unsigned seg, const QRect &area)
     return ok;
 }
 
+bool X11Screen::grabPlainInto(Bitmap &target, const QRect &area, int stride)
+{
+    xcb_connection_t *c = d->connection;
+    auto *reply = xcb_get_image_reply(
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, d->root, int16_t(area.x()), int16_t(area.y()),
+                      uint16_t(area.width()), uint16_t(area.height()), ~0u),
+        nullptr);
+    if (!reply)
+        return false;
+    if (xcb_get_image_data_length(reply) < stride * area.height()) {
+        free(reply);
+        return false;
+    }
+    target.pixels = QImage(xcb_get_image_data(reply), area.width(), area.height(), stride,
+                           QImage::Format_RGB32, [](void *r) { free(r); }, reply);
+    return true;
+}
+
 void X11Screen::grab(Bitmap &target)
 {
     const int w = target.width();
@@ -267,6 +287,14 @@ void X11Screen::grab(Bitmap &target)
                 throw Failure(QStringLiteral("The screen could not be read"));
             target.pixels.bits(); // the pixels changed: let caches know
             return;
+        }
+        if (target.pixels.isNull() || !target.pixels.isDetached() || !d->segmentsInUse) {
+            // The first capture of a bitmap: a plain read wrapped as the bitmap's memory
+            // costs less than faulting in a fresh shared segment. Later captures then get
+            // a segment of their own and reuse it.
+            d->segmentsInUse = true;
+            if (grabPlainInto(target, area, stride))
+                return;
         }
         if ((s = attachSegment(d->registry, bytes))) {
             if (!shmRead(s->seg, area)) {

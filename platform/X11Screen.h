@@ -26,6 +26,7 @@ public:
 
 private:
     bool shmRead(unsigned seg, const QRect &area);
+    bool grabPlainInto(Bitmap &target, const QRect &area, int stride);
     struct State;
     std::unique_ptr<State> d;
 };
