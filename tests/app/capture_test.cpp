@@ -78,6 +78,22 @@ private slots:
         }
     }
 
+    void waitUntilGoneReturnsOnceNoFrameIsLeft()
+    {
+        setRootPicture(makePattern(screen->size(), 9));
+        TForm1 form(*platform);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::qWait(100);
+        form.hide();
+        screen->waitUntilGone(&form);
+        // Read at once, with nothing processed in between: the window and any frame a
+        // window manager put around it are off the screen.
+        Bitmap now = makeBitmap(screen->size().width(), screen->size().height(), screen->depth());
+        screen->grab(now);
+        QVERIFY(samePixels(now.pixels, makePattern(screen->size(), 9)));
+    }
+
     void cleanup()
     {
         platform.reset();
