@@ -21,7 +21,7 @@ public:
     void waitUntilGone(QWidget *window) override;
 
     bool usesSharedMemory() const;
-    // The primary screen's rectangle on the root window, in device pixels.
+    // The primary screen's rectangle on the root window, in device pixels, read once.
     QRect primaryRect();
 
 private:
