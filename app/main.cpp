@@ -14,6 +14,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Glimmora"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // The classic style draws the group frames and 3-D buttons this grey layout is made for.
+    QApplication::setStyle(QStringLiteral("Windows"));
 
     std::unique_ptr<X11Screen> screen;
     try {
