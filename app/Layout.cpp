@@ -45,10 +45,12 @@ void applyBackground(QWidget *widget, TColor color)
 
 void setOuterSize(QWidget *window, int width, int height)
 {
-    const QRect frame = window->frameGeometry();
-    const QRect inner = window->geometry();
-    const int extraW = window->isVisible() ? frame.width() - inner.width() : 0;
-    const int extraH = window->isVisible() ? frame.height() - inner.height() : 0;
+    // The frame's margins as the window manager reported them; none before it has.
+    QMargins frame;
+    if (window->isVisible() && window->windowHandle())
+        frame = window->windowHandle()->frameMargins();
+    const int extraW = qMax(0, frame.left() + frame.right());
+    const int extraH = qMax(0, frame.top() + frame.bottom());
     window->resize(qMax(1, width - extraW), qMax(1, height - extraH));
 }
 
