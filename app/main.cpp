@@ -4,10 +4,9 @@
 #include "platform/DesktopDialogs.h"
 #include "platform/DesktopPrinter.h"
 #include "platform/DesktopServices.h"
-#include "platform/X11Screen.h"
+#include "platform/ScreenFactory.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 int main(int argc, char *argv[])
 {
@@ -15,13 +14,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Glimmora"));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    std::unique_ptr<X11Screen> screen;
-    try {
-        screen = std::make_unique<X11Screen>();
-    } catch (const std::exception &e) {
-        QMessageBox::critical(nullptr, QStringLiteral("Glimmora"), QString::fromLocal8Bit(e.what()));
-        return 1;
-    }
+    const std::unique_ptr<Screen> screen = makeScreen();
     DesktopSystemDirectory systemDirectory;
     DesktopPrograms programs;
     DesktopSaveDialogs saveDialogs;
