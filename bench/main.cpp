@@ -1,5 +1,8 @@
 // The benchmark: every figure against a floor measured in the same run.
 #include "bench/CaptureBench.h"
+#ifdef GLIMMORA_BENCH_PORTAL
+#include "bench/PortalBench.h"
+#endif
 
 #include <QApplication>
 #include <QDir>
@@ -16,6 +19,9 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     const QString dir = QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath();
     benchCapture(out);
+#ifdef GLIMMORA_BENCH_PORTAL
+    benchPortal(out);
+#endif
     benchStartup(out, dir + QStringLiteral("/glimmora"), QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath());
     return 0;
 }
