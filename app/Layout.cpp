@@ -5,6 +5,9 @@
 #include <QPalette>
 #include <QScreen>
 #include <QWidget>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QWindow>
 
 QFont makeFont(const FontSpec &spec)
@@ -42,10 +45,12 @@ void applyBackground(QWidget *widget, TColor color)
 
 void setOuterSize(QWidget *window, int width, int height)
 {
-    const QRect frame = window->frameGeometry();
-    const QRect inner = window->geometry();
-    const int extraW = window->isVisible() ? frame.width() - inner.width() : 0;
-    const int extraH = window->isVisible() ? frame.height() - inner.height() : 0;
+    // The frame's margins as the window manager reported them; none before it has.
+    QMargins frame;
+    if (window->isVisible() && window->windowHandle())
+        frame = window->windowHandle()->frameMargins();
+    const int extraW = qMax(0, frame.left() + frame.right());
+    const int extraH = qMax(0, frame.top() + frame.bottom());
     window->resize(qMax(1, width - extraW), qMax(1, height - extraH));
 }
 
@@ -62,6 +67,57 @@ void placeOnScreen(QWidget *window, int x, int y)
 {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     window->move(screen.x() + x, screen.y() + y);
+}
+
+namespace {
+
+class FirstShowPlacer : public QObject {
+public:
+    FirstShowPlacer(QWidget *window, QSize outer, std::optional<QPoint> at)
+        : QObject(window), m_window(window), m_outer(outer), m_at(at)
+    {
+        window->installEventFilter(this);
+        setOuterSize(window, outer.width(), outer.height());
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Show && !m_done) {
+            m_done = true;
+            apply();
+            // The frame arrives with the window manager's answer; settle once more then.
+            QPointer<QWidget> window = m_window;
+            QTimer::singleShot(150, this, [this, window] {
+                if (window && window->isVisible() && window->frameGeometry().size() != m_outer)
+                    apply();
+            });
+        }
+        return false;
+    }
+
+private:
+    void apply()
+    {
+        if (m_window->isFullScreen() || m_window->isMaximized())
+            return;
+        setOuterSize(m_window, m_outer.width(), m_outer.height());
+        if (m_at)
+            placeOnScreen(m_window, m_at->x(), m_at->y());
+        else
+            centreOnScreen(m_window);
+    }
+
+    QWidget *m_window;
+    QSize m_outer;
+    std::optional<QPoint> m_at;
+    bool m_done = false;
+};
+
+} // namespace
+
+void placeWhenFirstShown(QWidget *window, QSize outer, std::optional<QPoint> at)
+{
+    new FirstShowPlacer(window, outer, at);
 }
 
 int screenPixelsPerInch()

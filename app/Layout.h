@@ -4,7 +4,10 @@
 #include "app/Colors.h"
 
 #include <QFont>
+#include <QPoint>
+#include <QSize>
 #include <QString>
+#include <optional>
 
 class QWidget;
 
@@ -33,6 +36,11 @@ void centreOnScreen(QWidget *window);
 
 // Places a top-level window with its outer top-left corner at x, y of the screen.
 void placeOnScreen(QWidget *window, int x, int y);
+
+// Gives a window its outer size and its place when it is first shown: centred on the
+// screen, or with its outer top-left corner at *at. A window manager's frame is only known
+// once the window is on the screen, so both are applied again when it has arrived.
+void placeWhenFirstShown(QWidget *window, QSize outer, std::optional<QPoint> at = std::nullopt);
 
 // Screen's logical resolution in pixels per inch.
 int screenPixelsPerInch();

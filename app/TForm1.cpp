@@ -109,7 +109,7 @@ TForm1::TForm1(Platform &platform, QWidget *parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Glimmora (capture and work with screen images)"));
     buildControls();
-    setOuterSize(this, 622, 465);
+    placeWhenFirstShown(this, QSize(622, 465));
     FormCreate();
 }
 
@@ -246,15 +246,6 @@ void TForm1::setMaximizedState(bool on)
         raise();
     } else {
         showNormal();
-    }
-}
-
-void TForm1::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!m_centred) {
-        m_centred = true;
-        centreOnScreen(this);
     }
 }
 

@@ -84,7 +84,6 @@ signals:
     void closed();
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -95,7 +94,6 @@ private:
     Platform &m_platform;
     QScrollArea *m_scroller = nullptr;
     QWidget *m_client = nullptr;
-    bool m_centred = false;
 };
 
 // Program-wide values, set by FormCreate.

@@ -3,27 +3,24 @@
 #include "app/TForm1.h"
 #include "crop/TFrmopt.h"
 #include "crop/TFrmtext.h"
+#include "output/Tfrmcomp.h"
 #include "platform/DesktopDialogs.h"
 #include "platform/DesktopPrinter.h"
 #include "platform/DesktopServices.h"
-#include "platform/X11Screen.h"
+#include "platform/ScreenFactory.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Glimmora"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.glimmora.Glimmora"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // The classic style draws the group frames and 3-D buttons this grey layout is made for.
+    QApplication::setStyle(QStringLiteral("Windows"));
 
-    std::unique_ptr<X11Screen> screen;
-    try {
-        screen = std::make_unique<X11Screen>();
-    } catch (const std::exception &e) {
-        QMessageBox::critical(nullptr, QStringLiteral("Glimmora"), QString::fromLocal8Bit(e.what()));
-        return 1;
-    }
+    const std::unique_ptr<Screen> screen = makeScreen();
     DesktopSystemDirectory systemDirectory;
     DesktopPrograms programs;
     DesktopSaveDialogs saveDialogs;
@@ -32,6 +29,7 @@ int main(int argc, char *argv[])
     Platform platform{*screen, systemDirectory, programs, saveDialogs, messages, printer};
 
     TForm1 form1(platform);
+    Tfrmcomp compressionDialog;
     TFrmopt frmopt(platform);
     TFrmtext frmtext(platform);
     // Closing the main window ends the program without any question.

@@ -93,7 +93,7 @@ TFrmopt::TFrmopt(Platform &platform, QWidget *parent)
     setObjectName(QStringLiteral("Frmopt"));
     setWindowTitle(QString::fromLatin1(kCaption));
     buildControls();
-    setOuterSize(this, kOuterSize.width(), kOuterSize.height());
+    placeWhenFirstShown(this, kOuterSize);
     FormCreate();
 }
 
@@ -163,16 +163,6 @@ void TFrmopt::buildControls()
 void TFrmopt::FormCreate() { OptionC->setChecked(true); }
 
 void TFrmopt::Button1Click() { close(); }
-
-void TFrmopt::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_placed) {
-        m_placed = true;
-        setOuterSize(this, kOuterSize.width(), kOuterSize.height());
-        centreOnScreen(this);
-    }
-}
 
 void TFrmopt::keyPressEvent(QKeyEvent *event)
 {

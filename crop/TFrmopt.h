@@ -40,14 +40,12 @@ public:
     QPushButton *Button1 = nullptr;
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void buildControls();
 
     Platform &m_platform;
-    bool m_placed = false;
 };
 
 extern TFrmopt *Frmopt;

@@ -85,7 +85,7 @@ TFrmtext::TFrmtext(Platform &platform, QWidget *parent) : TDialog(parent), m_pla
     setObjectName(QStringLiteral("Frmtext"));
     setWindowTitle(QString::fromLatin1(kCaption));
     buildControls();
-    setOuterSize(this, kOuterSize.width(), kOuterSize.height());
+    placeWhenFirstShown(this, kOuterSize);
     FormCreate();
 }
 
@@ -183,14 +183,4 @@ void TFrmtext::reject()
     // Esc and Cancel have run BitBtn1Click already and close through done().
     runCommand(m_platform.messages, [this] { BitBtn1Click(); });
     TDialog::reject();
-}
-
-void TFrmtext::showEvent(QShowEvent *event)
-{
-    TDialog::showEvent(event);
-    if (!m_placed) {
-        m_placed = true;
-        setOuterSize(this, kOuterSize.width(), kOuterSize.height());
-        centreOnScreen(this);
-    }
 }

@@ -51,16 +51,12 @@ public slots:
     // The close box does what Cancel does.
     void reject() override;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void buildControls();
     void remember();
 
     Platform &m_platform;
     QList<QRadioButton *> m_confirmed; // the checked buttons at the last OK
-    bool m_placed = false;
 };
 
 extern TFrmtext *Frmtext;

@@ -5,12 +5,12 @@
 #include "app/Failure.h"
 
 #include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 #include <QElapsedTimer>
 #include <QThread>
 #include <qguiapplication_platform.h>
 
+#include <xcb/randr.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
@@ -93,6 +93,8 @@ struct X11Screen::State {
     // displays); kept for the run.
     Segment *scratch = nullptr;
     std::vector<QRgb> palette;
+    bool segmentsInUse = false;
+    QRect primary; // read once, like the screen size
 };
 
 X11Screen::X11Screen() : d(std::make_unique<State>())
@@ -146,11 +148,34 @@ bool X11Screen::usesSharedMemory() const { return d->shm; }
 
 QRect X11Screen::primaryRect()
 {
-    QScreen *screen = QGuiApplication::primaryScreen();
-    const qreal ratio = screen->devicePixelRatio();
-    const QRect g = screen->geometry();
-    return QRect(qRound(g.x() * ratio), qRound(g.y() * ratio), qRound(g.width() * ratio),
-                 qRound(g.height() * ratio));
+    if (!d->primary.isNull())
+        return d->primary;
+    // Asked of the server itself: the primary monitor, else the first one, else the
+    // whole root window. Qt's own screen geometry is in scaled pixels.
+    xcb_connection_t *c = d->connection;
+    QRect whole;
+    if (auto *geo = xcb_get_geometry_reply(c, xcb_get_geometry(c, d->root), nullptr)) {
+        whole = QRect(0, 0, geo->width, geo->height);
+        free(geo);
+    }
+    const xcb_query_extension_reply_t *ext = xcb_get_extension_data(c, &xcb_randr_id);
+    auto *reply = ext && ext->present
+                      ? xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, d->root, 1), nullptr)
+                      : nullptr;
+    if (!reply)
+        return d->primary = whole;
+    QRect primary, first;
+    for (auto it = xcb_randr_get_monitors_monitors_iterator(reply); it.rem;
+         xcb_randr_monitor_info_next(&it)) {
+        const QRect r(it.data->x, it.data->y, it.data->width, it.data->height);
+        if (first.isNull())
+            first = r;
+        if (it.data->primary && primary.isNull())
+            primary = r;
+    }
+    free(reply);
+    d->primary = !primary.isNull() ? primary : first.isNull() ? whole : first;
+    return d->primary;
 }
 
 QSize X11Screen::size() { return primaryRect().size(); }
@@ -242,6 +267,25 @@ bool X11Screen::shmRead(unsigned seg, const QRect &area)
     return ok;
 }
 
+bool X11Screen::grabPlainInto(Bitmap &target, const QRect &area, int stride)
+{
+    xcb_connection_t *c = d->connection;
+    auto *reply = xcb_get_image_reply(
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, d->root, int16_t(area.x()), int16_t(area.y()),
+                      uint16_t(area.width()), uint16_t(area.height()), ~0u),
+        nullptr);
+    if (!reply)
+        return false;
+    if (xcb_get_image_data_length(reply) < stride * area.height()) {
+        free(reply);
+        return false;
+    }
+    target.pixels = QImage(xcb_get_image_data(reply), area.width(), area.height(), stride,
+                           QImage::Format_RGB32, [](void *r) { free(r); }, reply);
+    return true;
+}
+
 void X11Screen::grab(Bitmap &target)
 {
     const int w = target.width();
@@ -267,6 +311,14 @@ void X11Screen::grab(Bitmap &target)
                 throw Failure(QStringLiteral("The screen could not be read"));
             target.pixels.bits(); // the pixels changed: let caches know
             return;
+        }
+        if (target.pixels.isNull() || !target.pixels.isDetached() || !d->segmentsInUse) {
+            // The first capture of a bitmap: a plain read wrapped as the bitmap's memory
+            // costs less than faulting in a fresh shared segment. Later captures then get
+            // a segment of their own and reuse it.
+            d->segmentsInUse = true;
+            if (grabPlainInto(target, area, stride))
+                return;
         }
         if ((s = attachSegment(d->registry, bytes))) {
             if (!shmRead(s->seg, area)) {

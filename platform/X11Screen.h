@@ -21,11 +21,12 @@ public:
     void waitUntilGone(QWidget *window) override;
 
     bool usesSharedMemory() const;
-    // The primary screen's rectangle on the root window, in device pixels.
+    // The primary screen's rectangle on the root window, in device pixels, read once.
     QRect primaryRect();
 
 private:
     bool shmRead(unsigned seg, const QRect &area);
+    bool grabPlainInto(Bitmap &target, const QRect &area, int stride);
     struct State;
     std::unique_ptr<State> d;
 };

@@ -19,6 +19,15 @@ class CaptureTest : public QObject {
         return slot->bitmap() ? slot->bitmap()->pixels : QImage();
     }
 
+    // What the screen shows of a pattern: on a 16-bit display, 5-6-5 pixels, which a
+    // capture keeps as 5-5-5.
+    QImage shown(const QImage &pattern)
+    {
+        if (screen->depth() != 16)
+            return pattern;
+        return pattern.convertToFormat(QImage::Format_RGB16).convertToFormat(QImage::Format_RGB555);
+    }
+
 private slots:
     void init()
     {
@@ -34,9 +43,10 @@ private slots:
         setRootPicture(pattern);
         TForm1 form(*platform);
         QCOMPARE(QSize(ScreenWidth, ScreenHeight), screen->size());
-        QVERIFY(samePixels(picture(form.Image1), pattern));
-        QVERIFY(samePixels(picture(form.Image3), pattern));
+        QVERIFY(samePixels(picture(form.Image1), shown(pattern)));
+        QVERIFY(samePixels(picture(form.Image3), shown(pattern)));
         QCOMPARE(form.Image1->size(), screen->size());
+        QCOMPARE(form.Image1->bitmap()->depth, qEnvironmentVariableIntValue("GLIMMORA_TEST_DEPTH"));
         QVERIFY(fakes->messages.errors.isEmpty());
     }
 
@@ -53,10 +63,10 @@ private slots:
         QImage live = picture(form.Image1);
         form.cmdcap->click();
         QVERIFY(form.isVisible());
-        QVERIFY(samePixels(picture(form.Image1), pattern));
-        QVERIFY(samePixels(picture(form.Image3), pattern));
+        QVERIFY(samePixels(picture(form.Image1), shown(pattern)));
+        QVERIFY(samePixels(picture(form.Image3), shown(pattern)));
         // The capture replaced both slots; a copy taken before is untouched.
-        QVERIFY(samePixels(live, makePattern(screen->size(), 2)));
+        QVERIFY(samePixels(live, shown(makePattern(screen->size(), 2))));
         QVERIFY(fakes->messages.errors.isEmpty());
     }
 
@@ -74,8 +84,24 @@ private slots:
             form.cmdcap->click();
             QCOMPARE(picture(form.Image1).constBits(), memory);
             QCOMPARE(picture(form.Image1).size(), screen->size());
-            QVERIFY(samePixels(picture(form.Image3), pattern));
+            QVERIFY(samePixels(picture(form.Image3), shown(pattern)));
         }
+    }
+
+    void waitUntilGoneReturnsOnceNoFrameIsLeft()
+    {
+        setRootPicture(makePattern(screen->size(), 9));
+        TForm1 form(*platform);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::qWait(100);
+        form.hide();
+        screen->waitUntilGone(&form);
+        // Read at once, with nothing processed in between: the window and any frame a
+        // window manager put around it are off the screen.
+        Bitmap now = makeBitmap(screen->size().width(), screen->size().height(), screen->depth());
+        screen->grab(now);
+        QVERIFY(samePixels(now.pixels, shown(makePattern(screen->size(), 9))));
     }
 
     void cleanup()

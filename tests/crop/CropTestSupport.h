@@ -6,6 +6,7 @@
 #include "crop/TFrmopt.h"
 #include "crop/TFrmtext.h"
 #include "fakes/FakePlatform.h"
+#include "output/Tfrmcomp.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -44,6 +45,7 @@ inline void sendMouse(QWidget *widget, QEvent::Type type, QPoint at, Qt::MouseBu
 struct CropWindows {
     FakePlatform fakes;
     std::unique_ptr<TForm1> form;
+    std::unique_ptr<Tfrmcomp> frmcomp;
     std::unique_ptr<TFrmopt> frmopt;
     std::unique_ptr<TFrmtext> frmtext;
 
@@ -52,6 +54,7 @@ struct CropWindows {
         fakes.screen.screenSize = screen.size();
         fakes.screen.picture = screen;
         form = std::make_unique<TForm1>(fakes.platform);
+        frmcomp = std::make_unique<Tfrmcomp>();
         frmopt = std::make_unique<TFrmopt>(fakes.platform);
         frmtext = std::make_unique<TFrmtext>(fakes.platform);
     }

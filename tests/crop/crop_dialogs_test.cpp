@@ -12,6 +12,9 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -341,22 +344,52 @@ private slots:
     void doCropOptionFollowsTheFirstCheckedButton_data()
     {
         QTest::addColumn<QString>("option");
-        QTest::addColumn<QStringList>("confirmations");
-        QTest::newRow("OptionC") << "OptionC" << QStringList{"You chose cancel. Nothing was done. "};
-        QTest::newRow("OptionJ") << "OptionJ" << QStringList{};
-        QTest::newRow("OptionB") << "OptionB" << QStringList{};
-        QTest::newRow("OptionP") << "OptionP" << QStringList{};
+        QTest::addColumn<bool>("editorThere");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("cancel") << "OptionC" << true << "confirmation";
+        QTest::newRow("jpeg") << "OptionJ" << true << "jpg";
+        QTest::newRow("bitmap") << "OptionB" << true << "bmp";
+        QTest::newRow("editor") << "OptionP" << true << "editor";
+        QTest::newRow("editor missing") << "OptionP" << false << "not found";
     }
     void doCropOptionFollowsTheFirstCheckedButton()
     {
         QFETCH(QString, option);
-        QFETCH(QStringList, confirmations);
+        QFETCH(bool, editorThere);
+        QFETCH(QString, outcome);
+        QTemporaryDir dir;
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        if (editorThere)
+            w->fakes.programs.existing << PaintbrushPath;
         w->frmopt->findChild<QRadioButton *>(option)->setChecked(true);
         w->form->Image4->assign(makeBitmap(3, 2, 24));
+        bool askedLevel = false;
+        whenShown(w->frmcomp.get(), [&] {
+            askedLevel = true;
+            w->frmcomp->Button1->click();
+        });
         w->frmopt->DoCropOption();
-        QCOMPARE(w->fakes.messages.confirmations, confirmations);
-        QVERIFY(w->fakes.messages.informations.isEmpty());
-        QVERIFY(w->fakes.messages.errors.isEmpty());
+        const bool wroteTemp = QFileInfo::exists(QStringLiteral("tempbitm.bmp"));
+        QDir::setCurrent(previous);
+
+        const auto &messages = w->fakes.messages;
+        QCOMPARE(messages.confirmations,
+                 outcome == "confirmation" ? QStringList{"You chose cancel. Nothing was done. "} : QStringList{});
+        QCOMPARE(messages.informations,
+                 outcome == "not found"
+                     ? QStringList{"PC Paintbrush was not found in the default windows directory on your system! "
+                                   "You cannot edit with PC Paintbrush if it is not in the default directory on "
+                                   "your system. "}
+                     : QStringList{});
+        QCOMPARE(askedLevel, outcome == "jpg");
+        const auto &calls = w->fakes.saveDialogs.calls;
+        QCOMPARE(int(calls.size()), outcome == "jpg" || outcome == "bmp" ? 1 : 0);
+        if (!calls.empty())
+            QCOMPARE(calls.front().settings.defaultExtension, outcome);
+        QCOMPARE(int(w->fakes.programs.starts.size()), outcome == "editor" ? 1 : 0);
+        QCOMPARE(wroteTemp, outcome == "editor");
+        QVERIFY(messages.errors.isEmpty());
     }
 };
 

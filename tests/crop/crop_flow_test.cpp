@@ -190,6 +190,13 @@ private slots:
     void optionIsKeptForTheNextCrop()
     {
         TFrmopt &dialog = *w->frmopt;
+        int levelAsked = 0;
+        auto answerLevel = [this, &levelAsked] {
+            whenShown(w->frmcomp.get(), [this, &levelAsked] {
+                ++levelAsked;
+                w->frmcomp->Button1->click();
+            });
+        };
         const Offered first = cropWith({10, 10}, {{20, 20}}, {20, 20});
         QCOMPARE(first.checked, QStringLiteral("OptionC"));
         QCOMPARE(w->fakes.messages.confirmations, QStringList{kCancelText});
@@ -198,14 +205,21 @@ private slots:
             dialog.OptionB->click();
         });
         QCOMPARE(second.checked, QStringLiteral("OptionC"));
-        const Offered third = cropWith({10, 10}, {{20, 20}}, {20, 20}, [&dialog] {
+        QCOMPARE(int(w->fakes.saveDialogs.calls.size()), 1);
+        const Offered third = cropWith({10, 10}, {{20, 20}}, {20, 20}, [&dialog, answerLevel] {
             dialog.OptionJ->click();
+            answerLevel();
             dialog.Button1->click(); // OK closes as the close box does
         });
         QCOMPARE(third.checked, QStringLiteral("OptionB"));
-        const Offered fourth = cropWith({10, 10}, {{20, 20}}, {20, 20});
+        QCOMPARE(levelAsked, 1);
+        // Closed by its close box with JPEG checked: the level and the name are still asked.
+        const Offered fourth = cropWith({10, 10}, {{20, 20}}, {20, 20}, answerLevel);
         QCOMPARE(fourth.checked, QStringLiteral("OptionJ"));
-        // Only the crops closed with "Cancel and Return" checked ended in the box.
+        QCOMPARE(levelAsked, 2);
+        QCOMPARE(int(w->fakes.saveDialogs.calls.size()), 3);
+        QCOMPARE(w->fakes.saveDialogs.calls.back().settings.defaultExtension, QStringLiteral("jpg"));
+        // Only the crop closed with "Cancel and Return" checked ended in the box.
         QCOMPARE(w->fakes.messages.confirmations, QStringList{kCancelText});
     }
 

@@ -1,0 +1,241 @@
+// Capture and start-up figures on the running X server, each against a floor measured in
+// the same run.
+#include "bench/CaptureBench.h"
+
+#include "app/TForm1.h"
+#include "platform/X11Screen.h"
+#include "../tests/fakes/FakePlatform.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTextStream>
+#include <QThread>
+#include <qguiapplication_platform.h>
+
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+xcb_connection_t *connection()
+{
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+xcb_window_t rootWindow()
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(connection())).data->root;
+}
+
+template <class F>
+double medianMs(int runs, F &&f)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        times.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+QString sizeName()
+{
+    const QSize s = QGuiApplication::primaryScreen()->size();
+    return QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
+}
+
+void line(QTextStream &out, const char *kind, const QString &name, double value, const char *unit = "")
+{
+    out << kind << ' ' << name << ' ' << QString::number(value, 'f', 3);
+    if (*unit)
+        out << ' ' << unit;
+    out << '\n';
+    out.flush();
+}
+
+} // namespace
+
+void benchCapture(QTextStream &out)
+{
+    const QString size = sizeName();
+    xcb_connection_t *c = connection();
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    const int w = screen.width();
+    const int h = screen.height();
+
+    // Floor: a bare MIT-SHM read of the root window into one segment reused every time.
+    const size_t bytes = size_t(w) * size_t(h) * 4;
+    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    void *address = shmat(id, nullptr, 0);
+    const xcb_shm_seg_t seg = xcb_generate_id(c);
+    xcb_shm_attach(c, seg, uint32_t(id), 0);
+    shmctl(id, IPC_RMID, nullptr);
+    auto bareShm = [&] {
+        free(xcb_shm_get_image_reply(c, xcb_shm_get_image(c, rootWindow(), 0, 0, uint16_t(w), uint16_t(h),
+                                                          ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, seg, 0),
+                                     nullptr));
+    };
+    auto bareGetImage = [&] {
+        free(xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, rootWindow(), 0, 0,
+                                                  uint16_t(w), uint16_t(h), ~0u),
+                                 nullptr));
+    };
+    bareShm();
+    const double floorShm = medianMs(40, bareShm);
+    const double floorGet = medianMs(10, bareGetImage);
+
+    // First capture: the screen reader set up from nothing, a new bitmap, one read.
+    std::vector<double> firsts;
+    for (int i = 0; i < 10; ++i) {
+        QElapsedTimer t;
+        t.start();
+        X11Screen reader;
+        Bitmap bitmap = makeBitmap(w, h, reader.depth());
+        reader.grab(bitmap);
+        firsts.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(firsts.begin(), firsts.end());
+    const double first = firsts[firsts.size() / 2];
+
+    // Repeated captures through the main window, as "Capture New Screen" makes them.
+    X11Screen reader;
+    FakePlatform fakes;
+    Platform platform{reader, fakes.systemDirectory, fakes.programs, fakes.saveDialogs, fakes.messages,
+                      fakes.printer};
+    TForm1 form(platform);
+    form.CaptureScreen();
+    const double repeat = medianMs(40, [&] { form.CaptureScreen(); });
+
+    xcb_shm_detach(c, seg);
+    shmdt(address);
+
+    line(out, "figure", "shm-read-" + size, floorShm, "ms");
+    line(out, "figure", "getimage-read-" + size, floorGet, "ms");
+    line(out, "figure", "capture-repeat-" + size, repeat, "ms");
+    line(out, "figure", "capture-first-" + size, first, "ms");
+    line(out, "ratio", "capture-repeat-" + size, repeat / floorShm);
+    line(out, "ratio", "capture-first-" + size, first / floorGet);
+}
+
+namespace {
+
+bool windowViewable(xcb_connection_t *c, xcb_window_t root, const QByteArray &title)
+{
+    auto *tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+    if (!tree)
+        return false;
+    bool found = false;
+    const xcb_window_t *children = xcb_query_tree_children(tree);
+    const int n = xcb_query_tree_children_length(tree);
+    for (int i = 0; i < n && !found; ++i) {
+        auto *attrs = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
+        const bool viewable = attrs && attrs->map_state == XCB_MAP_STATE_VIEWABLE;
+        free(attrs);
+        if (!viewable)
+            continue;
+        auto *name = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, children[i], XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 256), nullptr);
+        if (name) {
+            const QByteArray value(static_cast<const char *>(xcb_get_property_value(name)),
+                                   xcb_get_property_value_length(name));
+            found = value == title;
+            free(name);
+        }
+    }
+    free(tree);
+    return found;
+}
+
+struct Launch {
+    double msToShown = 0;
+    double peakMb = 0;
+};
+
+Launch launch(const QString &program, const QStringList &args, const QByteArray &title)
+{
+    xcb_connection_t *c = connection();
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer t;
+    t.start();
+    process.start(program, args);
+    process.waitForStarted();
+    Launch result;
+    while (t.elapsed() < 20000) {
+        if (windowViewable(c, rootWindow(), title)) {
+            result.msToShown = double(t.nsecsElapsed()) / 1e6;
+            break;
+        }
+        QThread::usleep(500);
+    }
+    QThread::msleep(300); // let it paint and settle before reading its peak
+    QFile status(QStringLiteral("/proc/%1/status").arg(process.processId()));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &l : status.readAll().split('\n'))
+            if (l.startsWith("VmHWM:"))
+                result.peakMb = l.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    process.kill();
+    process.waitForFinished();
+    return result;
+}
+
+} // namespace
+
+void benchStartup(QTextStream &out, const QString &programPath, const QString &benchPath)
+{
+    const QString size = sizeName();
+    const QByteArray ours = "Glimmora (capture and work with screen images)";
+    const QByteArray bare = "bare capture";
+    launch(programPath, {}, ours); // warm the caches for both
+    launch(benchPath, {QStringLiteral("--bare-show")}, bare);
+    std::vector<double> a, b;
+    double peakOurs = 0, peakBare = 0;
+    for (int i = 0; i < 7; ++i) {
+        const Launch o = launch(programPath, {}, ours);
+        const Launch r = launch(benchPath, {QStringLiteral("--bare-show")}, bare);
+        a.push_back(o.msToShown);
+        b.push_back(r.msToShown);
+        peakOurs = std::max(peakOurs, o.peakMb);
+        peakBare = std::max(peakBare, r.peakMb);
+    }
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    const QSize s = QGuiApplication::primaryScreen()->size();
+    const double frameMb = double(s.width()) * s.height() * 4 / (1024.0 * 1024.0);
+    line(out, "figure", "startup-" + size, a[a.size() / 2], "ms");
+    line(out, "figure", "startup-bare-" + size, b[b.size() / 2], "ms");
+    line(out, "ratio", "startup-" + size, a[a.size() / 2] / b[b.size() / 2]);
+    line(out, "figure", "peak-memory-" + size, peakOurs, "MiB");
+    line(out, "figure", "peak-memory-bare-" + size, peakBare, "MiB");
+    line(out, "ratio", "memory-frames-above-bare-" + size, (peakOurs - peakBare) / frameMb);
+}
+
+int runBareShow(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+    QScrollArea area;
+    area.setWindowTitle(QStringLiteral("bare capture"));
+    auto *label = new QLabel;
+    label->setPixmap(shot);
+    area.setWidget(label);
+    area.resize(622, 465);
+    area.show();
+    return app.exec();
+}

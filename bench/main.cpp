@@ -1,0 +1,27 @@
+// The benchmark: every figure against a floor measured in the same run.
+#include "bench/CaptureBench.h"
+#ifdef GLIMMORA_BENCH_PORTAL
+#include "bench/PortalBench.h"
+#endif
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <cstring>
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "--bare-show") == 0)
+        return runBareShow(argc, argv);
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    const QString dir = QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath();
+    benchCapture(out);
+#ifdef GLIMMORA_BENCH_PORTAL
+    benchPortal(out);
+#endif
+    benchStartup(out, dir + QStringLiteral("/glimmora"), QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath());
+    return 0;
+}

@@ -1,0 +1,31 @@
+// The Windows bitmap file of a bitmap, in the bitmap's own depth.
+#pragma once
+
+#include "app/Bitmap.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+// How a bitmap is laid out in its file.
+struct BitmapFileLayout {
+    int bitsPerPixel = 24;
+    quint32 compression = 0; // 0 plain, 3 bit fields
+    int maskCount = 0;       // 32-bit colour masks after the information header
+    int tableEntries = 0;    // colour table entries (2^bits at 8 bits or fewer)
+    qint64 rowBytes = 0;     // one stored row, padded to a multiple of 4
+    quint32 pixelOffset = 0; // from the start of the file
+    qint64 fileSize = 0;
+};
+
+[[nodiscard]] BitmapFileLayout bitmapFileLayout(const Bitmap &bitmap);
+
+// File header, information header and masks or colour table.
+[[nodiscard]] QByteArray bitmapHeaders(const Bitmap &bitmap, const BitmapFileLayout &layout);
+
+// The whole file in memory. A bitmap without pixels gives an empty array.
+[[nodiscard]] QByteArray encodeBitmapFile(const Bitmap &bitmap);
+
+// Writes the bitmap file to path, replacing any file there only once the new one is
+// complete. A bitmap without pixels gives an empty file. Returns the failure text.
+[[nodiscard]] std::optional<QString> writeBitmapFile(const Bitmap &bitmap, const QString &path);

@@ -1,0 +1,156 @@
+// Writes a file whole or not at all: new file beside the target, renamed over it at the end.
+#include "output/FileWriter.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 kBufferSize = 256 * 1024;
+
+// A name beside the target that no other writer uses: hidden, with a random tail.
+QByteArray newNameBeside(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString name = QStringLiteral("%1/.%2.%3.part")
+                             .arg(info.path(), info.fileName())
+                             .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+    return QFile::encodeName(name);
+}
+
+} // namespace
+
+QString cannotCreateText(const QString &path)
+{
+    return QStringLiteral("Cannot create file %1").arg(path);
+}
+
+QString streamWriteErrorText()
+{
+    return QStringLiteral("Stream write error");
+}
+
+bool writeAll(int fd, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size_t(size));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (written == 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+AtomicFile::AtomicFile(QString path) : m_path(std::move(path)) {}
+
+AtomicFile::~AtomicFile()
+{
+    discard();
+}
+
+std::optional<QString> AtomicFile::open()
+{
+    const QFileInfo info(m_path);
+    if (m_path.isEmpty() || info.fileName().isEmpty())
+        return cannotCreateText(m_path);
+    struct stat existing;
+    if (::lstat(QFile::encodeName(m_path).constData(), &existing) == 0 && !S_ISREG(existing.st_mode)
+        && !S_ISLNK(existing.st_mode))
+        return cannotCreateText(m_path);
+    // O_EXCL never follows a link that someone has put at the new name.
+    for (int attempt = 0; attempt < 16 && m_fd < 0; ++attempt) {
+        m_tempName = newNameBeside(m_path);
+        m_fd = ::open(m_tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (m_fd < 0) {
+        m_tempName.clear();
+        return cannotCreateText(m_path);
+    }
+    // A replaced file keeps its permissions, as it would had it been rewritten in place.
+    if (S_ISREG(existing.st_mode) && ::lstat(QFile::encodeName(m_path).constData(), &existing) == 0
+        && S_ISREG(existing.st_mode))
+        (void)::fchmod(m_fd, existing.st_mode & 07777);
+    m_buffer.reserve(kBufferSize);
+    return std::nullopt;
+}
+
+bool AtomicFile::write(const char *data, qint64 size)
+{
+    if (m_fd < 0 || m_writeFailed)
+        return false;
+    if (m_buffer.size() + size > kBufferSize && !flush())
+        return false;
+    if (size >= kBufferSize) {
+        if (!writeAll(m_fd, data, size))
+            m_writeFailed = true;
+        return !m_writeFailed;
+    }
+    m_buffer.append(data, size);
+    return true;
+}
+
+bool AtomicFile::flush()
+{
+    if (!m_buffer.isEmpty()) {
+        if (!writeAll(m_fd, m_buffer.constData(), m_buffer.size()))
+            m_writeFailed = true;
+        m_buffer.clear();
+    }
+    return !m_writeFailed;
+}
+
+std::optional<QString> AtomicFile::commit()
+{
+    if (m_fd < 0)
+        return cannotCreateText(m_path);
+    // Space that the file system only claims at sync or close also counts as a short write.
+    const bool stored = flush() && ::fdatasync(m_fd) == 0;
+    const bool closed = ::close(m_fd) == 0;
+    m_fd = -1;
+    if (!stored || !closed) {
+        discard();
+        return streamWriteErrorText();
+    }
+    if (::rename(m_tempName.constData(), QFile::encodeName(m_path).constData()) != 0) {
+        discard();
+        return cannotCreateText(m_path);
+    }
+    m_tempName.clear();
+    return std::nullopt;
+}
+
+void AtomicFile::discard()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_tempName.isEmpty()) {
+        ::unlink(m_tempName.constData());
+        m_tempName.clear();
+    }
+}
+
+std::optional<QString> writeWholeFile(const QString &path, const QByteArray &bytes)
+{
+    AtomicFile file(path);
+    if (auto failure = file.open())
+        return failure;
+    if (!file.write(bytes.constData(), bytes.size()))
+        return streamWriteErrorText();
+    return file.commit();
+}

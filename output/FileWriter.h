@@ -1,0 +1,53 @@
+// Writes a file whole or not at all: the bytes go to a new file beside the target, which
+// is renamed over the target only once everything is on disk.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+// One file being written. Until commit() succeeds the target is untouched; a writer
+// that is destroyed without a successful commit removes its new file again.
+//
+// The target name is replaced, never followed: a link at that name gives way to the new
+// file instead of having its own target overwritten. A name held by something other
+// than a regular file or a link (a folder, a device) is left alone and reported.
+class AtomicFile {
+public:
+    explicit AtomicFile(QString path);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile &) = delete;
+    AtomicFile &operator=(const AtomicFile &) = delete;
+
+    // Creates the new file. Returns the failure text ("Cannot create file <path>").
+    [[nodiscard]] std::optional<QString> open();
+    // Appends bytes (buffered). False once a write has fallen short.
+    [[nodiscard]] bool write(const char *data, qint64 size);
+    // Flushes, syncs and renames the new file over the target. Returns the failure
+    // text: "Stream write error" when bytes could not be stored, "Cannot create file
+    // <path>" when the target could not be replaced.
+    [[nodiscard]] std::optional<QString> commit();
+
+    const QString &path() const { return m_path; }
+
+private:
+    [[nodiscard]] bool flush();
+    void discard();
+
+    QString m_path;
+    QByteArray m_tempName; // encoded name of the new file
+    QByteArray m_buffer;
+    int m_fd = -1;
+    bool m_writeFailed = false;
+};
+
+// Writes bytes to path as one whole file (an empty array gives an empty file).
+[[nodiscard]] std::optional<QString> writeWholeFile(const QString &path, const QByteArray &bytes);
+
+// Writes size bytes to a file descriptor, retrying after interruptions and partial
+// writes. False when the descriptor stores fewer bytes than given.
+[[nodiscard]] bool writeAll(int fd, const char *data, qint64 size);
+
+// The failure texts of file writing.
+QString cannotCreateText(const QString &path);
+QString streamWriteErrorText();

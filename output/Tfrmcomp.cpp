@@ -1,0 +1,113 @@
+// The compression dialog: five JPEG quality levels, kept for the whole run.
+#include "output/Tfrmcomp.h"
+
+#include "app/Layout.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+Tfrmcomp *frmcomp = nullptr;
+
+namespace {
+
+const FontSpec kWindowFont{"MS Sans Serif", 11, false, false, clBlack};
+const FontSpec kLabelFont{"MS Sans Serif", 13, false, false, clBlack};
+
+struct LabelRow {
+    QLabel *Tfrmcomp::*member;
+    const char *name;
+    QRect place;
+    const char *caption;
+};
+
+struct RadioRow {
+    QRadioButton *Tfrmcomp::*member;
+    const char *name;
+    QRect place; // within GroupBox1
+    const char *caption;
+};
+
+const LabelRow kLabels[] = {
+    {&Tfrmcomp::Label1, "Label1", {5, 8, 508, 49},
+     "A nice advantage of this software is that it allows you to save images in the popular "
+     "JPEG format, and also allows you to choose a compression level.  JPEG images are all "
+     "compressed (made smaller), and are very popular because they save space.  "},
+    {&Tfrmcomp::Label2, "Label2", {6, 64, 507, 49},
+     "Choose a compression option below for saving your JPEG image.  Choosing \"10\" means "
+     "that the saved image will be very small in size, but the image will be lower in "
+     "quality.  Choosing \"100\" will make the saved image a little larger in size, but will "
+     "make "},
+    {&Tfrmcomp::Label3, "Label3", {5, 112, 516, 49},
+     "the quality of the image much better.  \"75\" is the recommended default chosen below, "
+     "but feel free to try the different compression levels if you would like to make your "
+     "stored images even smaller, or if you would like to adjust the quality level."},
+};
+
+const QRect kGroupPlace{65, 184, 336, 149};
+const char kGroupCaption[] = "JPEG Compression Options";
+
+const RadioRow kRadios[] = {
+    {&Tfrmcomp::RadioButton1, "RadioButton1", {8, 26, 297, 17},
+     "10  (Highest image compression, but lower picture quality)"},
+    {&Tfrmcomp::RadioButton2, "RadioButton2", {8, 50, 113, 17}, "25"},
+    {&Tfrmcomp::RadioButton3, "RadioButton3", {8, 74, 113, 17}, "50"},
+    {&Tfrmcomp::RadioButton4, "RadioButton4", {8, 98, 113, 17}, "75"},
+    {&Tfrmcomp::RadioButton5, "RadioButton5", {8, 122, 313, 17},
+     "100  (Lowest image compression, but highest picture quality)"},
+};
+
+const QRect kButtonPlace{456, 324, 75, 25};
+const char kCaption[] = "Glimmora JPEG Compression Level";
+const QSize kOuterSize{547, 385};
+const QPoint kPlace{57, 35};
+
+} // namespace
+
+Tfrmcomp::Tfrmcomp(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
+                          | Qt::WindowCloseButtonHint)
+{
+    frmcomp = this;
+    setObjectName(QStringLiteral("frmcomp"));
+    setWindowTitle(QString::fromLatin1(kCaption));
+    buildControls();
+    setOuterSize(this, kOuterSize.width(), kOuterSize.height());
+    placeOnScreen(this, kPlace.x(), kPlace.y());
+}
+
+void Tfrmcomp::buildControls()
+{
+    applyFont(this, kWindowFont);
+    for (const LabelRow &row : kLabels) {
+        auto *label = new QLabel(QString::fromLatin1(row.caption), this);
+        label->setObjectName(QString::fromLatin1(row.name));
+        label->setGeometry(row.place);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        applyFont(label, kLabelFont);
+        this->*row.member = label;
+    }
+    GroupBox1 = new QGroupBox(QString::fromLatin1(kGroupCaption), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(kGroupPlace);
+    for (const RadioRow &row : kRadios) {
+        auto *radio = new QRadioButton(QString::fromLatin1(row.caption), GroupBox1);
+        radio->setObjectName(QString::fromLatin1(row.name));
+        radio->setGeometry(row.place);
+        this->*row.member = radio;
+    }
+    RadioButton4->setChecked(true);
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(kButtonPlace);
+    Button1->setDefault(true);
+    connect(Button1, &QPushButton::clicked, this, &Tfrmcomp::Button1Click);
+}
+
+void Tfrmcomp::Button1Click()
+{
+    close();
+}

@@ -1,0 +1,34 @@
+// The compression dialog: five JPEG quality levels, kept for the whole run.
+#pragma once
+
+#include <QDialog>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+class Tfrmcomp : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tfrmcomp(QWidget *parent = nullptr);
+
+    void Button1Click();
+
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QGroupBox *GroupBox1 = nullptr;
+    QRadioButton *RadioButton1 = nullptr;
+    QRadioButton *RadioButton2 = nullptr;
+    QRadioButton *RadioButton3 = nullptr;
+    QRadioButton *RadioButton4 = nullptr;
+    QRadioButton *RadioButton5 = nullptr;
+    QPushButton *Button1 = nullptr;
+
+private:
+    void buildControls();
+};
+
+// The run-long compression dialog, set when it is made.
+extern Tfrmcomp *frmcomp;

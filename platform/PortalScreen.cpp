@@ -1,0 +1,294 @@
+// The primary screen as the desktop portal's Screenshot interface pictures it: the way to
+// read the screen on Wayland, where a client may not read other programs' windows itself.
+#include "platform/PortalScreen.h"
+
+#include "app/Failure.h"
+
+#include <QDBusArgument>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHash>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+
+#include <cstring>
+
+namespace {
+
+const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString screenshotInterface = QStringLiteral("org.freedesktop.portal.Screenshot");
+const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
+
+Failure notCaptured(const QString &why)
+{
+    return Failure(QStringLiteral("The screen could not be captured: ") + why);
+}
+
+QString explain(const QDBusError &error)
+{
+    switch (error.type()) {
+    case QDBusError::ServiceUnknown:
+        return QStringLiteral("no desktop portal is running");
+    case QDBusError::UnknownMethod:
+    case QDBusError::UnknownInterface:
+    case QDBusError::UnknownObject:
+        return QStringLiteral("the desktop portal cannot take screenshots");
+    case QDBusError::NoReply:
+    case QDBusError::Timeout:
+    case QDBusError::TimedOut:
+        return QStringLiteral("the desktop did not answer in time");
+    case QDBusError::Disconnected:
+        return QStringLiteral("there is no connection to the desktop session");
+    default:
+        return QStringLiteral("the desktop portal failed (%1)").arg(error.message());
+    }
+}
+
+// One Screenshot request: collects the portal's Response and ends the wait when the one
+// for our request has come.
+class PendingRequest : public QObject {
+    Q_OBJECT
+public:
+    PendingRequest(const QDBusConnection &bus, QEventLoop &loop, const QString &expected)
+        : m_bus(bus), m_loop(loop), m_paths{expected} {}
+    ~PendingRequest() override
+    {
+        if (m_listening)
+            m_bus.disconnect(portalService, QString(), requestInterface, QStringLiteral("Response"),
+                             this, SLOT(onResponse(QDBusMessage)));
+    }
+
+    // Listens on every request path of the portal: a portal that chooses the path itself
+    // may answer before its reply has told us the path. Naming the service makes Qt
+    // take only signals sent by the portal's own connection, so no other client on the
+    // bus can hand us a file.
+    bool listen()
+    {
+        m_listening = m_bus.connect(portalService, QString(), requestInterface,
+                                    QStringLiteral("Response"), this, SLOT(onResponse(QDBusMessage)));
+        return m_listening;
+    }
+
+    // The path the portal's reply named.
+    void setHandle(const QString &path)
+    {
+        m_paths << path;
+        const auto early = m_early.constFind(path);
+        if (early != m_early.constEnd())
+            finish(early->first, early->second);
+    }
+
+    bool answered = false;
+    uint response = 2;
+    QVariantMap results;
+
+public slots:
+    void onResponse(const QDBusMessage &message)
+    {
+        const QList<QVariant> args = message.arguments();
+        if (answered || args.size() != 2 || args[0].metaType() != QMetaType::fromType<uint>()
+            || !args[1].canConvert<QDBusArgument>())
+            return;
+        const QVariantMap values = qdbus_cast<QVariantMap>(args[1]);
+        if (m_paths.contains(message.path()))
+            finish(args[0].toUInt(), values);
+        else if (m_early.size() < 16)
+            m_early.insert(message.path(), {args[0].toUInt(), values});
+    }
+
+private:
+    void finish(uint code, const QVariantMap &values)
+    {
+        answered = true;
+        response = code;
+        results = values;
+        m_loop.quit();
+    }
+
+    QDBusConnection m_bus;
+    QEventLoop &m_loop;
+    QStringList m_paths;
+    bool m_listening = false;
+    QHash<QString, std::pair<uint, QVariantMap>> m_early;
+};
+
+// The sender part of a request path: the unique name without its colon, dots made
+// underscores (":1.42" becomes "1_42").
+QString senderPart(const QString &uniqueName)
+{
+    QString s = uniqueName.startsWith(QLatin1Char(':')) ? uniqueName.mid(1) : uniqueName;
+    s.replace(QLatin1Char('.'), QLatin1Char('_'));
+    return s;
+}
+
+} // namespace
+
+PortalScreen::PortalScreen(const QDBusConnection &bus, std::chrono::milliseconds timeout)
+    : m_bus(bus), m_timeout(timeout)
+{
+}
+
+QSize PortalScreen::size()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    const qreal ratio = screen->devicePixelRatio();
+    const QSize g = screen->geometry().size();
+    return QSize(qRound(g.width() * ratio), qRound(g.height() * ratio));
+}
+
+int PortalScreen::depth()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    return screen && screen->depth() == 32 ? 32 : 24;
+}
+
+QPoint PortalScreen::primaryOrigin()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    const qreal ratio = screen->devicePixelRatio();
+    const QPoint offset = screen->geometry().topLeft() - screen->virtualGeometry().topLeft();
+    return QPoint(qRound(offset.x() * ratio), qRound(offset.y() * ratio));
+}
+
+QImage PortalScreen::request()
+{
+    if (!m_bus.isConnected())
+        throw notCaptured(QStringLiteral("there is no connection to the desktop session"));
+
+    // The portal puts the request object at a path made of our unique name and a token
+    // of ours. Listening before the call means a quick answer cannot be missed.
+    const QString token = QStringLiteral("glimmora_%1").arg(QRandomGenerator::global()->generate());
+    const QString expected = portalPath + QStringLiteral("/request/") + senderPart(m_bus.baseService())
+                             + QLatin1Char('/') + token;
+
+    QEventLoop loop;
+    PendingRequest pending(m_bus, loop, expected);
+    if (!pending.listen())
+        throw notCaptured(QStringLiteral("the desktop portal's answer cannot be received"));
+
+    QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, screenshotInterface,
+                                                       QStringLiteral("Screenshot"));
+    QVariantMap options;
+    options.insert(QStringLiteral("handle_token"), token);
+    options.insert(QStringLiteral("interactive"), false);
+    call << QString() << options;
+    const int timeoutMs = int(m_timeout.count());
+    QDBusPendingCallWatcher watcher(m_bus.asyncCall(call, timeoutMs));
+
+    QString handle = expected;
+    QString callError;
+    QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, [&] {
+        QDBusPendingReply<QDBusObjectPath> reply = watcher;
+        if (reply.isError()) {
+            callError = explain(reply.error());
+            loop.quit();
+            return;
+        }
+        // Portals older than the token scheme choose their own path.
+        handle = reply.value().path();
+        pending.setHandle(handle);
+    });
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(m_timeout);
+
+    // The program has one thread: the answer can only arrive while this loop runs.
+    // The user's input waits until the capture is done.
+    if (!pending.answered)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+
+    if (!pending.answered) {
+        if (!callError.isEmpty())
+            throw notCaptured(callError);
+        // Let the desktop drop a dialog it may still show for this request.
+        m_bus.send(QDBusMessage::createMethodCall(portalService, handle, requestInterface,
+                                                  QStringLiteral("Close")));
+        throw notCaptured(QStringLiteral("the desktop did not answer in time"));
+    }
+    if (pending.response != 0)
+        throw notCaptured(QStringLiteral("the desktop refused the screenshot"));
+
+    const QUrl uri(pending.results.value(QStringLiteral("uri")).toString());
+    if (!uri.isLocalFile())
+        throw notCaptured(QStringLiteral("the desktop gave no picture"));
+    const QString path = uri.toLocalFile();
+    QImage picture(path);
+    if (picture.isNull())
+        throw notCaptured(QStringLiteral("the desktop's picture cannot be read"));
+    // The portal leaves its file for us to dispose of; the capture lives in memory only.
+    QFile::remove(path);
+    return picture;
+}
+
+void PortalScreen::grab(Bitmap &target)
+{
+    const int w = target.width();
+    const int h = target.height();
+    if (w <= 0 || h <= 0)
+        return;
+    // The wait below runs the event loop, so a timer could ask again meanwhile.
+    if (m_busy)
+        throw notCaptured(QStringLiteral("another capture is still waiting for the desktop"));
+    m_busy = true;
+    QImage picture;
+    try {
+        picture = request();
+    } catch (...) {
+        m_busy = false;
+        throw;
+    }
+    m_busy = false;
+
+    const QRect area(primaryOrigin(), QSize(w, h));
+    if (!picture.rect().contains(area))
+        throw notCaptured(QStringLiteral("the desktop's picture is smaller than the screen"));
+
+    const QImage::Format format = target.pixels.format();
+    QImage part = picture.copy(area);
+    picture = QImage();
+    if (format == QImage::Format_Indexed8 || format == QImage::Format_Mono)
+        part = part.convertToFormat(format, target.pixels.colorTable());
+    else
+        part = std::move(part).convertToFormat(format);
+
+    // Overwrite the bitmap's own pixels unless a copy elsewhere shares them.
+    QImage &pixels = target.pixels;
+    if (pixels.isDetached() && pixels.size() == part.size() && pixels.format() == part.format()
+        && pixels.bytesPerLine() == part.bytesPerLine()) {
+        std::memcpy(pixels.bits(), part.constBits(), size_t(part.sizeInBytes()));
+        if (!part.colorTable().isEmpty())
+            pixels.setColorTable(part.colorTable());
+    } else {
+        pixels = part;
+    }
+}
+
+void PortalScreen::waitUntilGone(QWidget *window)
+{
+    if (!window)
+        return;
+    // A Wayland client cannot learn when the compositor has taken a hidden surface off
+    // the screen. The round trip makes sure the compositor has the request; the pause
+    // lets it (and XWayland, when we run on it) draw a few frames without the window,
+    // for compositors that picture their last frame rather than the current scene.
+    QGuiApplication::sync();
+    QThread::msleep(100);
+}
+
+#include "PortalScreen.moc"

@@ -1,0 +1,59 @@
+// Captures on screens laid out as users have them: the primary monitor away from the
+// root window's origin, and scaled screens. The expected primary rectangle in device
+// pixels comes from the test's set-up as GLIMMORA_TEST_PRIMARY=x,y,w,h (default: the
+// whole root window).
+#include "app/TForm1.h"
+#include "fakes/FakePlatform.h"
+#include "platform/X11Screen.h"
+#include "support/RootPicture.h"
+
+#include <QScrollArea>
+#include <QTest>
+#include <qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
+class ScreensTest : public QObject {
+    Q_OBJECT
+
+    QSize rootSize()
+    {
+        auto *c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+        const xcb_screen_t *s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        return QSize(s->width_in_pixels, s->height_in_pixels);
+    }
+
+    QRect expectedPrimary()
+    {
+        const QStringList v = qEnvironmentVariable("GLIMMORA_TEST_PRIMARY").split(QLatin1Char(','));
+        return v.size() == 4 ? QRect(v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt())
+                             : QRect(QPoint(0, 0), rootSize());
+    }
+
+private slots:
+    void captureCoversThePrimaryScreensOwnRectangle()
+    {
+        const QRect primary = expectedPrimary();
+        QVERIFY(!primary.isEmpty());
+        const QImage root = makePattern(rootSize(), 21);
+        setRootPicture(root);
+        X11Screen screen;
+        FakePlatform fakes;
+        Platform platform{screen, fakes.systemDirectory, fakes.programs, fakes.saveDialogs,
+                          fakes.messages, fakes.printer};
+        TForm1 form(platform);
+        QCOMPARE(QRect(0, 0, ScreenWidth, ScreenHeight), QRect(QPoint(0, 0), primary.size()));
+        QCOMPARE(form.Image1->pixelSize(), primary.size());
+        QVERIFY(samePixels(form.Image1->bitmap()->pixels, root.copy(primary)));
+
+        // The pane shows the capture one device pixel per picture pixel.
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QImage shown = form.Image1->grab(QRect(0, 0, 100, 80)).toImage();
+        const qreal ratio = form.devicePixelRatioF();
+        QCOMPARE(shown.size(), (QSizeF(100, 80) * ratio).toSize());
+        QVERIFY(samePixels(shown, root.copy(QRect(primary.topLeft(), shown.size()))));
+    }
+};
+
+QTEST_MAIN(ScreensTest)
+#include "screens_test.moc"

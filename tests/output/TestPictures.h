@@ -1,0 +1,121 @@
+// Pictures in every depth for the output tests, and ways to read files back with the
+// independent decoders (ImageMagick, libjpeg-turbo's own tools).
+#pragma once
+
+#include "app/Bitmap.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QString>
+#include <QStringList>
+
+// Something like a screen: flat panels, gradients, thin lines and noisy patches.
+inline QImage captureLikePicture(int width, int height, quint32 seed = 1)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            QRgb p;
+            if (y < height / 8)
+                p = qRgb(0, 0, 128 + 127 * x / qMax(1, width));
+            else if (x % 97 < 2 || y % 41 == 0)
+                p = qRgb(64, 64, 64);
+            else if ((x / 13 + y / 11) % 5 == 0)
+                p = random.generate() | 0xFF000000;
+            else
+                p = qRgb(192, 192, 192);
+            line[x] = p;
+        }
+    }
+    return image;
+}
+
+// A bitmap of the given depth with random pixels (and a random colour table).
+inline Bitmap randomBitmap(int width, int height, int depth, quint32 seed,
+                           QImage::Format format = QImage::Format_Invalid)
+{
+    QRandomGenerator random(seed);
+    Bitmap bitmap;
+    bitmap.depth = depth;
+    if (format == QImage::Format_Invalid)
+        format = formatForDepth(depth);
+    QImage image(width, height, format);
+    if (depth <= 8) {
+        const int entries = depth == 8 ? 200 : 1 << depth; // 8 bits: part of the table unused
+        QVector<QRgb> table;
+        for (int i = 0; i < entries; ++i)
+            table << (random.generate() | 0xFF000000);
+        image.setColorTable(table);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.setPixel(x, y, random.bounded(entries));
+    } else {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.setPixel(x, y, random.generate() | 0xFF000000);
+    }
+    bitmap.pixels = image;
+    return bitmap;
+}
+
+// Runs a program; returns its standard output, or a null array when it failed.
+inline QByteArray runTool(const QString &program, const QStringList &args)
+{
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
+        return {};
+    QByteArray out = process.readAllStandardOutput();
+    if (out.isNull())
+        out = QByteArray("");
+    return out;
+}
+
+// The pixels of a bitmap file as ImageMagick reads them, in RGB32.
+inline QImage decodeWithImageMagick(const QString &path, int width, int height)
+{
+    const QByteArray rgb = runTool(QStringLiteral("convert"),
+                                   {QStringLiteral("bmp:") + path, QStringLiteral("-depth"),
+                                    QStringLiteral("8"), QStringLiteral("rgb:-")});
+    if (rgb.size() != qsizetype(width) * height * 3)
+        return {};
+    QImage image(width, height, QImage::Format_RGB32);
+    const auto *p = reinterpret_cast<const uchar *>(rgb.constData());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x, p += 3)
+            image.setPixel(x, y, qRgb(p[0], p[1], p[2]));
+    return image;
+}
+
+// The pixels as a binary PPM, the input libjpeg-turbo's cjpeg reads.
+inline QByteArray toPpm(const QImage &picture)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    QByteArray ppm = QStringLiteral("P6\n%1 %2\n255\n").arg(rgb.width()).arg(rgb.height()).toLatin1();
+    for (int y = 0; y < rgb.height(); ++y)
+        ppm.append(reinterpret_cast<const char *>(rgb.constScanLine(y)), rgb.width() * 3);
+    return ppm;
+}
+
+inline QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.readAll();
+    if (bytes.isNull())
+        bytes = QByteArray("");
+    return bytes;
+}
+
+inline bool writeAllTo(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}

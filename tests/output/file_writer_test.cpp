@@ -1,0 +1,176 @@
+// Whole-or-nothing file writing: what a failed write leaves behind, on real file systems
+// that are full, read-only or missing.
+#include "output/BitmapWriter.h"
+#include "output/FileWriter.h"
+#include "output/TestPictures.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QStringList entries(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+TEST(AtomicFile, DescriptorThatStoresNothingIsAShortWrite)
+{
+    const int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const QByteArray bytes(1000, 'x');
+    EXPECT_FALSE(writeAll(fd, bytes.constData(), bytes.size()));
+    ::close(fd);
+}
+
+TEST(AtomicFile, ReplacesTheOldFileOnlyWhenComplete)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.bmp"));
+    ASSERT_TRUE(writeAllTo(path, "old"));
+    ::chmod(QFile::encodeName(path).constData(), 0640);
+    AtomicFile file(path);
+    ASSERT_EQ(file.open(), std::nullopt);
+    ASSERT_TRUE(file.write("new ", 4));
+    ASSERT_TRUE(file.write("contents", 8));
+    EXPECT_EQ(readAll(path), QByteArray("old")); // still the old file while writing
+    EXPECT_EQ(entries(dir.path()).size(), 2);
+    ASSERT_EQ(file.commit(), std::nullopt);
+    EXPECT_EQ(readAll(path), QByteArray("new contents"));
+    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("a.bmp")});
+    EXPECT_EQ(QFileInfo(path).permissions() & 0x7777, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser
+                                                          | QFile::WriteUser | QFile::ReadGroup);
+}
+
+TEST(AtomicFile, AbandonedWriteLeavesNothingBehind)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.jpg"));
+    ASSERT_TRUE(writeAllTo(path, "old"));
+    {
+        AtomicFile file(path);
+        ASSERT_EQ(file.open(), std::nullopt);
+        ASSERT_TRUE(file.write("partial", 7));
+    }
+    EXPECT_EQ(readAll(path), QByteArray("old"));
+    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("a.jpg")});
+}
+
+TEST(AtomicFile, LinkAtTheNameIsReplacedNotFollowed)
+{
+    QTemporaryDir dir;
+    const QString victim = dir.filePath(QStringLiteral("victim"));
+    const QString link = dir.filePath(QStringLiteral("tempbitm.bmp"));
+    ASSERT_TRUE(writeAllTo(victim, "precious"));
+    ASSERT_TRUE(QFile::link(victim, link));
+    ASSERT_EQ(writeWholeFile(link, "picture"), std::nullopt);
+    EXPECT_EQ(readAll(victim), QByteArray("precious"));
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readAll(link), QByteArray("picture"));
+}
+
+struct RefusalCase {
+    const char *name;
+    std::function<QString(const QString &dir)> target; // makes the situation, returns the path
+};
+
+void PrintTo(const RefusalCase &c, std::ostream *os) { *os << c.name; }
+
+class AtomicFileRefuses : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(AtomicFileRefuses, WithCannotCreateAndNothingWritten)
+{
+    QTemporaryDir dir;
+    const QString path = GetParam().target(dir.path());
+    const QStringList before = entries(dir.path());
+    EXPECT_EQ(writeWholeFile(path, "data"), std::optional<QString>(QStringLiteral("Cannot create file ") + path));
+    EXPECT_EQ(entries(dir.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AtomicFileRefuses, testing::Values(
+    RefusalCase{"missingFolder", [](const QString &dir) { return dir + QStringLiteral("/no/such/a.bmp"); }},
+    RefusalCase{"folderAtTheName", [](const QString &dir) {
+        QDir(dir).mkdir(QStringLiteral("a.bmp"));
+        return dir + QStringLiteral("/a.bmp");
+    }},
+    RefusalCase{"deviceAtTheName", [](const QString &) { return QStringLiteral("/dev/null"); }},
+    RefusalCase{"emptyName", [](const QString &) { return QString(); }}),
+    [](const testing::TestParamInfo<RefusalCase> &info) { return std::string(info.param.name); });
+
+// Real file systems that refuse: a small tmpfs that fills up, and one mounted read-only.
+// Mounting needs root; the mounts live in a mount namespace of this process alone.
+class FileSystems : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_ready = ::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0
+                  && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    }
+    void SetUp() override
+    {
+        if (!s_ready)
+            GTEST_SKIP() << "needs root to mount file systems";
+        ASSERT_TRUE(dir.isValid());
+    }
+    void TearDown() override
+    {
+        if (mounted)
+            ::umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH);
+    }
+    bool mountTmpfs(const char *options, unsigned long flags = 0)
+    {
+        mounted = ::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", flags, options) == 0;
+        return mounted;
+    }
+    bool remountReadOnly()
+    {
+        return ::mount(nullptr, QFile::encodeName(dir.path()).constData(), nullptr,
+                       MS_REMOUNT | MS_RDONLY, "size=256k") == 0;
+    }
+
+    QTemporaryDir dir;
+    bool mounted = false;
+    static bool s_ready;
+};
+
+bool FileSystems::s_ready = false;
+
+TEST_F(FileSystems, FullDiskKeepsTheOldFileAndReportsStreamWriteError)
+{
+    ASSERT_TRUE(mountTmpfs("size=256k"));
+    const QString path = dir.filePath(QStringLiteral("shot.bmp"));
+    ASSERT_TRUE(writeAllTo(path, "the earlier picture"));
+    // About 1.2 MB of pixels: far more than the disk holds.
+    const Bitmap big = randomBitmap(640, 480, 32, 1);
+    EXPECT_EQ(writeBitmapFile(big, path), std::optional<QString>(QStringLiteral("Stream write error")));
+    EXPECT_EQ(readAll(path), QByteArray("the earlier picture"));
+    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("shot.bmp")});
+
+    EXPECT_EQ(writeWholeFile(path, QByteArray(400 * 1024, 'j')),
+              std::optional<QString>(QStringLiteral("Stream write error")));
+    EXPECT_EQ(readAll(path), QByteArray("the earlier picture"));
+    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("shot.bmp")});
+}
+
+TEST_F(FileSystems, ReadOnlyFolderKeepsTheOldFileAndReportsCannotCreate)
+{
+    ASSERT_TRUE(mountTmpfs("size=256k"));
+    const QString path = dir.filePath(QStringLiteral("shot.bmp"));
+    ASSERT_TRUE(writeAllTo(path, "the earlier picture"));
+    ASSERT_TRUE(remountReadOnly());
+    // Root may write anywhere else, so only the mount itself refuses.
+    EXPECT_EQ(writeBitmapFile(randomBitmap(8, 8, 24, 2), path),
+              std::optional<QString>(QStringLiteral("Cannot create file ") + path));
+    EXPECT_EQ(readAll(path), QByteArray("the earlier picture"));
+    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("shot.bmp")});
+}

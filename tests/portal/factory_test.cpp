@@ -1,0 +1,55 @@
+// The choice of screen made at start-up: the portal on Wayland, the X server's pixels on
+// X11, and the portal again when an X11 session has no X connection to read from.
+#include "platform/PortalScreen.h"
+#include "platform/ScreenFactory.h"
+#include "platform/X11Screen.h"
+
+#include <QGuiApplication>
+#include <QTest>
+
+class FactoryTest : public QObject {
+    Q_OBJECT
+
+    static QProcessEnvironment session(const QString &type, const QString &waylandDisplay)
+    {
+        QProcessEnvironment env;
+        if (!type.isEmpty())
+            env.insert(QStringLiteral("XDG_SESSION_TYPE"), type);
+        if (!waylandDisplay.isEmpty())
+            env.insert(QStringLiteral("WAYLAND_DISPLAY"), waylandDisplay);
+        return env;
+    }
+
+private slots:
+    void sessionDecidesTheScreen_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("waylandDisplay");
+        QTest::addColumn<bool>("portal");
+        QTest::newRow("wayland session") << "wayland" << "" << true;
+        QTest::newRow("only a wayland display") << "" << "wayland-0" << true;
+        QTest::newRow("x11 session") << "x11" << "" << false;
+        QTest::newRow("no session type") << "" << "" << false;
+        QTest::newRow("text console") << "tty" << "" << false;
+    }
+
+    void sessionDecidesTheScreen()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, waylandDisplay);
+        QFETCH(bool, portal);
+        const QProcessEnvironment env = session(type, waylandDisplay);
+        QCOMPARE(isWaylandSession(env), portal);
+
+        const std::unique_ptr<Screen> screen = makeScreen(env);
+        QVERIFY(screen);
+        // Without an X connection the X server's pixels cannot be had at all.
+        const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+        const bool expectPortal = portal || !x11;
+        QCOMPARE(dynamic_cast<PortalScreen *>(screen.get()) != nullptr, expectPortal);
+        QCOMPARE(dynamic_cast<X11Screen *>(screen.get()) != nullptr, !expectPortal);
+    }
+};
+
+QTEST_MAIN(FactoryTest)
+#include "factory_test.moc"

@@ -1,0 +1,276 @@
+// The screen read through the desktop portal, against a portal of the test's own on a
+// private session bus: what a capture holds, what becomes of the portal's file, and
+// what the user is told when the desktop refuses or stays silent.
+#include "app/TForm1.h"
+#include "fakes/FakePlatform.h"
+#include "fakes/FakePortal.h"
+#include "platform/PortalScreen.h"
+#include "support/PrivateBus.h"
+#include "support/RootPicture.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QString captureFailure(PortalScreen &screen, Bitmap &target)
+{
+    try {
+        screen.grab(target);
+    } catch (const Failure &failure) {
+        return failure.message();
+    }
+    return {};
+}
+
+QImage picture(const PictureSlot *slot)
+{
+    return slot->bitmap() ? slot->bitmap()->pixels : QImage();
+}
+
+} // namespace
+
+class PortalScreenTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<PrivateBus> bus;
+    std::unique_ptr<FakePortal> portal;
+    QDBusConnection client{QString()};
+
+private slots:
+    void initTestCase()
+    {
+        bus = std::make_unique<PrivateBus>();
+        QVERIFY2(bus->isRunning(), "dbus-daemon did not start");
+    }
+
+    void init()
+    {
+        portal = std::make_unique<FakePortal>(bus->connect());
+        QVERIFY(portal->isServing());
+        client = bus->connect();
+        QVERIFY(client.isConnected());
+    }
+
+    void answeredRequestGivesTheTopLeftOfThePicture_data()
+    {
+        QTest::addColumn<bool>("answerBeforeReply");
+        QTest::addColumn<bool>("ownHandlePaths");
+        QTest::newRow("answer after the reply") << false << false;
+        QTest::newRow("answer overtakes the reply") << true << false;
+        QTest::newRow("portal chooses the request path") << false << true;
+    }
+
+    void answeredRequestGivesTheTopLeftOfThePicture()
+    {
+        QFETCH(bool, answerBeforeReply);
+        QFETCH(bool, ownHandlePaths);
+        portal->picture = makePattern(QSize(80, 60), 1);
+        portal->answerBeforeReply = answerBeforeReply;
+        portal->ownHandlePaths = ownHandlePaths;
+        PortalScreen screen(client, 5s);
+        Bitmap target = makeBitmap(64, 48, 24);
+
+        QCOMPARE(captureFailure(screen, target), QString());
+        QVERIFY(samePixels(target.pixels, portal->picture.copy(0, 0, 64, 48)));
+        QCOMPARE(target.pixels.format(), QImage::Format_RGB32);
+
+        QCOMPARE(portal->requests.size(), 1);
+        const FakePortal::Request &request = portal->requests.first();
+        QCOMPARE(request.parentWindow, QString());
+        QCOMPARE(request.options.value(QStringLiteral("interactive")), QVariant(false));
+        const QString token = request.options.value(QStringLiteral("handle_token")).toString();
+        QVERIFY2(QRegularExpression(QStringLiteral("^[A-Za-z0-9_]+$")).match(token).hasMatch(),
+                 qPrintable(token));
+        // The portal's file is the program's to remove once read.
+        QCOMPARE(portal->files.size(), 1);
+        QVERIFY(!QFile::exists(portal->files.first()));
+    }
+
+    void failuresSayWhyAndLeaveTheBitmapAlone_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<uint>("refusalCode");
+        QTest::addColumn<QSize>("pictureSize");
+        QTest::addColumn<bool>("portalRunning");
+        QTest::addColumn<QString>("message");
+        const int picture = int(FakePortal::Answer::Picture);
+        const int refusal = int(FakePortal::Answer::Refusal);
+        const int silence = int(FakePortal::Answer::Silence);
+        const QString prefix = QStringLiteral("The screen could not be captured: ");
+        QTest::newRow("user cancelled") << refusal << 1u << QSize(80, 60) << true
+                                        << prefix + "the desktop refused the screenshot";
+        QTest::newRow("request ended otherwise") << refusal << 2u << QSize(80, 60) << true
+                                                 << prefix + "the desktop refused the screenshot";
+        QTest::newRow("no answer") << silence << 0u << QSize(80, 60) << true
+                                   << prefix + "the desktop did not answer in time";
+        QTest::newRow("no portal on the bus") << picture << 0u << QSize(80, 60) << false
+                                              << prefix + "no desktop portal is running";
+        QTest::newRow("picture narrower than the screen") << picture << 0u << QSize(63, 60) << true
+            << prefix + "the desktop's picture is smaller than the screen";
+        QTest::newRow("picture lower than the screen") << picture << 0u << QSize(80, 47) << true
+            << prefix + "the desktop's picture is smaller than the screen";
+    }
+
+    void failuresSayWhyAndLeaveTheBitmapAlone()
+    {
+        QFETCH(int, answer);
+        QFETCH(uint, refusalCode);
+        QFETCH(QSize, pictureSize);
+        QFETCH(bool, portalRunning);
+        QFETCH(QString, message);
+        portal->answer = FakePortal::Answer(answer);
+        portal->refusalCode = refusalCode;
+        portal->picture = makePattern(pictureSize, 2);
+        if (!portalRunning)
+            portal.reset();
+        PortalScreen screen(client, 300ms);
+        Bitmap target = makeBitmap(64, 48, 24);
+        const QImage before = target.pixels.copy();
+
+        QCOMPARE(captureFailure(screen, target), message);
+        QCOMPARE(target.pixels, before);
+        if (!portal)
+            return;
+        QCOMPARE(portal->requests.size(), 1);
+        for (const QString &file : std::as_const(portal->files))
+            QVERIFY2(!QFile::exists(file), qPrintable(file));
+        // A request given up on is closed, so the desktop drops whatever it still shows.
+        if (portal->answer == FakePortal::Answer::Silence)
+            QTRY_COMPARE(portal->closed, QStringList{portal->requests.first().handle});
+        else
+            QCOMPARE(portal->closed, QStringList());
+    }
+
+    void answersFromOtherClientsAreIgnored()
+    {
+        // Another program on the bus answers our request first, naming a file of its
+        // choice: it must be neither shown nor removed.
+        QTemporaryDir dir;
+        const QString planted = dir.filePath(QStringLiteral("planted.png"));
+        QVERIFY(makePattern(QSize(80, 60), 3).save(planted));
+        QDBusConnection intruder = bus->connect();
+        portal->picture = makePattern(QSize(80, 60), 4);
+        portal->beforeAnswer = [&](const QString &handle, const QString &target) {
+            QDBusMessage forged = QDBusMessage::createTargetedSignal(
+                target, handle, QStringLiteral("org.freedesktop.portal.Request"),
+                QStringLiteral("Response"));
+            forged << 0u
+                   << QVariantMap{{QStringLiteral("uri"), QUrl::fromLocalFile(planted).toString()}};
+            QVERIFY(intruder.send(forged));
+            intruder.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                         QStringLiteral("/org/freedesktop/DBus"),
+                                                         QStringLiteral("org.freedesktop.DBus"),
+                                                         QStringLiteral("GetId")));
+        };
+        PortalScreen screen(client, 5s);
+        Bitmap target = makeBitmap(64, 48, 24);
+
+        QCOMPARE(captureFailure(screen, target), QString());
+        QVERIFY(samePixels(target.pixels, portal->picture.copy(0, 0, 64, 48)));
+        QVERIFY(QFile::exists(planted));
+    }
+
+    void capturesKeepTheBitmapsFormatAndMemory_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::newRow("24 bits") << 24;
+        QTest::newRow("32 bits") << 32;
+        QTest::newRow("16 bits") << 16;
+        QTest::newRow("8 bits") << 8;
+    }
+
+    void capturesKeepTheBitmapsFormatAndMemory()
+    {
+        QFETCH(int, depth);
+        PortalScreen screen(client, 5s);
+        Bitmap target = makeBitmap(64, 48, depth);
+        const QImage::Format format = target.pixels.format();
+        const QVector<QRgb> palette = target.pixels.colorTable();
+
+        portal->picture = makePattern(QSize(70, 50), 5);
+        QCOMPARE(captureFailure(screen, target), QString());
+        const uchar *memory = target.pixels.constBits();
+        const QImage first = target.pixels;
+
+        portal->picture = makePattern(QSize(70, 50), 6);
+        QCOMPARE(captureFailure(screen, target), QString());
+        // A copy made before the capture keeps the earlier picture.
+        QVERIFY(target.pixels.constBits() != memory);
+        QCOMPARE(first.format(), format);
+        QVERIFY(samePixels(first, makePattern(QSize(70, 50), 5).copy(0, 0, 64, 48)
+                                      .convertToFormat(format, palette)));
+
+        // With nothing else holding it, the next capture overwrites the same pixels.
+        memory = target.pixels.constBits();
+        portal->picture = makePattern(QSize(70, 50), 7);
+        QCOMPARE(captureFailure(screen, target), QString());
+        QCOMPARE(target.pixels.constBits(), memory);
+        QCOMPARE(target.pixels.format(), format);
+        QCOMPARE(target.pixels.colorTable(), palette);
+        QVERIFY(samePixels(target.pixels, makePattern(QSize(70, 50), 7).copy(0, 0, 64, 48)
+                                              .convertToFormat(format, palette)));
+    }
+
+    void mainWindowCapturesThroughThePortal()
+    {
+        PortalScreen screen(client, 5s);
+        FakePlatform fakes;
+        Platform platform{screen, fakes.systemDirectory, fakes.programs,
+                          fakes.saveDialogs, fakes.messages, fakes.printer};
+        const QSize size = screen.size();
+        // The X server shows one thing and the desktop another: the capture is the desktop's.
+        setRootPicture(makePattern(size, 8));
+        portal->picture = makePattern(size + QSize(16, 16), 9);
+
+        TForm1 form(platform);
+        QCOMPARE(QSize(ScreenWidth, ScreenHeight), size);
+        QVERIFY(samePixels(picture(form.Image1), portal->picture.copy(QRect(QPoint(), size))));
+        QVERIFY(samePixels(picture(form.Image3), picture(form.Image1)));
+
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        portal->picture = makePattern(size + QSize(16, 16), 10);
+        form.cmdcap->click();
+        QVERIFY(form.isVisible());
+        QVERIFY(samePixels(picture(form.Image1), portal->picture.copy(QRect(QPoint(), size))));
+        QVERIFY(samePixels(picture(form.Image3), picture(form.Image1)));
+        QVERIFY(fakes.messages.errors.isEmpty());
+    }
+
+    void refusalReachesTheErrorBoxWithoutAFakeCapture()
+    {
+        PortalScreen screen(client, 5s);
+        FakePlatform fakes;
+        Platform platform{screen, fakes.systemDirectory, fakes.programs,
+                          fakes.saveDialogs, fakes.messages, fakes.printer};
+        setRootPicture(makePattern(screen.size(), 11));
+        portal->answer = FakePortal::Answer::Refusal;
+
+        TForm1 form(platform);
+        QCOMPARE(fakes.messages.errors,
+                 QStringList{"The screen could not be captured: the desktop refused the screenshot."});
+        // The pane holds the blank white drawing surface, not a picture passed off as the screen.
+        const QImage shown = picture(form.Image1);
+        QCOMPARE(shown.size(), screen.size());
+        QImage white(shown.size(), QImage::Format_RGB32);
+        white.fill(Qt::white);
+        QVERIFY(samePixels(shown, white));
+    }
+
+    void cleanup() { portal.reset(); }
+
+    void cleanupTestCase()
+    {
+        client = QDBusConnection(QString());
+        bus.reset();
+    }
+};
+
+QTEST_MAIN(PortalScreenTest)
+#include "portal_screen_test.moc"
