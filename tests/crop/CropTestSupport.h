@@ -9,8 +9,10 @@
 #include "output/Tfrmcomp.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QRadioButton>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -29,6 +31,11 @@ inline QPointer<QTimer> whenShown(QWidget *window, std::function<void()> act)
     });
     timer->start(5);
     return timer;
+}
+
+inline QImage pictureOf(const PictureSlot *slot)
+{
+    return slot->bitmap() ? slot->bitmap()->pixels : QImage();
 }
 
 // A mouse event on a widget, as the window system would deliver it.
@@ -68,9 +75,54 @@ struct CropWindows {
             sendMouse(surface, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
         sendMouse(surface, QEvent::MouseButtonRelease, up, Qt::LeftButton, Qt::NoButton);
     }
+
+    // What the crop options dialog showed while it was open.
+    struct Offered {
+        bool shown = false;
+        QImage image1, image3;
+        QSize previewSize;
+        QString checked;
+    };
+
+    // Runs one drag whose release opens the crop options dialog, acts there, closes it.
+    Offered cropWith(QPoint down, const QList<QPoint> &moves, QPoint up,
+                     std::function<void()> inside = {})
+    {
+        Offered seen;
+        TFrmopt *dialog = frmopt.get();
+        QPointer<QTimer> pending = whenShown(dialog, [&seen, dialog, inside] {
+            seen.shown = true;
+            seen.image1 = pictureOf(dialog->Image1);
+            seen.image3 = pictureOf(dialog->Image3);
+            seen.previewSize = dialog->Image1->pixelSize();
+            for (QRadioButton *b : dialog->GroupBox1->findChildren<QRadioButton *>())
+                if (b->isChecked())
+                    seen.checked = b->objectName();
+            if (inside)
+                inside();
+            dialog->close(); // the close box: the same as OK
+        });
+        form->cmdareaClick();
+        drag(down, moves, up);
+        delete pending;
+        return seen;
+    }
 };
 
-inline QImage pictureOf(const PictureSlot *slot)
+// Runs the add-text dialog modally; act sets it up and closes it from inside.
+inline void runFrmtext(TFrmtext &dialog, std::function<void()> act)
 {
-    return slot->bitmap() ? slot->bitmap()->pixels : QImage();
+    whenShown(&dialog, act);
+    dialog.exec();
+}
+
+// Names of the checked radio buttons on a dialog, sorted.
+inline QStringList checkedIn(QWidget *dialog)
+{
+    QStringList names;
+    for (QRadioButton *b : dialog->findChildren<QRadioButton *>())
+        if (b->isChecked())
+            names << b->objectName();
+    names.sort();
+    return names;
 }

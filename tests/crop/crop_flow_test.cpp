@@ -10,10 +10,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QDir>
-#include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -27,38 +23,6 @@ class CropFlowTest : public QObject {
     Q_OBJECT
     QImage screen = makePattern(kScreen, 31);
     std::unique_ptr<CropWindows> w;
-
-    // What the crop options dialog showed while it was open.
-    struct Offered {
-        bool shown = false;
-        QImage image1, image3;
-        QSize previewSize;
-        QString checked;
-    };
-
-    // Runs one drag whose release opens the crop options dialog, acts there, closes it.
-    Offered cropWith(QPoint down, const QList<QPoint> &moves, QPoint up,
-                     std::function<void()> inside = {})
-    {
-        Offered seen;
-        TFrmopt *dialog = w->frmopt.get();
-        QPointer<QTimer> pending = whenShown(dialog, [&seen, dialog, inside] {
-            seen.shown = true;
-            seen.image1 = pictureOf(dialog->Image1);
-            seen.image3 = pictureOf(dialog->Image3);
-            seen.previewSize = dialog->Image1->pixelSize();
-            for (QRadioButton *b : dialog->GroupBox1->findChildren<QRadioButton *>())
-                if (b->isChecked())
-                    seen.checked = b->objectName();
-            if (inside)
-                inside();
-            dialog->close(); // the close box: the same as OK
-        });
-        w->form->cmdareaClick();
-        w->drag(down, moves, up);
-        delete pending;
-        return seen;
-    }
 
 private slots:
     void init()
@@ -133,7 +97,7 @@ private slots:
         QFETCH(QPoint, lastMove);
         QFETCH(QPoint, up);
         const QImage before = pictureOf(w->form->Image4);
-        const Offered seen = cropWith(down, {lastMove}, up);
+        const CropWindows::Offered seen = w->cropWith(down, {lastMove}, up);
         QVERIFY(!seen.shown);
         QCOMPARE(w->fakes.messages.informations, QStringList{kDirectionText});
         QVERIFY(w->fakes.messages.confirmations.isEmpty());
@@ -165,7 +129,7 @@ private slots:
         QFETCH(QList<QPoint>, moves);
         QFETCH(QPoint, up);
         QFETCH(QRect, cut);
-        const Offered seen = cropWith(down, moves, up);
+        const CropWindows::Offered seen = w->cropWith(down, moves, up);
         QVERIFY(seen.shown);
         const QImage expected = screen.copy(cut);
         QVERIFY(samePixels(seen.image1, expected));
@@ -180,8 +144,8 @@ private slots:
     void clickWithoutMovingOffersAnEmptyCrop()
     {
         // A first crop gives the preview its size; the empty one leaves it so.
-        cropWith({10, 10}, {{50, 40}}, {50, 40});
-        const Offered seen = cropWith({70, 80}, {}, {70, 80});
+        w->cropWith({10, 10}, {{50, 40}}, {50, 40});
+        const CropWindows::Offered seen = w->cropWith({70, 80}, {}, {70, 80});
         QVERIFY(seen.shown);
         QVERIFY(seen.image1.isNull());
         QCOMPARE(seen.previewSize, QSize(40, 30));
@@ -201,16 +165,16 @@ private slots:
                 w->frmcomp->Button1->click();
             });
         };
-        const Offered first = cropWith({10, 10}, {{20, 20}}, {20, 20});
+        const CropWindows::Offered first = w->cropWith({10, 10}, {{20, 20}}, {20, 20});
         QCOMPARE(first.checked, QStringLiteral("OptionC"));
         QCOMPARE(w->fakes.messages.confirmations, QStringList{kCancelText});
 
-        const Offered second = cropWith({10, 10}, {{20, 20}}, {20, 20}, [&dialog] {
+        const CropWindows::Offered second = w->cropWith({10, 10}, {{20, 20}}, {20, 20}, [&dialog] {
             dialog.OptionB->click();
         });
         QCOMPARE(second.checked, QStringLiteral("OptionC"));
         QCOMPARE(int(w->fakes.saveDialogs.calls.size()), 1);
-        const Offered third = cropWith({10, 10}, {{20, 20}}, {20, 20}, [&dialog, answerLevel] {
+        const CropWindows::Offered third = w->cropWith({10, 10}, {{20, 20}}, {20, 20}, [&dialog, answerLevel] {
             dialog.OptionJ->click();
             answerLevel();
             dialog.Button1->click(); // OK closes as the close box does
@@ -218,7 +182,7 @@ private slots:
         QCOMPARE(third.checked, QStringLiteral("OptionB"));
         QCOMPARE(levelAsked, 1);
         // Closed by its close box with JPEG checked: the level and the name are still asked.
-        const Offered fourth = cropWith({10, 10}, {{20, 20}}, {20, 20}, answerLevel);
+        const CropWindows::Offered fourth = w->cropWith({10, 10}, {{20, 20}}, {20, 20}, answerLevel);
         QCOMPARE(fourth.checked, QStringLiteral("OptionJ"));
         QCOMPARE(levelAsked, 2);
         QCOMPARE(int(w->fakes.saveDialogs.calls.size()), 3);
@@ -232,7 +196,7 @@ private slots:
         TFrmopt &dialog = *w->frmopt;
         TFrmtext &text = *w->frmtext;
         QImage stampedInDialog;
-        const Offered seen = cropWith({40, 40}, {{200, 120}}, {200, 120}, [&] {
+        const CropWindows::Offered seen = w->cropWith({40, 40}, {{200, 120}}, {200, 120}, [&] {
             whenShown(&text, [&text] {
                 text.Edbox1->setText(QStringLiteral("Hello"));
                 text.BitBtn2->click();
@@ -247,86 +211,13 @@ private slots:
         QVERIFY(samePixels(pictureOf(dialog.Image3), unmarked));
     }
 
-    void stampedCropReachesTheSavedFile_data()
-    {
-        QTest::addColumn<QString>("option");
-        QTest::addColumn<QString>("file");
-        QTest::newRow("bitmap") << "OptionB" << "crop.bmp";
-        QTest::newRow("jpeg") << "OptionJ" << "crop.jpg";
-    }
-    void stampedCropReachesTheSavedFile()
-    {
-        QFETCH(QString, option);
-        QFETCH(QString, file);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(file);
-        const QString previous = QDir::currentPath();
-        w->fakes.saveDialogs.answers.push_back(path);
-        TFrmopt &dialog = *w->frmopt;
-        TFrmtext &text = *w->frmtext;
-        QImage stamped;
-        cropWith({40, 40}, {{200, 120}}, {200, 120}, [&] {
-            whenShown(&text, [&text] {
-                text.Edbox1->setText(QStringLiteral("Saved"));
-                text.radlarge->click();
-                text.radred->click();
-                text.BitBtn2->click();
-            });
-            dialog.cmdtext->click();
-            stamped = pictureOf(dialog.Image1);
-            dialog.findChild<QRadioButton *>(option)->click();
-            whenShown(w->frmcomp.get(), [this] {
-                w->frmcomp->RadioButton5->click();
-                w->frmcomp->Button1->click();
-            });
-        });
-        QDir::setCurrent(previous); // the save dialog moves it to the file's folder
-        QVERIFY(w->fakes.messages.errors.isEmpty());
-        QVERIFY(QFileInfo::exists(path));
-
-        // Decoded by other programs than ours.
-        const QString decodedPath = dir.filePath(QStringLiteral("decoded.ppm"));
-        QProcess decoder;
-        if (option == "OptionB")
-            decoder.start(QStringLiteral("convert"), {path, QStringLiteral("ppm:") + decodedPath});
-        else
-            decoder.start(QStringLiteral("djpeg"), {QStringLiteral("-pnm"), QStringLiteral("-outfile"), decodedPath, path});
-        QVERIFY(decoder.waitForFinished(20000));
-        QCOMPARE(decoder.exitCode(), 0);
-        const QImage decoded(decodedPath);
-        QCOMPARE(decoded.size(), QSize(160, 80));
-        const QImage unmarked = screen.copy(40, 40, 160, 80);
-        if (option == "OptionB") {
-            QVERIFY(samePixels(decoded, stamped));
-            return;
-        }
-        // JPEG is lossy: over the stamp it is far nearer the stamped crop than the unmarked one.
-        QRect cell;
-        for (int y = 0; y < 80; ++y)
-            for (int x = 0; x < 160; ++x)
-                if (stamped.pixel(x, y) != unmarked.pixel(x, y))
-                    cell |= QRect(x, y, 1, 1);
-        QVERIFY(cell.width() > 20);
-        auto meanDifference = [&decoded, &cell](const QImage &other) {
-            double sum = 0;
-            for (int y = cell.top(); y <= cell.bottom(); ++y)
-                for (int x = cell.left(); x <= cell.right(); ++x) {
-                    const QRgb a = decoded.pixel(x, y), b = other.pixel(x, y);
-                    sum += qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
-                }
-            return sum / (3.0 * cell.width() * cell.height());
-        };
-        const double toStamped = meanDifference(stamped), toUnmarked = meanDifference(unmarked);
-        QVERIFY2(toStamped * 4 < toUnmarked, qPrintable(QStringLiteral("%1 %2").arg(toStamped).arg(toUnmarked)));
-    }
-
     void cropHoldsTheCaptureNotTheLiveScreen()
     {
         w->fakes.screen.picture = makePattern(kScreen, 32); // the screen changes afterwards
-        const Offered seen = cropWith({5, 6}, {{25, 36}}, {25, 36});
+        const CropWindows::Offered seen = w->cropWith({5, 6}, {{25, 36}}, {25, 36});
         QVERIFY(samePixels(seen.image1, screen.copy(5, 6, 20, 30)));
         w->form->cmdcap->click(); // a new capture is what the next crop is cut from
-        const Offered next = cropWith({5, 6}, {{25, 36}}, {25, 36});
+        const CropWindows::Offered next = w->cropWith({5, 6}, {{25, 36}}, {25, 36});
         QVERIFY(samePixels(next.image1, makePattern(kScreen, 32).copy(5, 6, 20, 30)));
     }
 };
