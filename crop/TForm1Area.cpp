@@ -22,10 +22,13 @@ const char kDirectionText[] =
     "Draw your rectangle from the UPPER LEFT to the lower right to capture an area.  "
     "Please try again. ";
 
-// Gives the window its normal-mode outer size. A resize while the window is full-screen
-// would end that state behind the platform's back, so the size waits for the normal
-// state; and since the window manager puts the frame back some time after the window
-// is shown again, the size is applied once more when the frame is there.
+// Where the main window stood before area mode; it goes back there afterwards.
+QPoint g_placeBeforeAreaMode;
+
+// Gives the window its normal-mode outer size and its old place. A resize while the
+// window is full-screen would end that state behind the platform's back, so the size
+// waits for the normal state; and since the window manager puts the frame back some
+// time after the window is shown again, both are applied once more when it is there.
 class NormalSizeKeeper : public QObject {
 public:
     NormalSizeKeeper(QWidget *window, QSize size) : QObject(window), m_window(window), m_size(size)
@@ -66,6 +69,8 @@ private:
         const bool framed = m_window->frameGeometry().size() != m_window->geometry().size();
         if (m_window->frameGeometry().size() != m_size)
             setOuterSize(m_window, m_size.width(), m_size.height());
+        if (m_window->frameGeometry().topLeft() != g_placeBeforeAreaMode)
+            m_window->move(g_placeBeforeAreaMode);
         if (framed) {
             m_window->removeEventFilter(this);
             deleteLater();
@@ -85,6 +90,7 @@ void sizeForNormalMode(QWidget *window, QSize size)
 
 void TForm1::cmdareaClick()
 {
+    g_placeBeforeAreaMode = frameGeometry().topLeft();
     ShowAreaMode();
     setBorderless(true);
     setMaximizedState(true);

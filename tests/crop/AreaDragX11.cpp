@@ -105,7 +105,7 @@ private slots:
         QCOMPARE(fakes->messages.confirmations.first(), QStringLiteral("You chose cancel. Nothing was done. "));
         QVERIFY(fakes->messages.informations.isEmpty());
 
-        // Back to the normal layout.
+        // Back to the normal layout, where the window stood before.
         QTRY_VERIFY(!form.isFullScreen());
         // Under a window manager the frame comes back a little later; the outer size
         // counts it once it is there.
@@ -115,7 +115,7 @@ private slots:
         QVERIFY(form.ScrollBox1->isVisible());
         QVERIFY(!form.Image3->isVisible());
         QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);
-        Q_UNUSED(normalPlace);
+        QCOMPARE(form.frameGeometry().topLeft(), normalPlace);
     }
 
     void cleanup()
