@@ -94,7 +94,8 @@ bool AtomicFile::write(const char *data, qint64 size)
         return false;
     if (m_buffer.size() + size > kBufferSize && !flush())
         return false;
-    if (size >= kBufferSize) {
+    // Large blocks go out directly rather than through one more copy.
+    if (m_buffer.isEmpty() && size >= kBufferSize / 4) {
         if (!writeAll(m_fd, data, size))
             m_writeFailed = true;
         return !m_writeFailed;
