@@ -65,9 +65,10 @@ std::optional<QString> AtomicFile::open()
     const QFileInfo info(m_path);
     if (m_path.isEmpty() || info.fileName().isEmpty())
         return cannotCreateText(m_path);
-    struct stat existing;
-    if (::lstat(QFile::encodeName(m_path).constData(), &existing) == 0 && !S_ISREG(existing.st_mode)
-        && !S_ISLNK(existing.st_mode))
+    const QByteArray target = QFile::encodeName(m_path);
+    struct stat existing {};
+    const bool exists = ::lstat(target.constData(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode))
         return cannotCreateText(m_path);
     // O_EXCL never follows a link that someone has put at the new name.
     for (int attempt = 0; attempt < 16 && m_fd < 0; ++attempt) {
@@ -80,10 +81,12 @@ std::optional<QString> AtomicFile::open()
         m_tempName.clear();
         return cannotCreateText(m_path);
     }
-    // A replaced file keeps its permissions, as it would had it been rewritten in place.
-    if (S_ISREG(existing.st_mode) && ::lstat(QFile::encodeName(m_path).constData(), &existing) == 0
-        && S_ISREG(existing.st_mode))
+    // A replaced file keeps its owner and permissions, as it would had it been rewritten
+    // in place; where they cannot be kept, the new file has the usual ones.
+    if (exists && S_ISREG(existing.st_mode)) {
+        (void)::fchown(m_fd, existing.st_uid, existing.st_gid);
         (void)::fchmod(m_fd, existing.st_mode & 07777);
+    }
     m_buffer.reserve(kBufferSize);
     return std::nullopt;
 }

@@ -39,6 +39,9 @@ TEST(AtomicFile, ReplacesTheOldFileOnlyWhenComplete)
     const QString path = dir.filePath(QStringLiteral("a.bmp"));
     ASSERT_TRUE(writeAllTo(path, "old"));
     ::chmod(QFile::encodeName(path).constData(), 0640);
+    const bool root = ::geteuid() == 0;
+    if (root)
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 4321, 4321), 0);
     AtomicFile file(path);
     ASSERT_EQ(file.open(), std::nullopt);
     ASSERT_TRUE(file.write("new ", 4));
@@ -50,6 +53,8 @@ TEST(AtomicFile, ReplacesTheOldFileOnlyWhenComplete)
     EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("a.bmp")});
     EXPECT_EQ(QFileInfo(path).permissions() & 0x7777, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser
                                                           | QFile::WriteUser | QFile::ReadGroup);
+    if (root)
+        EXPECT_EQ(QFileInfo(path).ownerId(), 4321u);
 }
 
 TEST(AtomicFile, AbandonedWriteLeavesNothingBehind)
