@@ -70,6 +70,9 @@ std::optional<QString> AtomicFile::open()
     const bool exists = ::lstat(target.constData(), &existing) == 0;
     if (exists && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode))
         return cannotCreateText(m_path);
+    // A file that could not be opened for writing is not replaced behind its back either.
+    if (exists && S_ISREG(existing.st_mode) && ::access(target.constData(), W_OK) != 0)
+        return cannotCreateText(m_path);
     // O_EXCL never follows a link that someone has put at the new name.
     for (int attempt = 0; attempt < 16 && m_fd < 0; ++attempt) {
         m_tempName = newNameBeside(m_path);
