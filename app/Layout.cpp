@@ -10,8 +10,30 @@
 #include <QTimer>
 #include <QWindow>
 
+namespace {
+
+// The faces these windows were laid out with are not on a Linux desktop. Faces built to
+// the same widths as the common Windows sans serif come nearest; DejaVu, fontconfig's
+// usual answer, runs about a tenth wider and cuts the ends off fixed-size labels.
+void addSubstitutes()
+{
+    static const bool done = [] {
+        const QStringList sans = {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                                  QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")};
+        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), sans);
+        QFont::insertSubstitutions(QStringLiteral("System"), sans);
+        QFont::insertSubstitutions(QStringLiteral("Terminal"),
+                                   {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+} // namespace
+
 QFont makeFont(const FontSpec &spec)
 {
+    addSubstitutes();
     QFont font(QString::fromLatin1(spec.family));
     const QString family = font.family();
     if (family == QLatin1String("Terminal"))
