@@ -10,8 +10,30 @@
 #include <QTimer>
 #include <QWindow>
 
+namespace {
+
+// The faces these windows were laid out with are not on a Linux desktop. Faces built to
+// the same widths as the common Windows sans serif come nearest; DejaVu, fontconfig's
+// usual answer, runs about a tenth wider and cuts the ends off fixed-size labels.
+void addSubstitutes()
+{
+    static const bool done = [] {
+        const QStringList sans = {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                                  QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")};
+        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), sans);
+        QFont::insertSubstitutions(QStringLiteral("System"), sans);
+        QFont::insertSubstitutions(QStringLiteral("Terminal"),
+                                   {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+} // namespace
+
 QFont makeFont(const FontSpec &spec)
 {
+    addSubstitutes();
     QFont font(QString::fromLatin1(spec.family));
     const QString family = font.family();
     if (family == QLatin1String("Terminal"))
@@ -85,32 +107,47 @@ public:
         if (watched == m_window && event->type() == QEvent::Show && !m_done) {
             m_done = true;
             apply();
-            // The frame arrives with the window manager's answer; settle once more then.
-            QPointer<QWidget> window = m_window;
-            QTimer::singleShot(150, this, [this, window] {
-                if (window && window->isVisible() && window->frameGeometry().size() != m_outer)
+            // The frame arrives with the window manager's answer, and the manager may
+            // place the window by its own rules first; settle a few times while it does.
+            auto *settle = new QTimer(this);
+            settle->setInterval(100);
+            connect(settle, &QTimer::timeout, this, [this, settle] {
+                if (++m_checks > 10 || !m_window->isVisible()) {
+                    settle->deleteLater();
+                    return;
+                }
+                if (m_window->frameGeometry() != wanted())
                     apply();
             });
+            settle->start();
         }
         return false;
     }
 
 private:
+    QRect wanted() const
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        if (m_at)
+            return QRect(screen.topLeft() + *m_at, m_outer);
+        return QRect(screen.x() + qMax(0, (screen.width() - m_outer.width()) / 2),
+                     screen.y() + qMax(0, (screen.height() - m_outer.height()) / 2), m_outer.width(),
+                     m_outer.height());
+    }
+
     void apply()
     {
         if (m_window->isFullScreen() || m_window->isMaximized())
             return;
         setOuterSize(m_window, m_outer.width(), m_outer.height());
-        if (m_at)
-            placeOnScreen(m_window, m_at->x(), m_at->y());
-        else
-            centreOnScreen(m_window);
+        m_window->move(wanted().topLeft());
     }
 
     QWidget *m_window;
     QSize m_outer;
     std::optional<QPoint> m_at;
     bool m_done = false;
+    int m_checks = 0;
 };
 
 } // namespace

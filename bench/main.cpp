@@ -1,5 +1,6 @@
 // The benchmark: every figure against a floor measured in the same run.
 #include "bench/CaptureBench.h"
+#include "bench/OutputBench.h"
 #ifdef GLIMMORA_BENCH_PORTAL
 #include "bench/PortalBench.h"
 #endif
@@ -19,6 +20,7 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     const QString dir = QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath();
     benchCapture(out);
+    benchOutput(out);
 #ifdef GLIMMORA_BENCH_PORTAL
     benchPortal(out);
 #endif

@@ -3,6 +3,8 @@
 
 #include "output/FileWriter.h"
 
+#include <QtEndian>
+
 #include <cstring>
 #include <vector>
 
@@ -10,18 +12,16 @@ namespace {
 
 constexpr int kFileHeaderSize = 14;
 constexpr int kInfoHeaderSize = 40;
-constexpr qint64 kChunkSize = 128 * 1024;
+constexpr qint64 kChunkSize = 1024 * 1024;
 
 void put16(uchar *p, quint32 v)
 {
-    p[0] = uchar(v);
-    p[1] = uchar(v >> 8);
+    qToLittleEndian<quint16>(quint16(v), p);
 }
 
 void put32(uchar *p, quint32 v)
 {
-    put16(p, v);
-    put16(p + 2, v >> 16);
+    qToLittleEndian<quint32>(v, p);
 }
 
 // Pictures whose depth names one format but which hold another are brought to the
@@ -105,7 +105,8 @@ void storeRow(const QImage &pixels, const BitmapFileLayout &layout, int y, uchar
 {
     const uchar *line = pixels.constScanLine(y);
     const int width = pixels.width();
-    std::memset(out, 0, size_t(layout.rowBytes));
+    const qint64 used = (qint64(width) * layout.bitsPerPixel + 7) / 8;
+    std::memset(out + used, 0, size_t(layout.rowBytes - used));
     switch (layout.bitsPerPixel) {
     case 1: storeRow1(line, width, out); break;
     case 4: storeRow4(line, width, out); break;

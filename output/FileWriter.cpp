@@ -65,9 +65,13 @@ std::optional<QString> AtomicFile::open()
     const QFileInfo info(m_path);
     if (m_path.isEmpty() || info.fileName().isEmpty())
         return cannotCreateText(m_path);
-    struct stat existing;
-    if (::lstat(QFile::encodeName(m_path).constData(), &existing) == 0 && !S_ISREG(existing.st_mode)
-        && !S_ISLNK(existing.st_mode))
+    const QByteArray target = QFile::encodeName(m_path);
+    struct stat existing {};
+    const bool exists = ::lstat(target.constData(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode))
+        return cannotCreateText(m_path);
+    // A file that could not be opened for writing is not replaced behind its back either.
+    if (exists && S_ISREG(existing.st_mode) && ::access(target.constData(), W_OK) != 0)
         return cannotCreateText(m_path);
     // O_EXCL never follows a link that someone has put at the new name.
     for (int attempt = 0; attempt < 16 && m_fd < 0; ++attempt) {
@@ -80,10 +84,12 @@ std::optional<QString> AtomicFile::open()
         m_tempName.clear();
         return cannotCreateText(m_path);
     }
-    // A replaced file keeps its permissions, as it would had it been rewritten in place.
-    if (S_ISREG(existing.st_mode) && ::lstat(QFile::encodeName(m_path).constData(), &existing) == 0
-        && S_ISREG(existing.st_mode))
+    // A replaced file keeps its owner and permissions, as it would had it been rewritten
+    // in place; where they cannot be kept, the new file has the usual ones.
+    if (exists && S_ISREG(existing.st_mode)) {
+        (void)::fchown(m_fd, existing.st_uid, existing.st_gid);
         (void)::fchmod(m_fd, existing.st_mode & 07777);
+    }
     m_buffer.reserve(kBufferSize);
     return std::nullopt;
 }
@@ -94,7 +100,8 @@ bool AtomicFile::write(const char *data, qint64 size)
         return false;
     if (m_buffer.size() + size > kBufferSize && !flush())
         return false;
-    if (size >= kBufferSize) {
+    // Large blocks go out directly rather than through one more copy.
+    if (m_buffer.isEmpty() && size >= kBufferSize / 4) {
         if (!writeAll(m_fd, data, size))
             m_writeFailed = true;
         return !m_writeFailed;

@@ -11,7 +11,8 @@
 //
 // The target name is replaced, never followed: a link at that name gives way to the new
 // file instead of having its own target overwritten. A name held by something other
-// than a regular file or a link (a folder, a device) is left alone and reported.
+// than a regular file or a link (a folder, a device), or a file this process may not
+// write, is left alone and reported.
 class AtomicFile {
 public:
     explicit AtomicFile(QString path);

@@ -6,10 +6,10 @@
 // after it, in encodeJpeg().
 #include "output/JpegEncoder.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -30,19 +30,15 @@ struct ErrorManager {
 // Warnings and traces are not shown anywhere.
 void keepQuiet(j_common_ptr) {}
 
-// Puts picture row y into row as red, green, blue samples.
-using RowSource = void (*)(const QImage &pixels, int y, JSAMPLE *row);
+// QImage's 32-bit pixels as libjpeg names their byte order: the library reads red, green
+// and blue straight out of them, and no copy of the picture is made.
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+constexpr J_COLOR_SPACE kRgb32Order = JCS_EXT_BGRX;
+#else
+constexpr J_COLOR_SPACE kRgb32Order = JCS_EXT_XRGB;
+#endif
 
-void rowFromRgb32(const QImage &pixels, int y, JSAMPLE *row)
-{
-    const auto *in = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
-    for (int x = 0, w = pixels.width(); x < w; ++x, row += 3) {
-        const QRgb p = in[x];
-        row[0] = JSAMPLE(p >> 16);
-        row[1] = JSAMPLE(p >> 8);
-        row[2] = JSAMPLE(p);
-    }
-}
+constexpr int kRowsPerCall = 16;
 
 // The encoded bytes collect in one growing malloc block that this file owns, so that it
 // can be freed whatever point libjpeg stopped at.
@@ -53,15 +49,17 @@ struct MemoryDestination {
     size_t size; // bytes finished, set at the end
 };
 
-constexpr size_t kFirstBlock = 64 * 1024;
+constexpr size_t kSmallestBlock = 64 * 1024;
 
 void startOutput(j_compress_ptr cinfo)
 {
     auto *dest = reinterpret_cast<MemoryDestination *>(cinfo->dest);
-    dest->data = static_cast<unsigned char *>(std::malloc(kFirstBlock));
+    // Room for a typical screen picture from the start, so that it is rarely moved.
+    const size_t first = std::max(kSmallestBlock, size_t(cinfo->image_width) * cinfo->image_height / 8);
+    dest->data = static_cast<unsigned char *>(std::malloc(first));
     if (!dest->data)
         ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 10);
-    dest->capacity = kFirstBlock;
+    dest->capacity = first;
     dest->base.next_output_byte = dest->data;
     dest->base.free_in_buffer = dest->capacity;
 }
@@ -87,9 +85,7 @@ void finishOutput(j_compress_ptr cinfo)
 }
 
 struct CompressJob {
-    const QImage *pixels;
-    RowSource rowSource;
-    JSAMPLE *row;
+    const QImage *pixels; // Format_RGB32
     int quality;
     MemoryDestination dest;
     int errorCode;
@@ -115,15 +111,18 @@ bool compress(CompressJob *job)
     cinfo.dest = &job->dest.base;
     cinfo.image_width = JDIMENSION(job->pixels->width());
     cinfo.image_height = JDIMENSION(job->pixels->height());
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
+    cinfo.input_components = 4;
+    cinfo.in_color_space = kRgb32Order;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, job->quality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
-    JSAMPROW rows[1] = {job->row};
+    JSAMPROW rows[kRowsPerCall];
     while (cinfo.next_scanline < cinfo.image_height) {
-        job->rowSource(*job->pixels, int(cinfo.next_scanline), job->row);
-        jpeg_write_scanlines(&cinfo, rows, 1);
+        const int first = int(cinfo.next_scanline);
+        const int count = std::min(kRowsPerCall, int(cinfo.image_height) - first);
+        for (int i = 0; i < count; ++i)
+            rows[i] = const_cast<JSAMPLE *>(job->pixels->constScanLine(first + i));
+        jpeg_write_scanlines(&cinfo, rows, JDIMENSION(count));
     }
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
@@ -142,12 +141,11 @@ JpegEncoding encodeJpeg(const Bitmap &bitmap, int quality)
     JpegEncoding result;
     if (bitmap.isEmpty())
         return result;
-    // Every depth reaches the encoder through 24-bit pixels, held as RGB32.
+    // Every depth reaches the encoder as 24-bit colour, held as RGB32.
     const QImage pixels = bitmap.pixels.format() == QImage::Format_RGB32
                               ? bitmap.pixels
                               : bitmap.pixels.convertToFormat(QImage::Format_RGB32);
-    std::vector<JSAMPLE> row(size_t(pixels.width()) * 3);
-    CompressJob job{&pixels, rowFromRgb32, row.data(), quality, {}, 0};
+    CompressJob job{&pixels, quality, {}, 0};
     if (compress(&job))
         result.bytes = QByteArray(reinterpret_cast<const char *>(job.dest.data), qsizetype(job.dest.size));
     else

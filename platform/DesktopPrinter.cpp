@@ -18,7 +18,9 @@ void DesktopPrinter::print(const QImage &picture)
     QPainter painter;
     if (!printer.isValid() || !painter.begin(&printer))
         throw Failure(QStringLiteral("Printer selected is not valid"));
-    // Painter coordinates are printer dots, from the top-left of the printable area.
+    // Painter coordinates are printer dots, from the top-left of the printable area. A
+    // screen picture goes into the job as it is, not re-encoded as a lossy JPEG.
+    painter.setRenderHint(QPainter::LosslessImageRendering);
     painter.drawImage(QPoint(0, 0), picture);
     painter.end();
 }

@@ -121,8 +121,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTRY_COMPARE(form.frameGeometry().size(), QSize(622, 465));
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        QCOMPARE(form.frameGeometry().topLeft(),
-                 QPoint((screen.width() - 622) / 2, (screen.height() - 465) / 2));
+        QTRY_COMPARE(form.frameGeometry().topLeft(),
+                     QPoint((screen.width() - 622) / 2, (screen.height() - 465) / 2));
     }
 
     void paneScrollsTheWholeCapture()

@@ -13,6 +13,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -39,6 +40,9 @@ TEST(AtomicFile, ReplacesTheOldFileOnlyWhenComplete)
     const QString path = dir.filePath(QStringLiteral("a.bmp"));
     ASSERT_TRUE(writeAllTo(path, "old"));
     ::chmod(QFile::encodeName(path).constData(), 0640);
+    const bool root = ::geteuid() == 0;
+    if (root)
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 4321, 4321), 0);
     AtomicFile file(path);
     ASSERT_EQ(file.open(), std::nullopt);
     ASSERT_TRUE(file.write("new ", 4));
@@ -50,6 +54,8 @@ TEST(AtomicFile, ReplacesTheOldFileOnlyWhenComplete)
     EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("a.bmp")});
     EXPECT_EQ(QFileInfo(path).permissions() & 0x7777, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser
                                                           | QFile::WriteUser | QFile::ReadGroup);
+    if (root)
+        EXPECT_EQ(QFileInfo(path).ownerId(), 4321u);
 }
 
 TEST(AtomicFile, AbandonedWriteLeavesNothingBehind)
@@ -106,6 +112,33 @@ INSTANTIATE_TEST_SUITE_P(Table, AtomicFileRefuses, testing::Values(
     RefusalCase{"deviceAtTheName", [](const QString &) { return QStringLiteral("/dev/null"); }},
     RefusalCase{"emptyName", [](const QString &) { return QString(); }}),
     [](const testing::TestParamInfo<RefusalCase> &info) { return std::string(info.param.name); });
+
+// A file its owner made read-only is refused as rewriting it in place would be, although
+// its folder would let it be replaced. Root may write it, so the writer runs as nobody.
+TEST(AtomicFile, ReadOnlyFileOfSomeoneElseIsNotReplaced)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    ASSERT_EQ(::chmod(folder.constData(), 0777), 0);
+    const QString path = dir.filePath(QStringLiteral("locked.bmp"));
+    ASSERT_TRUE(writeAllTo(path, "keep"));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        ::_exit(writeWholeFile(path, "new") == std::optional<QString>(QStringLiteral("Cannot create file ") + path) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(readAll(path), QByteArray("keep"));
+    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("locked.bmp")});
+}
 
 // Real file systems that refuse: a small tmpfs that fills up, and one mounted read-only.
 // Mounting needs root; the mounts live in a mount namespace of this process alone.

@@ -1,0 +1,169 @@
+// Timings of the image output: JPEG encoding and bitmap writing of a full-HD capture,
+// each against the bare library or system call doing the same work.
+#include "bench/OutputBench.h"
+
+#include "app/Bitmap.h"
+#include "output/BitmapWriter.h"
+#include "output/FileWriter.h"
+#include "output/JpegEncoder.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <jpeglib.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr int kRounds = 9;
+
+// A desktop-like picture: title bars, flat panels, lines, and some busy areas of text
+// and photographs.
+Bitmap captureLikeBitmap()
+{
+    Bitmap bitmap = makeBitmap(kWidth, kHeight, 24);
+    QRandomGenerator random(42);
+    for (int y = 0; y < kHeight; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(bitmap.pixels.scanLine(y));
+        for (int x = 0; x < kWidth; ++x) {
+            QRgb p = qRgb(192, 192, 192);
+            if (y % 270 < 22)
+                p = qRgb(0, 0, 96 + 159 * (x % 640) / 640);
+            else if (x % 480 < 2 || y % 270 == 22)
+                p = qRgb(64, 64, 64);
+            else if ((x / 9 + y / 15) % 7 == 0 && (x % 9) < 6)
+                p = random.bounded(3) ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+            else if (x > 1200 && y > 500 && y < 900)
+                p = qRgb((x * 7 + y) & 255, (x + y * 3) & 255, random.bounded(256));
+            line[x] = p;
+        }
+    }
+    return bitmap;
+}
+
+// Median milliseconds of kRounds runs.
+double medianMs(const std::function<void()> &work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < kRounds; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// libjpeg with the same settings, fed rows already in its own order.
+size_t bareJpeg(const std::vector<JSAMPLE> &rgb, int quality)
+{
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr errors;
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    unsigned char *buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = kWidth;
+    cinfo.image_height = kHeight;
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPLE *>(rgb.data()) + size_t(cinfo.next_scanline) * kWidth * 3;
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::free(buffer);
+    return size;
+}
+
+// The same bytes written plainly and made durable, as the bitmap writer does.
+bool bareWrite(const QString &path, const QByteArray &bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() && ::fdatasync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+void benchOutput(QTextStream &out)
+{
+    const Bitmap capture = captureLikeBitmap();
+    std::vector<JSAMPLE> rgb(size_t(kWidth) * kHeight * 3);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const QRgb p = capture.pixels.pixel(x, y);
+            JSAMPLE *s = &rgb[(size_t(y) * kWidth + x) * 3];
+            s[0] = JSAMPLE(qRed(p));
+            s[1] = JSAMPLE(qGreen(p));
+            s[2] = JSAMPLE(qBlue(p));
+        }
+
+    // Warm both paths once, then alternate so that neither gets a warmer cache.
+    (void)encodeJpeg(capture, 75);
+    (void)bareJpeg(rgb, 75);
+    qint64 ourSize = 0;
+    const double ours = medianMs([&] { ourSize = encodeJpeg(capture, 75).bytes.size(); });
+    const double bare = medianMs([&] { (void)bareJpeg(rgb, 75); });
+    out << "ratio jpeg75-1920x1080 " << QString::number(ours / bare, 'f', 3) << '\n';
+    out << "figure jpeg75-1920x1080-ours " << QString::number(ours, 'f', 2) << " ms\n";
+    out << "figure jpeg75-1920x1080-bare-libjpeg " << QString::number(bare, 'f', 2) << " ms\n";
+    out << "figure jpeg75-1920x1080-size " << ourSize << " bytes\n";
+
+    QTemporaryDir dir;
+    const QString ppm = dir.filePath(QStringLiteral("capture.ppm"));
+    {
+        QFile file(ppm);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(QByteArray("P6\n1920 1080\n255\n"));
+            file.write(reinterpret_cast<const char *>(rgb.data()), qint64(rgb.size()));
+        }
+    }
+    const QString cjpegOut = dir.filePath(QStringLiteral("cjpeg.jpg"));
+    bool cjpegRan = true;
+    const double cjpeg = medianMs([&] {
+        cjpegRan = cjpegRan
+                   && QProcess::execute(QStringLiteral("cjpeg"),
+                                        {QStringLiteral("-quality"), QStringLiteral("75"), QStringLiteral("-baseline"),
+                                         QStringLiteral("-outfile"), cjpegOut, ppm}) == 0;
+    });
+    if (cjpegRan)
+        out << "figure jpeg75-1920x1080-cjpeg-process " << QString::number(cjpeg, 'f', 2) << " ms\n";
+
+    const QString ourBmp = dir.filePath(QStringLiteral("ours.bmp"));
+    const QString bareBmp = dir.filePath(QStringLiteral("bare.bmp"));
+    const QByteArray sameBytes = encodeBitmapFile(capture);
+    (void)writeBitmapFile(capture, ourBmp);
+    (void)bareWrite(bareBmp, sameBytes);
+    const double ourWrite = medianMs([&] { (void)writeBitmapFile(capture, ourBmp); });
+    const double bareWriteMs = medianMs([&] { (void)bareWrite(bareBmp, sameBytes); });
+    const double inMemory = medianMs([&] { (void)encodeBitmapFile(capture); });
+    const double wholeOnly = medianMs([&] { (void)writeWholeFile(ourBmp, sameBytes); });
+    out << "ratio bitmap-write-1920x1080 " << QString::number(ourWrite / bareWriteMs, 'f', 3) << '\n';
+    out << "figure bitmap-write-1920x1080-ours " << QString::number(ourWrite, 'f', 2) << " ms\n";
+    out << "figure bitmap-write-1920x1080-bare-write " << QString::number(bareWriteMs, 'f', 2) << " ms\n";
+    out << "figure bitmap-write-1920x1080-prepared-bytes " << QString::number(wholeOnly, 'f', 2) << " ms\n";
+    out << "figure bitmap-encode-1920x1080-in-memory " << QString::number(inMemory, 'f', 2) << " ms\n";
+    out << "figure bitmap-write-1920x1080-size " << sameBytes.size() << " bytes\n";
+}

@@ -1,0 +1,108 @@
+// "Print" through the real printer layer to a print server started for the test
+// (tests/output/with-cups): the job that arrives, and the failure without a printer.
+#include "app/TForm1.h"
+#include "fakes/FakePlatform.h"
+#include "output/TestPictures.h"
+#include "platform/DesktopPrinter.h"
+#include "support/RootPicture.h"
+
+#include <QFileInfo>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+// No job left waiting or printing on the server.
+bool queueIsEmpty()
+{
+    const QByteArray pending = runTool(QStringLiteral("lpstat"), {QStringLiteral("-o")});
+    return !pending.isNull() && pending.trimmed().isEmpty();
+}
+
+} // namespace
+
+class PrintTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<FakePlatform> fakes;
+    std::unique_ptr<DesktopPrinter> printer;
+    std::unique_ptr<Platform> platform;
+    std::unique_ptr<TForm1> form;
+
+    void start(QSize size)
+    {
+        fakes = std::make_unique<FakePlatform>();
+        printer = std::make_unique<DesktopPrinter>();
+        platform = std::make_unique<Platform>(Platform{fakes->screen, fakes->systemDirectory, fakes->programs,
+                                                       fakes->saveDialogs, fakes->messages, *printer});
+        form = std::make_unique<TForm1>(*platform);
+        Bitmap picture;
+        picture.pixels = captureLikePicture(size.width(), size.height(), 3);
+        form->Image1->assign(picture);
+    }
+
+private slots:
+    void cleanup()
+    {
+        form.reset();
+        platform.reset();
+        printer.reset();
+        fakes.reset();
+    }
+
+    void printsOnePageHoldingTheCaptureAtOneDotPerPixel()
+    {
+        const QString output = qEnvironmentVariable("CUPS_TEST_OUTPUT");
+        QVERIFY2(!output.isEmpty(), "run through tests/output/with-cups --queue");
+        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+        QCOMPARE(info.printerName(), QStringLiteral("glimmora-test"));
+        const int resolution = QPrinter(info, QPrinter::HighResolution).resolution();
+
+        start(QSize(123, 77));
+        form->cmdprint->click();
+        QCOMPARE(fakes->messages.errors, QStringList());
+        QCOMPARE(fakes->messages.informations.size(), 1);
+        QVERIFY(fakes->messages.informations[0].startsWith(QStringLiteral("HINT: ")));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(output).size() > 0 && queueIsEmpty(), 30000);
+
+        const QString pdfInfo = QString::fromLatin1(runTool(QStringLiteral("pdfinfo"), {output}));
+        QVERIFY2(pdfInfo.contains(QRegularExpression(QStringLiteral("^Pages:\\s+1$"),
+                                                     QRegularExpression::MultilineOption)),
+                 qPrintable(pdfInfo));
+        // page num type width height color comp bpc enc interp object ID x-ppi y-ppi ...
+        const QStringList lines = QString::fromLatin1(runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), output}))
+                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                      .mid(2);
+        QCOMPARE(lines.size(), 1);
+        const QStringList fields = lines[0].simplified().split(QLatin1Char(' '));
+        QVERIFY(fields.size() >= 14);
+        QCOMPARE(fields[0], QStringLiteral("1"));
+        QCOMPARE(fields[3].toInt(), 123);
+        QCOMPARE(fields[4].toInt(), 77);
+        // One printer dot per image pixel: the image is placed at the printer's resolution.
+        QVERIFY2(qAbs(fields[12].toInt() - resolution) <= 1, qPrintable(lines[0]));
+        QVERIFY2(qAbs(fields[13].toInt() - resolution) <= 1, qPrintable(lines[0]));
+        // And it is the capture itself, pixel for pixel.
+        QVERIFY2(fields[8] != QLatin1String("jpeg"), qPrintable(lines[0]));
+        const QString prefix = QFileInfo(output).absolutePath() + QStringLiteral("/image");
+        QVERIFY(!runTool(QStringLiteral("pdfimages"), {QStringLiteral("-png"), output, prefix}).isNull());
+        const QImage printed(prefix + QStringLiteral("-000.png"));
+        QCOMPARE(printed.size(), QSize(123, 77));
+        QVERIFY(samePixels(printed, form->Image1->bitmap()->pixels));
+    }
+
+    void withoutADefaultPrinterTheErrorBoxSaysSo()
+    {
+        QVERIFY(QPrinterInfo::availablePrinterNames().isEmpty());
+        start(QSize(20, 10));
+        form->cmdprint->click();
+        QCOMPARE(fakes->messages.informations.size(), 1);
+        QCOMPARE(fakes->messages.errors,
+                 QStringList{QStringLiteral("There is no default printer currently selected.")});
+    }
+};
+
+QTEST_MAIN(PrintTest)
+#include "print_test.moc"
