@@ -57,6 +57,7 @@ private slots:
         TFrmtext frmtext(*platform);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::qWait(1200); // the window manager's frame and the first placement settle
         const QPoint normalPlace = form.frameGeometry().topLeft();
 
         // The live screen changes after the capture; area mode must show the capture.
