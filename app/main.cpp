@@ -1,6 +1,7 @@
 // Program entry: names the program, builds the desktop services and the run-long
 // windows, and runs the message loop until the main window closes.
 #include "app/TForm1.h"
+#include "info/Tfrmdisc.h"
 #include "platform/DesktopDialogs.h"
 #include "platform/DesktopPrinter.h"
 #include "platform/DesktopServices.h"
@@ -30,6 +31,7 @@ int main(int argc, char *argv[])
     Platform platform{*screen, systemDirectory, programs, saveDialogs, messages, printer};
 
     TForm1 form1(platform);
+    Tfrmdisc disc(platform);
     // Closing the main window ends the program without any question.
     QObject::connect(&form1, &TForm1::closed, &app, &QApplication::quit, Qt::QueuedConnection);
     form1.show();

@@ -1,0 +1,111 @@
+// The dialog that explains the delayed capture and lets the user start it.
+#include "app/TFrmmenus.h"
+
+#include "app/Command.h"
+#include "app/Layout.h"
+#include "resources/MenusTexts.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+bool StartChosen = false;
+
+namespace {
+
+// Laid out at this resolution; a larger system font scales the whole dialog.
+constexpr int kDesignedPixelsPerInch = 96;
+
+const FontSpec kWindowFont{"MS Sans Serif", 11, false, false, clBlack};
+const FontSpec kLabelFont{"MS Sans Serif", 13, true, false, clNavy};
+constexpr QSize kOuterSize{500, 387};
+
+struct LabelRow {
+    QLabel *TFrmmenus::*member;
+    const char *name;
+    QRect place;
+    const char *text;
+};
+
+// Top to bottom, as the explanation reads.
+const LabelRow kLabels[] = {
+    {&TFrmmenus::Label3, "Label3", {13, 8, 460, 65}, MenusTexts::kLabel3},
+    {&TFrmmenus::Label4, "Label4", {13, 73, 468, 40}, MenusTexts::kLabel4},
+    {&TFrmmenus::Label1, "Label1", {13, 111, 452, 74}, MenusTexts::kLabel1},
+    {&TFrmmenus::Label2, "Label2", {13, 188, 460, 65}, MenusTexts::kLabel2},
+    {&TFrmmenus::Label5, "Label5", {12, 252, 465, 57}, MenusTexts::kLabel5},
+};
+
+constexpr QRect kStartPlace{281, 320, 75, 25};
+constexpr QRect kCancelPlace{153, 320, 75, 25};
+
+int scaled(int value, int ppi)
+{
+    return (value * ppi + kDesignedPixelsPerInch / 2) / kDesignedPixelsPerInch;
+}
+
+QRect scaled(const QRect &r, int ppi)
+{
+    return {scaled(r.x(), ppi), scaled(r.y(), ppi), scaled(r.width(), ppi), scaled(r.height(), ppi)};
+}
+
+FontSpec scaled(FontSpec font, int ppi)
+{
+    font.pixelHeight = scaled(font.pixelHeight, ppi);
+    return font;
+}
+
+} // namespace
+
+TFrmmenus::TFrmmenus(Platform &platform, QWidget *owner) : TDialog(owner), m_platform(platform)
+{
+    setObjectName(QStringLiteral("Frmmenus"));
+    setWindowTitle(QStringLiteral("Capture Pull Down Menus"));
+    setSizeGripEnabled(false);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    const int ppi = std::max(kDesignedPixelsPerInch, screenPixelsPerInch());
+    // The window-text colour of the system, so only the face and size are set.
+    setFont(makeFont(scaled(kWindowFont, ppi)));
+
+    for (const LabelRow &row : kLabels) {
+        auto *label = new QLabel(QString::fromLatin1(row.text), this);
+        label->setObjectName(QString::fromLatin1(row.name));
+        label->setGeometry(scaled(row.place, ppi));
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        applyFont(label, scaled(kLabelFont, ppi));
+        this->*row.member = label;
+    }
+
+    // Start comes first in the tab order, so it has the focus when the dialog opens.
+    cmdstart = addStdButton(StdKind::Yes, "cmdstart", QStringLiteral("Start"),
+                            [this] { runCommand(m_platform.messages, [this] { cmdstartClick(); }); });
+    cmdstart->setGeometry(scaled(kStartPlace, ppi));
+    BitBtn2 = addStdButton(StdKind::Cancel, "BitBtn2", {},
+                           [this] { runCommand(m_platform.messages, [this] { BitBtn2Click(); }); });
+    BitBtn2->setGeometry(scaled(kCancelPlace, ppi));
+    setTabOrder(cmdstart, BitBtn2);
+    cmdstart->setFocus();
+
+    setOuterSize(this, scaled(kOuterSize.width(), ppi), scaled(kOuterSize.height(), ppi));
+    FormCreate();
+}
+
+void TFrmmenus::FormCreate() { StartChosen = false; }
+
+void TFrmmenus::cmdstartClick()
+{
+    StartChosen = true;
+    close();
+}
+
+void TFrmmenus::BitBtn2Click() { close(); }
+
+void TFrmmenus::showEvent(QShowEvent *event)
+{
+    TDialog::showEvent(event);
+    // A new dialog every time, so centred at every use.
+    const int ppi = std::max(kDesignedPixelsPerInch, screenPixelsPerInch());
+    setOuterSize(this, scaled(kOuterSize.width(), ppi), scaled(kOuterSize.height(), ppi));
+    centreOnScreen(this);
+}
