@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -20,7 +21,11 @@ inline void whenModal(std::function<void(QWidget *)> action)
             return;
         poll->stop();
         poll->deleteLater();
+        QPointer<QWidget> guard(window);
         action(window);
+        // A failed check returns early from action: let the command go on rather than hang.
+        if (QTest::currentTestFailed() && guard && guard->isVisible())
+            guard->close();
     });
     poll->start();
 }
