@@ -2,6 +2,7 @@
 #include "app/TFrmmenus.h"
 
 #include "app/Command.h"
+#include "app/FramedPlace.h"
 #include "app/Layout.h"
 #include "resources/MenusTexts.h"
 
@@ -106,6 +107,6 @@ void TFrmmenus::showEvent(QShowEvent *event)
     TDialog::showEvent(event);
     // A new dialog every time, so centred at every use.
     const int ppi = std::max(kDesignedPixelsPerInch, screenPixelsPerInch());
-    setOuterSize(this, scaled(kOuterSize.width(), ppi), scaled(kOuterSize.height(), ppi));
-    centreOnScreen(this);
+    fitFramed(this, QSize(scaled(kOuterSize.width(), ppi), scaled(kOuterSize.height(), ppi)),
+              [this] { centreOnScreen(this); });
 }

@@ -3,6 +3,7 @@
 #include "info/TFrmdownld.h"
 
 #include "app/Command.h"
+#include "app/FramedPlace.h"
 #include "app/Layout.h"
 #include "info/GlyphButton.h"
 #include "info/ShellAddress.h"
@@ -205,7 +206,5 @@ void TFrmdownld::CmdbpClick() { openDownload(kDownloadFirst + 4); }
 void TFrmdownld::showEvent(QShowEvent *event)
 {
     TDialog::showEvent(event);
-    // The frame is known once the window is on the screen.
-    setOuterSize(this, kOuterSize.width(), kOuterSize.height());
-    placeOnScreen(this, kPlace.x(), kPlace.y());
+    fitFramed(this, kOuterSize, [this] { placeOnScreen(this, kPlace.x(), kPlace.y()); });
 }

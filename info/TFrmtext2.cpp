@@ -2,6 +2,7 @@
 #include "info/TFrmtext2.h"
 
 #include "app/Command.h"
+#include "app/FramedPlace.h"
 #include "app/Layout.h"
 #include "resources/InfoTexts.h"
 
@@ -64,7 +65,5 @@ void TFrmtext2::CmdexitClick() { close(); }
 void TFrmtext2::showEvent(QShowEvent *event)
 {
     TDialog::showEvent(event);
-    // The frame is known once the window is on the screen.
-    setOuterSize(this, kOuterSize.width(), kOuterSize.height());
-    placeOnScreen(this, kPlace.x(), kPlace.y());
+    fitFramed(this, kOuterSize, [this] { placeOnScreen(this, kPlace.x(), kPlace.y()); });
 }

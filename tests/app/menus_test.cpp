@@ -97,9 +97,10 @@ private slots:
             auto *d = qobject_cast<TFrmmenus *>(w);
             QVERIFY(d);
             QCOMPARE(d->windowTitle(), QStringLiteral("Capture Pull Down Menus"));
-            QCOMPARE(d->frameGeometry().size(), QSize(500, 387));
+            // A window manager adds its frame a moment after the window appears.
+            QTRY_COMPARE(d->frameGeometry().size(), QSize(500, 387));
             const QRect screen = d->screen()->geometry();
-            QCOMPARE(d->frameGeometry().center(), screen.center());
+            QTRY_COMPARE(d->frameGeometry().center(), screen.center());
             QVERIFY(d->windowFlags() & Qt::WindowCloseButtonHint);
             for (const LabelCase &c : kLabels) {
                 auto *label = d->findChild<QLabel *>(QString::fromLatin1(c.name));

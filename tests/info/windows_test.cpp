@@ -120,7 +120,8 @@ private slots:
             seen = d;
             QCOMPARE(d->parentWidget(), form.get());
             QCOMPARE(d->windowTitle(), QStringLiteral("Advantages of Glimmora"));
-            QCOMPARE(d->frameGeometry(), QRect(26, 10, 536, 432));
+            // A window manager adds its frame a moment after the window appears.
+            QTRY_COMPARE(d->frameGeometry(), QRect(26, 10, 536, 432));
             QCOMPARE(d->palette().color(QPalette::Window), toQColor(clGray));
             QCOMPARE(d->Memo1->geometry(), QRect(9, 12, 504, 341));
             QCOMPARE(d->Memo1->palette().color(QPalette::Base), toQColor(clSilver));
@@ -147,7 +148,7 @@ private slots:
                 auto *d = qobject_cast<TFrmtext2 *>(w);
                 QVERIFY(d);
                 QCOMPARE(memoLines(d->Memo1), kReadMe);
-                QCOMPARE(d->frameGeometry().topLeft(), QPoint(26, 10));
+                QTRY_COMPARE(d->frameGeometry().topLeft(), QPoint(26, 10));
                 checked = true;
                 // What the user does here is lost with the window.
                 d->Memo1->moveCursor(QTextCursor::End);
@@ -175,7 +176,9 @@ private slots:
             QCOMPARE(d->windowTitle(), QStringLiteral("Glimmora "));
             QVERIFY(d->windowFlags() & Qt::FramelessWindowHint);
             QCOMPARE(d->size(), QSize(514, 336));
-            QCOMPARE(d->frameGeometry().center(), d->screen()->geometry().center());
+            const QSize screen = d->screen()->geometry().size();
+            // Without a frame the window's outer edge is its client area's.
+            QTRY_COMPARE(d->geometry(), QRect((screen.width() - 514) / 2, (screen.height() - 336) / 2, 514, 336));
             QCOMPARE(d->font().pixelSize(), 11);
             QCOMPARE(d->GroupBox1->geometry(), QRect(8, 16, 489, 273));
             QVERIFY(d->GroupBox1->title().isEmpty());
@@ -248,7 +251,7 @@ private slots:
             QVERIFY(d);
             QCOMPARE(d->parentWidget(), form.get());
             QCOMPARE(d->windowTitle(), QStringLiteral("More Software"));
-            QCOMPARE(d->frameGeometry(), QRect(71, -9, 458, 462));
+            QTRY_COMPARE(d->frameGeometry(), QRect(71, -9, 458, 462));
             QCOMPARE(d->color(), RGB(175, 175, 153));
             QCOMPARE(d->palette().color(QPalette::Window), toQColor(RGB(175, 175, 153)));
             QCOMPARE(d->content()->palette().color(QPalette::Window), toQColor(RGB(175, 175, 153)));
