@@ -32,8 +32,8 @@ inline constexpr const char *kReadMeLines[] = {
 inline constexpr char kCopyright[] = "Glimmora Version 1.0  Copyright (c) 2026 Brambleway Softworks";
 
 inline constexpr char kDisclaimer1[] =
-    "No warranties express or implied. Brambleway Softworks and the developers are not "
-    "liable for any special, incidental, consequential, indirect or similar damages due";
+    "No warranties express or implied. Brambleway and its developers are not liable for "
+    "any special, incidental, consequential, indirect or similar damages due";
 
 inline constexpr char kDisclaimer2[] =
     "to loss of data, loss of profits, business interruption, or any other reason.  The sole "
@@ -57,36 +57,37 @@ struct CatalogueEntry {
 // Top to bottom; each entry's download address is string resource kDownloadFirst + index.
 inline constexpr CatalogueEntry kCatalogue[] = {
     {"Home Budget",
-     "Keep track of every dollar coming in and going out of your household.\n"
-     "- Enter income and bills in seconds, sorted into your own categories\n"
-     "- Reminders before a bill is due, so no late fees again\n"
-     "- Monthly and yearly summaries with easy to read charts\n"
+     "Know where every dollar of your household goes.\n"
+     "- Enter income and bills in seconds\n"
+     "- Sort spending into categories of your own\n"
+     "- Reminders before a bill is due: no more late fees\n"
+     "- Monthly and yearly summaries with clear charts\n"
      "- Prints cheque registers and budget sheets\n"
      "Price: $24.95 (try it free for 30 days)"},
     {"Label Printer",
-     "Print address labels, file folder labels and name badges.\n"
+     "Address labels, folder labels and name badges.\n"
      "- Works with the common label sheets\n"
-     "- Imports names and addresses from your address book\n"
+     "- Takes names and addresses from your address book\n"
      "- Add pictures, borders and your own fonts\n"
      "Price: $14.95"},
     {"Recipe Box",
-     "All of your family's favourite recipes in one place.\n"
+     "All your family's favourite recipes in one place.\n"
      "- Find a recipe by name, by ingredient or by meal\n"
-     "- Scales any recipe up or down to the number of servings you need\n"
-     "- Builds a shopping list from the recipes of the week\n"
+     "- Scales a recipe to the number of servings you need\n"
+     "- Builds a shopping list from the week's recipes\n"
      "- Prints recipe cards in three sizes\n"
      "- Comes with 250 recipes to get you started\n"
      "Price: $19.95 (try it free for 30 days)"},
     {"Photo Album Maker",
-     "Turn your pictures into albums you can show and print.\n"
-     "- Drag pictures onto the pages and add a caption to each\n"
+     "Turn your pictures into albums to show and print.\n"
+     "- Drag pictures onto the pages and add captions\n"
      "- Dozens of page styles, frames and backgrounds\n"
-     "- Shows your album as a slide show with music\n"
+     "- Plays your album as a slide show with music\n"
      "- Saves albums to send to friends and family\n"
      "- Reads jpeg and bitmap pictures\n"
      "Price: $29.95 (try it free for 30 days)"},
     {"Typing Tutor Deluxe",
-     "Learn to type quickly and accurately at your own pace.\n"
+     "Learn to type quickly and accurately at your pace.\n"
      "- Step by step lessons from the home row to full speed\n"
      "- Games that make practice fun for the whole family\n"
      "- Tracks the speed and accuracy of each user\n"

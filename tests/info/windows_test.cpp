@@ -82,6 +82,13 @@ QList<TColor> downloadColours(const TFrmdownld *d)
     return colours;
 }
 
+// Our own texts must fit the fixed boxes they were written for.
+bool fits(const QLabel *label)
+{
+    const int needed = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+    return needed <= label->height() && (label->wordWrap() || label->sizeHint().width() <= label->width());
+}
+
 QList<TColor> all(TColor c) { return QList<TColor>(int(std::size(kEntries)), c); }
 
 } // namespace
@@ -206,6 +213,8 @@ private slots:
             QVERIFY(d->Label1->text().contains(QRegularExpression(QStringLiteral("\\b\\d+\\.\\d+\\b"))));
             QVERIFY(d->Label2->text().contains(QStringLiteral("express or implied")));
             QVERIFY(d->Label2->text().endsWith(QStringLiteral("damages due")));
+            QVERIFY(fits(d->Label1));
+            QVERIFY(fits(d->Label2));
             QCOMPARE(d->Label3->text(), QStringLiteral("to loss of data, loss of profits, business interruption, or any other reason.  The sole remedy shall be limited to refund of the purchase price."));
             QCOMPARE(d->Label4->text(), QStringLiteral("By using this software, you are agreeing to these terms.  If these terms are not agreeable, do not use this software."));
             QCOMPARE(d->Button1->text(), QStringLiteral("Return"));
@@ -265,6 +274,7 @@ private slots:
             checkFont(d->Label1, 13, false, false, clNavy);
             QVERIFY(d->Label1->wordWrap());
             QVERIFY(d->Label1->text().contains(QStringLiteral("example.com")));
+            QVERIFY(fits(d->Label1));
             QVERIFY(d->Timer1->isActive());
             QCOMPARE(d->Timer1->interval(), 2500);
 
@@ -277,6 +287,7 @@ private slots:
                 QCOMPARE(title->parentWidget(), d->content());
                 checkFont(title, 19, false, true, clNavy);
                 QVERIFY(!title->text().isEmpty());
+                QVERIFY2(fits(title), e.title);
                 titles << title->text();
                 if (e.titlePlace.isEmpty()) {
                     QCOMPARE(title->pos(), e.titlePlace.topLeft());
