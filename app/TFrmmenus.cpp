@@ -6,14 +6,18 @@
 #include "app/Layout.h"
 #include "resources/MenusTexts.h"
 
+#include <QIcon>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 
 bool StartChosen = false;
 
 namespace {
 
-// Laid out at this resolution; a larger system font scales the whole dialog.
+// Laid out at this resolution; a larger system font scales the whole dialog. Where the
+// toolkit scales by a device pixel ratio instead, the logical resolution stays at this.
 constexpr int kDesignedPixelsPerInch = 96;
 
 const FontSpec kWindowFont{"MS Sans Serif", 11, false, false, clBlack};
@@ -55,6 +59,27 @@ FontSpec scaled(FontSpec font, int ppi)
     return font;
 }
 
+// A window with a menu pulled down from its menu bar.
+QIcon menusIcon()
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(Qt::black);
+    p.setBrush(Qt::white);
+    p.drawRect(1, 3, 29, 25);
+    p.fillRect(2, 4, 28, 5, toQColor(clNavy));
+    p.drawLine(2, 13, 29, 13);
+    p.setBrush(toQColor(clSilver));
+    p.drawRect(6, 13, 14, 14);
+    p.setPen(toQColor(clBlack));
+    for (int y = 17; y <= 24; y += 3)
+        p.drawLine(9, y, 17, y);
+    p.fillRect(7, 19, 13, 2, toQColor(clBlue));
+    p.end();
+    return QIcon(pm);
+}
+
 } // namespace
 
 TFrmmenus::TFrmmenus(Platform &platform, QWidget *owner) : TDialog(owner), m_platform(platform)
@@ -62,6 +87,7 @@ TFrmmenus::TFrmmenus(Platform &platform, QWidget *owner) : TDialog(owner), m_pla
     setObjectName(QStringLiteral("Frmmenus"));
     setWindowTitle(QStringLiteral("Capture Pull Down Menus"));
     setSizeGripEnabled(false);
+    setWindowIcon(menusIcon());
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     const int ppi = std::max(kDesignedPixelsPerInch, screenPixelsPerInch());

@@ -2,6 +2,7 @@
 // real capture on a real X server that holds none of our windows.
 #include "app/Colors.h"
 #include "app/Command.h"
+#include "app/Layout.h"
 #include "app/TForm1.h"
 #include "app/TFrmmenus.h"
 #include "fakes/FakePlatform.h"
@@ -42,6 +43,11 @@ const LabelCase kLabels[] = {
      "displayed on your screen until the Glimmora software pops back up with your picture.  You "
      "can then use all the options with your new screen capture. Click \"Start\" to begin."},
 };
+
+// The dialog is laid out at 96 pixels per inch and grows with a larger system font.
+int ppi() { return std::max(96, screenPixelsPerInch()); }
+int scaled(int v) { return (v * ppi() + 48) / 96; }
+QRect scaled(const QRect &r) { return {scaled(r.x()), scaled(r.y()), scaled(r.width()), scaled(r.height())}; }
 
 QImage picture(const PictureSlot *slot) { return slot->bitmap() ? slot->bitmap()->pixels : QImage(); }
 
@@ -98,25 +104,25 @@ private slots:
             QVERIFY(d);
             QCOMPARE(d->windowTitle(), QStringLiteral("Capture Pull Down Menus"));
             // A window manager adds its frame a moment after the window appears.
-            QTRY_COMPARE(d->frameGeometry().size(), QSize(500, 387));
+            QTRY_COMPARE(d->frameGeometry().size(), QSize(scaled(500), scaled(387)));
             const QRect screen = d->screen()->geometry();
             QTRY_COMPARE(d->frameGeometry().center(), screen.center());
             QVERIFY(d->windowFlags() & Qt::WindowCloseButtonHint);
             for (const LabelCase &c : kLabels) {
                 auto *label = d->findChild<QLabel *>(QString::fromLatin1(c.name));
                 QVERIFY2(label, c.name);
-                QCOMPARE(label->geometry(), c.place);
+                QCOMPARE(label->geometry(), scaled(c.place));
                 QCOMPARE(label->text(), QString::fromLatin1(c.text));
                 QVERIFY(label->wordWrap());
-                QCOMPARE(label->font().pixelSize(), 13);
+                QCOMPARE(label->font().pixelSize(), scaled(13));
                 QVERIFY(label->font().bold());
                 QCOMPARE(label->palette().color(QPalette::WindowText), toQColor(clNavy));
             }
             QCOMPARE(d->cmdstart->text(), QStringLiteral("Start"));
-            QCOMPARE(d->cmdstart->geometry(), QRect(281, 320, 75, 25));
+            QCOMPARE(d->cmdstart->geometry(), scaled(QRect(281, 320, 75, 25)));
             QCOMPARE(d->BitBtn2->text(), QStringLiteral("Cancel"));
-            QCOMPARE(d->BitBtn2->geometry(), QRect(153, 320, 75, 25));
-            QCOMPARE(d->cmdstart->font().pixelSize(), 11);
+            QCOMPARE(d->BitBtn2->geometry(), scaled(QRect(153, 320, 75, 25)));
+            QCOMPARE(d->cmdstart->font().pixelSize(), scaled(11));
             QVERIFY(!d->cmdstart->icon().isNull());
             QVERIFY(!d->BitBtn2->icon().isNull());
             QCOMPARE(d->focusWidget(), d->cmdstart);
