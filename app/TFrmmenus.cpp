@@ -133,6 +133,6 @@ void TFrmmenus::showEvent(QShowEvent *event)
     TDialog::showEvent(event);
     // A new dialog every time, so centred at every use.
     const int ppi = std::max(kDesignedPixelsPerInch, screenPixelsPerInch());
-    fitFramed(this, QSize(scaled(kOuterSize.width(), ppi), scaled(kOuterSize.height(), ppi)),
-              [this] { centreOnScreen(this); });
+    const QSize outer(scaled(kOuterSize.width(), ppi), scaled(kOuterSize.height(), ppi));
+    fitFramed(this, outer, [outer] { return centredOnScreen(outer); });
 }

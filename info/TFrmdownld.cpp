@@ -206,5 +206,5 @@ void TFrmdownld::CmdbpClick() { openDownload(kDownloadFirst + 4); }
 void TFrmdownld::showEvent(QShowEvent *event)
 {
     TDialog::showEvent(event);
-    fitFramed(this, kOuterSize, [this] { placeOnScreen(this, kPlace.x(), kPlace.y()); });
+    fitFramed(this, kOuterSize, [] { return onScreen(kPlace.x(), kPlace.y()); });
 }

@@ -65,5 +65,5 @@ void TFrmtext2::CmdexitClick() { close(); }
 void TFrmtext2::showEvent(QShowEvent *event)
 {
     TDialog::showEvent(event);
-    fitFramed(this, kOuterSize, [this] { placeOnScreen(this, kPlace.x(), kPlace.y()); });
+    fitFramed(this, kOuterSize, [] { return onScreen(kPlace.x(), kPlace.y()); });
 }
