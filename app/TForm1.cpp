@@ -193,6 +193,7 @@ void TForm1::buildControls()
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
+    Timer1->setTimerType(Qt::PreciseTimer); // never early: the capture is promised after eight ticks
     connect(Timer1, &QTimer::timeout, this,
             [this] { runCommand(m_platform.messages, [this] { Timer1Timer(); }); });
 

@@ -1,5 +1,39 @@
 // The delayed capture that lets the user open another program's pull-down menu first.
 #include "app/TForm1.h"
 
-void TForm1::Button3Click() {}
-void TForm1::Timer1Timer() {}
+#include "app/TFrmmenus.h"
+
+#include <QTimer>
+#include <memory>
+
+std::int16_t TickCount = 0;
+
+void TForm1::Button3Click()
+{
+    // Built for this use only, so it opens in its designed state with StartChosen false.
+    auto Frmmenus = std::make_unique<TFrmmenus>(m_platform, this);
+    Frmmenus->exec();
+    if (StartChosen) {
+        TickCount = 0;
+        hide();
+        Timer1->start();
+    }
+}
+
+void TForm1::Timer1Timer()
+{
+    TickCount = std::int16_t(TickCount + 1);
+    if (TickCount < 8)
+        return;
+    Timer1->stop();
+    // The hide request must have reached the screen before it is read.
+    m_platform.screen.waitUntilGone(this);
+    try {
+        CaptureScreen();
+    } catch (...) {
+        // A failed capture must not leave the program without a window.
+        show();
+        throw;
+    }
+    show();
+}

@@ -3,6 +3,7 @@
 #include "app/TForm1.h"
 #include "crop/TFrmopt.h"
 #include "crop/TFrmtext.h"
+#include "info/Tfrmdisc.h"
 #include "output/Tfrmcomp.h"
 #include "platform/DesktopDialogs.h"
 #include "platform/DesktopPrinter.h"
@@ -31,6 +32,7 @@ int main(int argc, char *argv[])
     TForm1 form1(platform);
     Tfrmcomp compressionDialog;
     TFrmopt frmopt(platform);
+    Tfrmdisc disc(platform);
     TFrmtext frmtext(platform);
     // Closing the main window ends the program without any question.
     QObject::connect(&form1, &TForm1::closed, &app, &QApplication::quit, Qt::QueuedConnection);

@@ -1,0 +1,138 @@
+// The dialog that explains the delayed capture and lets the user start it.
+#include "app/TFrmmenus.h"
+
+#include "app/Command.h"
+#include "app/FramedPlace.h"
+#include "app/Layout.h"
+#include "resources/MenusTexts.h"
+
+#include <QIcon>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+
+bool StartChosen = false;
+
+namespace {
+
+// Laid out at this resolution; a larger system font scales the whole dialog. Where the
+// toolkit scales by a device pixel ratio instead, the logical resolution stays at this.
+constexpr int kDesignedPixelsPerInch = 96;
+
+const FontSpec kWindowFont{"MS Sans Serif", 11, false, false, clBlack};
+const FontSpec kLabelFont{"MS Sans Serif", 13, true, false, clNavy};
+constexpr QSize kOuterSize{500, 387};
+
+struct LabelRow {
+    QLabel *TFrmmenus::*member;
+    const char *name;
+    QRect place;
+    const char *text;
+};
+
+// Top to bottom, as the explanation reads.
+const LabelRow kLabels[] = {
+    {&TFrmmenus::Label3, "Label3", {13, 8, 460, 65}, MenusTexts::kLabel3},
+    {&TFrmmenus::Label4, "Label4", {13, 73, 468, 40}, MenusTexts::kLabel4},
+    {&TFrmmenus::Label1, "Label1", {13, 111, 452, 74}, MenusTexts::kLabel1},
+    {&TFrmmenus::Label2, "Label2", {13, 188, 460, 65}, MenusTexts::kLabel2},
+    {&TFrmmenus::Label5, "Label5", {12, 252, 465, 57}, MenusTexts::kLabel5},
+};
+
+constexpr QRect kStartPlace{281, 320, 75, 25};
+constexpr QRect kCancelPlace{153, 320, 75, 25};
+
+int scaled(int value, int ppi)
+{
+    return (value * ppi + kDesignedPixelsPerInch / 2) / kDesignedPixelsPerInch;
+}
+
+QRect scaled(const QRect &r, int ppi)
+{
+    return {scaled(r.x(), ppi), scaled(r.y(), ppi), scaled(r.width(), ppi), scaled(r.height(), ppi)};
+}
+
+FontSpec scaled(FontSpec font, int ppi)
+{
+    font.pixelHeight = scaled(font.pixelHeight, ppi);
+    return font;
+}
+
+// A window with a menu pulled down from its menu bar.
+QIcon menusIcon()
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(Qt::black);
+    p.setBrush(Qt::white);
+    p.drawRect(1, 3, 29, 25);
+    p.fillRect(2, 4, 28, 5, toQColor(clNavy));
+    p.drawLine(2, 13, 29, 13);
+    p.setBrush(toQColor(clSilver));
+    p.drawRect(6, 13, 14, 14);
+    p.setPen(toQColor(clBlack));
+    for (int y = 17; y <= 24; y += 3)
+        p.drawLine(9, y, 17, y);
+    p.fillRect(7, 19, 13, 2, toQColor(clBlue));
+    p.end();
+    return QIcon(pm);
+}
+
+} // namespace
+
+TFrmmenus::TFrmmenus(Platform &platform, QWidget *owner) : TDialog(owner), m_platform(platform)
+{
+    setObjectName(QStringLiteral("Frmmenus"));
+    setWindowTitle(QStringLiteral("Capture Pull Down Menus"));
+    setSizeGripEnabled(false);
+    setWindowIcon(menusIcon());
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    const int ppi = std::max(kDesignedPixelsPerInch, screenPixelsPerInch());
+    // The window-text colour of the system, so only the face and size are set.
+    setFont(makeFont(scaled(kWindowFont, ppi)));
+
+    for (const LabelRow &row : kLabels) {
+        auto *label = new QLabel(QString::fromLatin1(row.text), this);
+        label->setObjectName(QString::fromLatin1(row.name));
+        label->setGeometry(scaled(row.place, ppi));
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        applyFont(label, scaled(kLabelFont, ppi));
+        this->*row.member = label;
+    }
+
+    // Start comes first in the tab order, so it has the focus when the dialog opens.
+    cmdstart = addStdButton(StdKind::Yes, "cmdstart", QStringLiteral("Start"),
+                            [this] { runCommand(m_platform.messages, [this] { cmdstartClick(); }); });
+    cmdstart->setGeometry(scaled(kStartPlace, ppi));
+    BitBtn2 = addStdButton(StdKind::Cancel, "BitBtn2", {},
+                           [this] { runCommand(m_platform.messages, [this] { BitBtn2Click(); }); });
+    BitBtn2->setGeometry(scaled(kCancelPlace, ppi));
+    setTabOrder(cmdstart, BitBtn2);
+    cmdstart->setFocus();
+
+    setOuterSize(this, scaled(kOuterSize.width(), ppi), scaled(kOuterSize.height(), ppi));
+    FormCreate();
+}
+
+void TFrmmenus::FormCreate() { StartChosen = false; }
+
+void TFrmmenus::cmdstartClick()
+{
+    StartChosen = true;
+    close();
+}
+
+void TFrmmenus::BitBtn2Click() { close(); }
+
+void TFrmmenus::showEvent(QShowEvent *event)
+{
+    TDialog::showEvent(event);
+    // A new dialog every time, so centred at every use.
+    const int ppi = std::max(kDesignedPixelsPerInch, screenPixelsPerInch());
+    const QSize outer(scaled(kOuterSize.width(), ppi), scaled(kOuterSize.height(), ppi));
+    fitFramed(this, outer, [outer] { return centredOnScreen(outer); });
+}

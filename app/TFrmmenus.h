@@ -1,0 +1,39 @@
+// The dialog that explains the delayed capture and lets the user start it.
+#pragma once
+
+#include "app/StdButtons.h"
+#include "platform/Platform.h"
+
+#include <cstdint>
+
+class QLabel;
+class QPushButton;
+
+class TFrmmenus : public TDialog {
+    Q_OBJECT
+public:
+    TFrmmenus(Platform &platform, QWidget *owner);
+
+    void FormCreate();
+    void cmdstartClick();
+    void BitBtn2Click();
+
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *Label4 = nullptr;
+    QLabel *Label5 = nullptr;
+    QPushButton *cmdstart = nullptr;
+    QPushButton *BitBtn2 = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    Platform &m_platform;
+};
+
+// True when the last pull-down capture dialog was left with "Start".
+extern bool StartChosen;
+// Timer ticks since "Start"; the capture comes on the eighth.
+extern std::int16_t TickCount;

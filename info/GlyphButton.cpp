@@ -1,0 +1,61 @@
+// A button with a small picture beside its caption, and the catalogue's arrow picture.
+#include "info/GlyphButton.h"
+
+#include "app/Colors.h"
+
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+namespace {
+// Between the glyph and the caption.
+constexpr int kSpacing = 4;
+} // namespace
+
+QImage downloadArrow()
+{
+    QImage image(13, 13, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(toQColor(clAqua));
+    // A shaft on the left, the head reaching the right edge, symmetric about row 6.
+    const QPoint arrow[] = {{0, 4}, {6, 4}, {6, 0}, {12, 6}, {6, 12}, {6, 8}, {0, 8}};
+    p.drawPolygon(arrow, int(std::size(arrow)));
+    p.end();
+    return image;
+}
+
+GlyphButton::GlyphButton(const QImage &glyph, const QString &caption, QWidget *parent)
+    : QPushButton(caption, parent), m_glyph(glyph)
+{
+    setIcon(QIcon(QPixmap::fromImage(glyph)));
+    setIconSize(glyph.size());
+}
+
+void GlyphButton::setMargin(int margin)
+{
+    m_margin = margin;
+    update();
+}
+
+void GlyphButton::paintEvent(QPaintEvent *event)
+{
+    if (m_margin < 0) {
+        QPushButton::paintEvent(event);
+        return;
+    }
+    QStylePainter p(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    option.icon = QIcon();
+    p.drawControl(QStyle::CE_PushButton, option);
+    const int shift = isDown() ? 1 : 0;
+    const QRect glyph(QPoint(m_margin + shift, (height() - m_glyph.height()) / 2 + shift), m_glyph.size());
+    p.drawImage(glyph.topLeft(), m_glyph);
+    const QRect caption(glyph.right() + 1 + kSpacing, shift, width() - glyph.right() - 1 - kSpacing, height());
+    p.drawItemText(caption, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, palette(),
+                   isEnabled(), text(), QPalette::ButtonText);
+}

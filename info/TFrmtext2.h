@@ -1,0 +1,25 @@
+// The Read Me window: what the program can do, in a box the user may scroll and edit.
+#pragma once
+
+#include "app/StdButtons.h"
+#include "platform/Platform.h"
+
+class QPlainTextEdit;
+class QPushButton;
+
+class TFrmtext2 : public TDialog {
+    Q_OBJECT
+public:
+    TFrmtext2(Platform &platform, QWidget *owner);
+
+    void CmdexitClick();
+
+    QPlainTextEdit *Memo1 = nullptr;
+    QPushButton *Cmdexit = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    Platform &m_platform;
+};

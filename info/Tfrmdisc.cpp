@@ -1,0 +1,92 @@
+// The About window: the copyright line and the disclaimer, on a window without a frame.
+#include "info/Tfrmdisc.h"
+
+#include "app/Command.h"
+#include "app/Layout.h"
+#include "resources/InfoTexts.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+Tfrmdisc *frmdisc = nullptr;
+
+namespace {
+
+const char kCaption[] = "Glimmora ";
+constexpr QSize kClientSize{514, 336};
+const FontSpec kWindowFont{"MS Sans Serif", 11, false, false, clBlack};
+const FontSpec kTerminalFont{"Terminal", 12, false, false, clBlack};
+
+struct LabelRow {
+    QLabel *Tfrmdisc::*member;
+    QGroupBox *Tfrmdisc::*parent;
+    const char *name;
+    QRect place;
+    const char *text;
+};
+
+constexpr QRect kGroupBox1Place{8, 16, 489, 273};
+constexpr QRect kGroupBox2Place{28, 80, 437, 153};
+const char kGroupBox2Caption[] = "Disclaimer";
+
+const LabelRow kLabels[] = {
+    {&Tfrmdisc::Label1, &Tfrmdisc::GroupBox1, "Label1", {24, 24, 281, 33}, InfoTexts::kCopyright},
+    {&Tfrmdisc::Label2, &Tfrmdisc::GroupBox2, "Label2", {12, 16, 405, 49}, InfoTexts::kDisclaimer1},
+    {&Tfrmdisc::Label3, &Tfrmdisc::GroupBox2, "Label3", {12, 64, 413, 57}, InfoTexts::kDisclaimer2},
+    {&Tfrmdisc::Label4, &Tfrmdisc::GroupBox2, "Label4", {12, 104, 405, 41}, InfoTexts::kDisclaimer3},
+};
+
+constexpr QRect kReturnPlace{412, 300, 75, 25};
+const char kReturnCaption[] = "Return";
+
+} // namespace
+
+Tfrmdisc::Tfrmdisc(Platform &platform, QWidget *parent) : TDialog(parent), m_platform(platform)
+{
+    frmdisc = this;
+    setObjectName(QStringLiteral("frmdisc"));
+    setWindowTitle(QString::fromLatin1(kCaption));
+    // No border and no title bar, so no close box either: "Return" is the way out.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setFont(makeFont(kWindowFont));
+
+    GroupBox1 = new QGroupBox(this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(kGroupBox1Place);
+    GroupBox2 = new QGroupBox(QString::fromLatin1(kGroupBox2Caption), GroupBox1);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    GroupBox2->setGeometry(kGroupBox2Place);
+    applyFont(GroupBox2, kTerminalFont);
+
+    for (const LabelRow &row : kLabels) {
+        auto *label = new QLabel(QString::fromLatin1(row.text), this->*row.parent);
+        label->setObjectName(QString::fromLatin1(row.name));
+        label->setGeometry(row.place);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        applyFont(label, kTerminalFont);
+        this->*row.member = label;
+    }
+
+    Button1 = new QPushButton(QString::fromLatin1(kReturnCaption), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(kReturnPlace);
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { runCommand(m_platform.messages, [this] { Button1Click(); }); });
+    Button1->setFocus();
+
+    resize(kClientSize);
+}
+
+void Tfrmdisc::Button1Click() { close(); }
+
+void Tfrmdisc::showEvent(QShowEvent *event)
+{
+    TDialog::showEvent(event);
+    // Centred the first time only; afterwards it reopens where it last stood.
+    if (!m_centred) {
+        m_centred = true;
+        centreOnScreen(this);
+    }
+}

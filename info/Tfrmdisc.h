@@ -1,0 +1,35 @@
+// The About window: the copyright line and the disclaimer, on a window without a frame.
+#pragma once
+
+#include "app/StdButtons.h"
+#include "platform/Platform.h"
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+class Tfrmdisc : public TDialog {
+    Q_OBJECT
+public:
+    explicit Tfrmdisc(Platform &platform, QWidget *parent = nullptr);
+
+    void Button1Click();
+
+    QGroupBox *GroupBox1 = nullptr;
+    QGroupBox *GroupBox2 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *Label4 = nullptr;
+    QPushButton *Button1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    Platform &m_platform;
+    bool m_centred = false;
+};
+
+// The About window, kept for the whole run.
+extern Tfrmdisc *frmdisc;

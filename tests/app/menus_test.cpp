@@ -1,0 +1,270 @@
+// The delayed capture: its explanation dialog, the ticks that lead to the capture, and a
+// real capture on a real X server that holds none of our windows.
+#include "app/Colors.h"
+#include "app/Command.h"
+#include "app/Layout.h"
+#include "app/TForm1.h"
+#include "app/TFrmmenus.h"
+#include "fakes/FakePlatform.h"
+#include "info/ModalDriver.h"
+#include "platform/X11Screen.h"
+#include "support/RootPicture.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+struct LabelCase {
+    const char *name;
+    QRect place;
+    const char *text;
+};
+
+const LabelCase kLabels[] = {
+    {"Label3", {13, 8, 460, 65},
+     "Many times you may want to capture a picture of an application which includes the \"pull "
+     "down\" menus on the application. Since these menus disappear immediately when you click "
+     "anything else, this option of Glimmora will pause for 7 seconds before"},
+    {"Label4", {13, 73, 468, 40},
+     "capturing the screen, allowing you to open any menus before the capture takes place!"},
+    {"Label1", {13, 111, 452, 74},
+     "If you simply want to do a screen capture, you can use the \"Capture New Screen\" button on "
+     "the first window which is much quicker.  Otherwise, you should now open your application "
+     "you wish to capture, to save time before clicking \"Start\" below."},
+    {"Label2", {13, 188, 460, 65},
+     "Once you click \"Start\" below, this window will disappear, and there will be a 7 second "
+     "pause before the screen capture happens.  When this window disappears, immediately pull up "
+     "any \"pull down\" windows on the application you want to capture and leave them"},
+    {"Label5", {12, 252, 465, 57},
+     "displayed on your screen until the Glimmora software pops back up with your picture.  You "
+     "can then use all the options with your new screen capture. Click \"Start\" to begin."},
+};
+
+// The dialog is laid out at 96 pixels per inch and grows with a larger system font.
+int ppi() { return std::max(96, screenPixelsPerInch()); }
+int scaled(int v) { return (v * ppi() + 48) / 96; }
+QRect scaled(const QRect &r) { return {scaled(r.x()), scaled(r.y()), scaled(r.width()), scaled(r.height())}; }
+
+QImage picture(const PictureSlot *slot) { return slot->bitmap() ? slot->bitmap()->pixels : QImage(); }
+
+enum class Leave { StartButton, Enter, CancelButton, Escape, CloseBox };
+
+void leave(QWidget *window, Leave how)
+{
+    auto *dialog = qobject_cast<TFrmmenus *>(window);
+    QVERIFY(dialog);
+    switch (how) {
+    case Leave::StartButton: dialog->cmdstart->click(); break;
+    case Leave::Enter: pressKey(dialog, Qt::Key_Return); break;
+    case Leave::CancelButton: dialog->BitBtn2->click(); break;
+    case Leave::Escape: pressKey(dialog, Qt::Key_Escape); break;
+    case Leave::CloseBox: dialog->close(); break;
+    }
+}
+
+} // namespace
+
+class MenusTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<FakePlatform> fakes;
+    std::unique_ptr<TForm1> form;
+
+    // Opens the dialog from the main window and leaves it as given.
+    void runDialog(Leave how)
+    {
+        whenModal([how](QWidget *w) { leave(w, how); });
+        form->Button3->click();
+    }
+
+private slots:
+    void init()
+    {
+        fakes = std::make_unique<FakePlatform>();
+        fakes->screen.picture = makePattern(fakes->screen.screenSize, 1);
+        form = std::make_unique<TForm1>(fakes->platform);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    void cleanup()
+    {
+        form.reset();
+        fakes.reset();
+    }
+
+    void dialogMatchesItsLayout()
+    {
+        bool checked = false;
+        whenModal([&](QWidget *w) {
+            auto *d = qobject_cast<TFrmmenus *>(w);
+            QVERIFY(d);
+            QCOMPARE(d->windowTitle(), QStringLiteral("Capture Pull Down Menus"));
+            // A window manager adds its frame a moment after the window appears.
+            QTRY_COMPARE(d->frameGeometry().size(), QSize(scaled(500), scaled(387)));
+            const QRect screen = d->screen()->geometry();
+            QTRY_COMPARE(d->frameGeometry().center(), screen.center());
+            QVERIFY(d->windowFlags() & Qt::WindowCloseButtonHint);
+            for (const LabelCase &c : kLabels) {
+                auto *label = d->findChild<QLabel *>(QString::fromLatin1(c.name));
+                QVERIFY2(label, c.name);
+                QCOMPARE(label->geometry(), scaled(c.place));
+                QCOMPARE(label->text(), QString::fromLatin1(c.text));
+                QVERIFY(label->wordWrap());
+                QCOMPARE(label->font().pixelSize(), scaled(13));
+                QVERIFY(label->font().bold());
+                QCOMPARE(label->palette().color(QPalette::WindowText), toQColor(clNavy));
+            }
+            QCOMPARE(d->cmdstart->text(), QStringLiteral("Start"));
+            QCOMPARE(d->cmdstart->geometry(), scaled(QRect(281, 320, 75, 25)));
+            QCOMPARE(d->BitBtn2->text(), QStringLiteral("Cancel"));
+            QCOMPARE(d->BitBtn2->geometry(), scaled(QRect(153, 320, 75, 25)));
+            QCOMPARE(d->cmdstart->font().pixelSize(), scaled(11));
+            QVERIFY(!d->cmdstart->icon().isNull());
+            QVERIFY(!d->BitBtn2->icon().isNull());
+            QCOMPARE(d->focusWidget(), d->cmdstart);
+            QVERIFY(d->cmdstart->isDefault());
+            checked = true;
+            d->BitBtn2->click();
+        });
+        form->Button3->click();
+        QVERIFY(checked);
+    }
+
+    void leavingTheDialog_data()
+    {
+        QTest::addColumn<Leave>("how");
+        QTest::addColumn<bool>("starts");
+        QTest::newRow("Start") << Leave::StartButton << true;
+        QTest::newRow("Enter") << Leave::Enter << true;
+        QTest::newRow("Cancel") << Leave::CancelButton << false;
+        QTest::newRow("Esc") << Leave::Escape << false;
+        QTest::newRow("close box") << Leave::CloseBox << false;
+    }
+
+    void leavingTheDialog()
+    {
+        QFETCH(Leave, how);
+        QFETCH(bool, starts);
+        // Left over from an earlier use: a new dialog must not inherit it.
+        StartChosen = true;
+        TickCount = 5;
+        bool freshAtOpen = false;
+        QPointer<QWidget> dialog;
+        whenModal([&](QWidget *w) {
+            freshAtOpen = !StartChosen;
+            dialog = w;
+            leave(w, how);
+        });
+        form->Button3->click();
+        QVERIFY(freshAtOpen);
+        QVERIFY(dialog.isNull()); // destroyed once it has closed
+        QCOMPARE(StartChosen, starts);
+        QCOMPARE(form->Timer1->isActive(), starts);
+        QCOMPARE(form->isVisible(), !starts);
+        QCOMPARE(TickCount, std::int16_t(starts ? 0 : 5));
+        QCOMPARE(fakes->screen.grabs, 1); // the start-up capture only
+        QVERIFY(fakes->messages.errors.isEmpty());
+    }
+
+    void captureComesOnTheEighthTick()
+    {
+        const QImage before = picture(form->Image1);
+        for (int round = 0; round < 2; ++round) {
+            runDialog(Leave::StartButton);
+            QCOMPARE(form->Timer1->interval(), 1000);
+            const QImage screen = makePattern(fakes->screen.screenSize, 10 + round);
+            fakes->screen.picture = screen;
+            const int grabs = fakes->screen.grabs;
+            for (int tick = 1; tick <= 7; ++tick) {
+                form->Timer1Timer();
+                QCOMPARE(TickCount, std::int16_t(tick));
+                QVERIFY(form->Timer1->isActive());
+                QVERIFY(!form->isVisible());
+                QCOMPARE(fakes->screen.grabs, grabs);
+            }
+            const int waits = fakes->screen.waits;
+            form->Timer1Timer();
+            QCOMPARE(fakes->screen.grabs, grabs + 1);
+            QVERIFY(fakes->screen.waits > waits);
+            QVERIFY(!form->Timer1->isActive());
+            QVERIFY(form->isVisible());
+            QVERIFY(samePixels(picture(form->Image1), screen));
+            QVERIFY(samePixels(picture(form->Image3), screen));
+        }
+        QVERIFY(!samePixels(picture(form->Image1), before));
+    }
+
+    void failedCaptureBringsTheWindowBack()
+    {
+        runDialog(Leave::StartButton);
+        for (int tick = 1; tick <= 7; ++tick)
+            form->Timer1Timer();
+        fakes->screen.failNext = true;
+        // Through the program's own command wrapper, as the timer's tick goes.
+        runCommand(fakes->messages, [this] { form->Timer1Timer(); });
+        QCOMPARE(fakes->messages.errors, QStringList{QStringLiteral("The screen could not be read.")});
+        QVERIFY(form->isVisible());
+        QVERIFY(!form->Timer1->isActive());
+    }
+
+    // About eight seconds: the real timer, the real screen.
+    void realDelayedCaptureHoldsNoneOfOurWindows()
+    {
+        form.reset();
+        X11Screen screen;
+        Platform platform{screen, fakes->systemDirectory, fakes->programs, fakes->saveDialogs,
+                          fakes->messages, fakes->printer};
+        const QSize size = screen.size();
+        setRootPicture(makePattern(size, 20));
+        TForm1 main(platform);
+        const QImage atStart = picture(main.Image1);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        setRootPicture(makePattern(size, 21));
+        const QImage late = makePattern(size, 22);
+
+        struct Tick {
+            qint64 at;
+            int count;
+            bool visible;
+            bool unchanged;
+        };
+        std::vector<Tick> ticks;
+        QElapsedTimer clock;
+        // Connected after the program's own handler, so it sees each tick's outcome.
+        connect(main.Timer1, &QTimer::timeout, this, [&] {
+            ticks.push_back({clock.elapsed(), TickCount, main.isVisible(),
+                             samePixels(picture(main.Image1), atStart)});
+            // What the screen shows only after the seventh tick.
+            if (TickCount == 7)
+                setRootPicture(late);
+        });
+        whenModal([&](QWidget *w) {
+            clock.start();
+            leave(w, Leave::Enter);
+        });
+        main.Button3->click();
+        QVERIFY(!main.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(main.isVisible(), 12000);
+
+        QCOMPARE(int(ticks.size()), 8);
+        for (int i = 0; i < 7; ++i) {
+            QCOMPARE(ticks[i].count, i + 1);
+            QVERIFY(!ticks[i].visible);
+            QVERIFY(ticks[i].unchanged);
+        }
+        QVERIFY2(ticks[0].at >= 1000, qPrintable(QString::number(ticks[0].at)));
+        QVERIFY2(ticks[7].at >= 8000, qPrintable(QString::number(ticks[7].at)));
+        QVERIFY(ticks[7].visible);
+        QVERIFY(samePixels(picture(main.Image1), late));
+        QVERIFY(samePixels(picture(main.Image3), late));
+        QVERIFY(fakes->messages.errors.isEmpty());
+    }
+};
+
+QTEST_MAIN(MenusTest)
+#include "menus_test.moc"

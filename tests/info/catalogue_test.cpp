@@ -1,0 +1,254 @@
+// The More Software window as the user meets it: texts, places, keys, the blinking
+// download buttons and the addresses handed to the desktop.
+#include "app/Colors.h"
+#include "app/TForm1.h"
+#include "fakes/FakePlatform.h"
+#include "info/GlyphButton.h"
+#include "info/ModalDriver.h"
+#include "info/TFrmdownld.h"
+#include "info/WindowCheck.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace {
+
+struct Entry {
+    const char *title;
+    QRect titlePlace; // empty: sized to its text
+    const char *memo;
+    QRect memoPlace;
+    const char *button;
+    QPoint buttonPlace;
+    int margin;
+};
+
+const Entry kEntries[] = {
+    {"Label3", {21, 100, 220, 32}, "Memo2", {17, 136, 376, 110}, "cmddown2", {250, 102}, 3},
+    {"Label4", {28, 260, 221, 24}, "Memo3", {17, 294, 376, 102}, "cmddown3", {250, 263}, -1},
+    {"Label5", {28, 418, 205, 25}, "Memo4", {17, 453, 376, 126}, "cmddown4", {250, 417}, -1},
+    {"Label7", {20, 595, 0, 0}, "Memo6", {17, 653, 376, 126}, "Cmdsd", {250, 625}, -1},
+    {"Label6", {20, 800, 0, 0}, "Memo5", {17, 833, 376, 126}, "Cmdbp", {250, 802}, -1},
+};
+
+QList<TColor> downloadColours(const TFrmdownld *d)
+{
+    QList<TColor> colours;
+    for (const Entry &e : kEntries)
+        colours << fontColor(d->findChild<QWidget *>(QString::fromLatin1(e.button)));
+    return colours;
+}
+
+QList<TColor> all(TColor c) { return QList<TColor>(int(std::size(kEntries)), c); }
+
+} // namespace
+
+class CatalogueTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<FakePlatform> fakes;
+    std::unique_ptr<TForm1> form;
+
+private slots:
+    void init()
+    {
+        fakes = std::make_unique<FakePlatform>();
+        fakes->screen.picture = QImage(fakes->screen.screenSize, QImage::Format_RGB32);
+        form = std::make_unique<TForm1>(fakes->platform);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    void cleanup()
+    {
+        form.reset();
+        fakes.reset();
+    }
+
+    void catalogueMatchesItsLayout()
+    {
+        bool checked = false;
+        whenModal([&](QWidget *w) {
+            auto *d = qobject_cast<TFrmdownld *>(w);
+            QVERIFY(d);
+            QCOMPARE(d->parentWidget(), form.get());
+            QCOMPARE(d->windowTitle(), QStringLiteral("More Software"));
+            QTRY_COMPARE(d->frameGeometry(), QRect(71, -9, 458, 462));
+            QCOMPARE(d->color(), RGB(175, 175, 153));
+            QCOMPARE(d->palette().color(QPalette::Window), toQColor(RGB(175, 175, 153)));
+            QCOMPARE(d->content()->palette().color(QPalette::Window), toQColor(RGB(175, 175, 153)));
+            checkFont(d, 11, false, false, clMaroon);
+            QCOMPARE(d->content()->height(), 1050);
+            QVERIFY(d->content()->width() >= 419);
+            QVERIFY(d->scroller()->verticalScrollBar()->isVisible());
+            QCOMPARE(d->scroller()->verticalScrollBar()->value(), 0);
+            QVERIFY(!d->scroller()->horizontalScrollBar()->isVisible());
+            QCOMPARE(d->Label1->geometry(), QRect(13, 12, 420, 77));
+            checkFont(d->Label1, 13, false, false, clNavy);
+            QVERIFY(d->Label1->wordWrap());
+            QVERIFY(d->Label1->text().contains(QStringLiteral("example.com")));
+            QVERIFY(fits(d->Label1));
+            QVERIFY(d->Timer1->isActive());
+            QCOMPARE(d->Timer1->interval(), 2500);
+
+            QStringList titles;
+            for (const Entry &e : kEntries) {
+                auto *title = d->findChild<QLabel *>(QString::fromLatin1(e.title));
+                auto *memo = d->findChild<QPlainTextEdit *>(QString::fromLatin1(e.memo));
+                auto *button = d->findChild<GlyphButton *>(QString::fromLatin1(e.button));
+                QVERIFY2(title && memo && button, e.title);
+                QCOMPARE(title->parentWidget(), d->content());
+                checkFont(title, 19, false, true, clNavy);
+                QVERIFY(!title->text().isEmpty());
+                QVERIFY2(fits(title), e.title);
+                titles << title->text();
+                if (e.titlePlace.isEmpty()) {
+                    QCOMPARE(title->pos(), e.titlePlace.topLeft());
+                    QCOMPARE(title->size(), title->sizeHint());
+                } else {
+                    QCOMPARE(title->geometry(), e.titlePlace);
+                }
+                QCOMPARE(memo->geometry(), e.memoPlace);
+                checkFont(memo, 11, false, false, clNavy);
+                QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+                QVERIFY(!memo->isReadOnly());
+                QVERIFY(memo->toPlainText().contains(QRegularExpression(QStringLiteral("Price: \\$\\d+\\.\\d\\d"))));
+                QCOMPARE(button->text(), QStringLiteral("Download Here"));
+                QCOMPARE(button->geometry(), QRect(e.buttonPlace, QSize(119, 25)));
+                checkFont(button, 11, true, false, clMaroon);
+                QCOMPARE(button->margin(), e.margin);
+                QCOMPARE(button->iconSize(), QSize(13, 13));
+                QVERIFY(!button->isDefault());
+            }
+            QCOMPARE(QSet<QString>(titles.begin(), titles.end()).size(), titles.size());
+            QCOMPARE(d->BitBtn1->text(), QStringLiteral("OK"));
+            QCOMPARE(d->BitBtn1->geometry(), QRect(344, 984, 75, 26));
+            QCOMPARE(d->BitBtn1->parentWidget(), d->content());
+            QVERIFY(d->BitBtn1->isDefault());
+            checked = true;
+            d->close(); // the close box
+        });
+        form->Button2->click();
+        QVERIFY(checked);
+        QVERIFY(form->findChildren<TFrmdownld *>().isEmpty());
+    }
+
+    void downloadButtonsBlinkEveryTwoAndAHalfSeconds()
+    {
+        QElapsedTimer clock;
+        struct Sample {
+            qint64 at;
+            QList<TColor> colours;
+        };
+        std::vector<Sample> samples;
+        qint64 firstTick = -1;
+        QPointer<TFrmdownld> dialog;
+        whenModal([&](QWidget *w) {
+            auto *d = qobject_cast<TFrmdownld *>(w);
+            QVERIFY(d);
+            dialog = d;
+            auto *sampler = new QTimer(d);
+            sampler->setTimerType(Qt::PreciseTimer);
+            connect(sampler, &QTimer::timeout, d, [&, d] {
+                samples.push_back({clock.elapsed(), downloadColours(d)});
+                if (samples.back().colours != all(clMaroon) && d->isVisible())
+                    pressKey(d, Qt::Key_Return); // seen the change: OK closes the window
+            });
+            sampler->start(50);
+            connect(d->Timer1, &QTimer::timeout, d, [&] {
+                if (firstTick < 0)
+                    firstTick = clock.elapsed();
+            });
+        });
+        clock.start();
+        form->Button2->click(); // returns when Enter has closed the window
+        QVERIFY(dialog.isNull());
+        QVERIFY2(firstTick >= 2500 && firstTick < 4000, qPrintable(QString::number(firstTick)));
+        QVERIFY(samples.size() > 10);
+        for (const Sample &s : samples) {
+            if (s.at < 2500)
+                QCOMPARE(s.colours, all(clMaroon));
+        }
+        QCOMPARE(samples.back().colours, all(clRed)); // all five together
+    }
+
+    void blinkTogglesEachButtonBetweenMaroonAndRed()
+    {
+        for (int use = 0; use < 2; ++use) {
+            bool checked = false;
+            whenModal([&](QWidget *w) {
+                auto *d = qobject_cast<TFrmdownld *>(w);
+                QVERIFY(d);
+                QCOMPARE(downloadColours(d), all(clMaroon)); // new window, new colours
+                d->Timer1Timer();
+                QCOMPARE(downloadColours(d), all(clRed));
+                d->Timer1Timer();
+                QCOMPARE(downloadColours(d), all(clMaroon));
+                // A colour that is not maroon turns maroon.
+                setFontColor(d->Cmdsd, clBlue);
+                d->Timer1Timer();
+                QCOMPARE(downloadColours(d), (QList<TColor>{clRed, clRed, clRed, clMaroon, clRed}));
+                pressKey(d, Qt::Key_Escape); // not a cancel button in sight
+                QVERIFY(d->isVisible());
+                checked = true;
+                d->BitBtn1->click();
+            });
+            form->Button2->click();
+            QVERIFY(checked);
+        }
+    }
+
+    void downloadButtonsOpenTheirAddresses()
+    {
+        whenModal([&](QWidget *w) {
+            auto *d = qobject_cast<TFrmdownld *>(w);
+            QVERIFY(d);
+            for (const Entry &e : kEntries)
+                d->findChild<QPushButton *>(QString::fromLatin1(e.button))->click();
+            QVERIFY(d->isVisible()); // downloading does not close the catalogue
+            d->BitBtn1->click();
+        });
+        form->Button2->click();
+        const QStringList &opened = fakes->programs.opened;
+        QCOMPARE(opened.size(), int(std::size(kEntries)));
+        const QRegularExpression zip(QStringLiteral("^http://([a-z0-9-]+\\.)*example\\.com/[^ ]*\\.zip$"));
+        for (const QString &address : opened) {
+            QVERIFY2(zip.match(address).hasMatch(), qPrintable(address));
+            QVERIFY(address.size() <= 100);
+        }
+        QCOMPARE(QSet<QString>(opened.begin(), opened.end()).size(), opened.size());
+        QVERIFY(fakes->programs.starts.empty());
+        QVERIFY(fakes->messages.errors.isEmpty());
+    }
+
+    void downloadGlyphIsACyanArrowPointingRight()
+    {
+        const QImage g = downloadArrow().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(g.size(), QSize(13, 13));
+        auto opaque = [&](int x, int y) { return qAlpha(g.pixel(x, y)) == 255; };
+        auto column = [&](int x) {
+            int n = 0;
+            for (int y = 0; y < 13; ++y)
+                n += opaque(x, y);
+            return n;
+        };
+        QVERIFY(!opaque(0, 0) && !opaque(12, 0) && !opaque(0, 12) && !opaque(12, 12));
+        QCOMPARE(QColor(g.pixel(3, 6)), toQColor(clAqua));
+        QCOMPARE(QColor(g.pixel(12, 6)), QColor(Qt::black)); // the tip, on the right
+        QCOMPARE(QColor(g.pixel(0, 6)), QColor(Qt::black));  // the outlined tail
+        // Narrowing towards the tip; the shaft is thinner than the head's base.
+        QVERIFY(column(2) < column(6));
+        QVERIFY(column(6) > column(9) && column(9) > column(11));
+        for (int y = 0; y < 13; ++y)
+            for (int x = 0; x < 13; ++x)
+                QCOMPARE(g.pixel(x, y), g.pixel(x, 12 - y));
+    }
+};
+
+QTEST_MAIN(CatalogueTest)
+#include "catalogue_test.moc"

@@ -1,0 +1,210 @@
+// The Read Me and About windows as the user meets them: texts, places, keys, and which
+// of them is new at every use.
+#include "app/Colors.h"
+#include "app/TForm1.h"
+#include "fakes/FakePlatform.h"
+#include "info/ModalDriver.h"
+#include "info/TFrmtext2.h"
+#include "info/Tfrmdisc.h"
+#include "info/WindowCheck.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QScreen>
+
+namespace {
+
+const QStringList kReadMe = {
+    "",
+    "This powerful software will capture or print any screen image, whether you are on",
+    "your desktop, or on the internet.  You can also save the screen image in",
+    "a graphic format, including the popular \"jpeg\" format.  You can even",
+    "save part of the image by simply drawing a rectangle around the image you",
+    "would like to save or print.  Other neat features include printing the",
+    "screen image, saving images in a graphic format, converting any screen",
+    "image/picture into jpeg pictures, embedding text messages directly into saved",
+    "images, and passing the images into PC Paintbrush so you can modify, edit, or",
+    "change the screen image.  You can also change the jpeg compression level if",
+    "you choose.  You may want to choose the default which is already chosen, but",
+    "you can alter the compression level to make the saved image smaller or larger",
+    "in size.  If the screen item contains text, you may want to use a lower",
+    "compression level, as text needs to have a higher quality to make it more",
+    "readable in the picture.",
+    "",
+    "*** This new version of Glimmora allows you to capture \"pull down\"",
+    "menus if necessary. Since \"pull down\" menus disappear whenever you click",
+    "a different button, the new \"Capture pull down menus\" button will pause for",
+    "several seconds before capturing the screen.  This allows you to quickly",
+    "click and show any pull down menus before the screen capture happens!",
+};
+
+QStringList memoLines(const QPlainTextEdit *memo) { return memo->toPlainText().split(QLatin1Char('\n')); }
+
+} // namespace
+
+class ReadMeAboutTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<FakePlatform> fakes;
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<Tfrmdisc> disc;
+
+private slots:
+    void init()
+    {
+        fakes = std::make_unique<FakePlatform>();
+        fakes->screen.picture = QImage(fakes->screen.screenSize, QImage::Format_RGB32);
+        form = std::make_unique<TForm1>(fakes->platform);
+        disc = std::make_unique<Tfrmdisc>(fakes->platform);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    void cleanup()
+    {
+        disc.reset();
+        form.reset();
+        fakes.reset();
+    }
+
+    void readMeMatchesItsLayout()
+    {
+        QPointer<TFrmtext2> seen;
+        bool opened = false;
+        whenModal([&](QWidget *w) {
+            auto *d = qobject_cast<TFrmtext2 *>(w);
+            QVERIFY(d);
+            seen = d;
+            QCOMPARE(d->parentWidget(), form.get());
+            QCOMPARE(d->windowTitle(), QStringLiteral("Advantages of Glimmora"));
+            // A window manager adds its frame a moment after the window appears.
+            QTRY_COMPARE(d->frameGeometry(), QRect(26, 10, 536, 432));
+            QCOMPARE(d->palette().color(QPalette::Window), toQColor(clGray));
+            QCOMPARE(d->Memo1->geometry(), QRect(9, 12, 504, 341));
+            QCOMPARE(d->Memo1->palette().color(QPalette::Base), toQColor(clSilver));
+            QCOMPARE(d->Memo1->font().pixelSize(), 13);
+            QCOMPARE(d->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+            QVERIFY(!d->Memo1->isReadOnly());
+            QCOMPARE(memoLines(d->Memo1), kReadMe);
+            QCOMPARE(d->Cmdexit->text(), QStringLiteral("Exit"));
+            QCOMPARE(d->Cmdexit->geometry(), QRect(439, 372, 75, 25));
+            opened = true;
+            d->Cmdexit->click();
+        });
+        form->cmdhelpl->click();
+        QVERIFY(opened);
+        QVERIFY(seen.isNull()); // destroyed once closed
+        QVERIFY(form->findChildren<TFrmtext2 *>().isEmpty());
+    }
+
+    void readMeOpensInItsDesignedStateEveryTime()
+    {
+        for (int use = 0; use < 2; ++use) {
+            bool checked = false;
+            whenModal([&](QWidget *w) {
+                auto *d = qobject_cast<TFrmtext2 *>(w);
+                QVERIFY(d);
+                QCOMPARE(memoLines(d->Memo1), kReadMe);
+                QTRY_COMPARE(d->frameGeometry().topLeft(), QPoint(26, 10));
+                checked = true;
+                // What the user does here is lost with the window.
+                d->Memo1->moveCursor(QTextCursor::End);
+                QTest::keyClicks(d->Memo1, QStringLiteral("typed by the user"));
+                QVERIFY(d->Memo1->toPlainText().endsWith(QStringLiteral("typed by the user")));
+                d->move(300, 200);
+                // Esc means nothing to this window; its close box closes it.
+                pressKey(d, Qt::Key_Escape);
+                QVERIFY(d->isVisible());
+                d->close();
+            });
+            form->cmdhelpl->click();
+            QVERIFY(checked);
+            QVERIFY(form->findChildren<TFrmtext2 *>().isEmpty());
+        }
+    }
+
+    void aboutMatchesItsLayout()
+    {
+        QCOMPARE(frmdisc, disc.get());
+        bool checked = false;
+        whenModal([&](QWidget *w) {
+            QCOMPARE(w, disc.get());
+            Tfrmdisc *d = disc.get();
+            QCOMPARE(d->windowTitle(), QStringLiteral("Glimmora "));
+            QVERIFY(d->windowFlags() & Qt::FramelessWindowHint);
+            QCOMPARE(d->size(), QSize(514, 336));
+            const QSize screen = d->screen()->geometry().size();
+            // Without a frame the window's outer edge is its client area's.
+            QTRY_COMPARE(d->geometry(), QRect((screen.width() - 514) / 2, (screen.height() - 336) / 2, 514, 336));
+            QCOMPARE(d->font().pixelSize(), 11);
+            QCOMPARE(d->GroupBox1->geometry(), QRect(8, 16, 489, 273));
+            QVERIFY(d->GroupBox1->title().isEmpty());
+            QCOMPARE(d->GroupBox2->parentWidget(), d->GroupBox1);
+            QCOMPARE(d->GroupBox2->geometry(), QRect(28, 80, 437, 153));
+            QCOMPARE(d->GroupBox2->title(), QStringLiteral("Disclaimer"));
+            const struct {
+                QLabel *label;
+                QWidget *parent;
+                QRect place;
+            } labels[] = {
+                {d->Label1, d->GroupBox1, {24, 24, 281, 33}},
+                {d->Label2, d->GroupBox2, {12, 16, 405, 49}},
+                {d->Label3, d->GroupBox2, {12, 64, 413, 57}},
+                {d->Label4, d->GroupBox2, {12, 104, 405, 41}},
+            };
+            for (const auto &l : labels) {
+                QCOMPARE(l.label->parentWidget(), l.parent);
+                QCOMPARE(l.label->geometry(), l.place);
+                QCOMPARE(l.label->font().pixelSize(), 12);
+                QCOMPARE(QFontInfo(l.label->font()).fixedPitch(), true);
+                QVERIFY(l.label->wordWrap());
+            }
+            QVERIFY(d->Label1->text().contains(QRegularExpression(QStringLiteral("Copyright .*\\d{4}"))));
+            QVERIFY(d->Label1->text().contains(QRegularExpression(QStringLiteral("\\b\\d+\\.\\d+\\b"))));
+            QVERIFY(d->Label2->text().contains(QStringLiteral("express or implied")));
+            QVERIFY(d->Label2->text().endsWith(QStringLiteral("damages due")));
+            QVERIFY(fits(d->Label1));
+            QVERIFY(fits(d->Label2));
+            QCOMPARE(d->Label3->text(), QStringLiteral("to loss of data, loss of profits, business interruption, or any other reason.  The sole remedy shall be limited to refund of the purchase price."));
+            QCOMPARE(d->Label4->text(), QStringLiteral("By using this software, you are agreeing to these terms.  If these terms are not agreeable, do not use this software."));
+            QCOMPARE(d->Button1->text(), QStringLiteral("Return"));
+            QCOMPARE(d->Button1->geometry(), QRect(412, 300, 75, 25));
+            checked = true;
+            d->Button1->click();
+        });
+        form->Button1->click();
+        QVERIFY(checked);
+        QVERIFY(!disc->isVisible());
+    }
+
+    void aboutIsTheSameWindowEveryTime()
+    {
+        // The first use leaves it moved; the second finds it where it was left.
+        const QPoint moved(100, 50);
+        int uses = 0;
+        for (int use = 0; use < 2; ++use) {
+            whenModal([&](QWidget *w) {
+                QCOMPARE(w, disc.get());
+                if (use == 0) {
+                    disc->move(moved);
+                    pressKey(disc.get(), Qt::Key_Escape); // no cancel button: nothing happens
+                    QVERIFY(disc->isVisible());
+                    disc->Button1->click();
+                } else {
+                    QCOMPARE(disc->pos(), moved);
+                    pressKey(disc.get(), Qt::Key_Return); // "Return" has the focus
+                }
+                ++uses;
+            });
+            form->Button1->click();
+            QVERIFY(!disc->isVisible());
+        }
+        QCOMPARE(uses, 2);
+    }
+
+};
+
+QTEST_MAIN(ReadMeAboutTest)
+#include "readme_about_test.moc"
