@@ -99,7 +99,7 @@ public:
         : QObject(window), m_window(window), m_outer(outer), m_at(at)
     {
         window->installEventFilter(this);
-        setOuterSize(window, outer.width(), outer.height());
+        apply();
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override

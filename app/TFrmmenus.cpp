@@ -2,7 +2,6 @@
 #include "app/TFrmmenus.h"
 
 #include "app/Command.h"
-#include "app/FramedPlace.h"
 #include "app/Layout.h"
 #include "resources/MenusTexts.h"
 
@@ -114,7 +113,8 @@ TFrmmenus::TFrmmenus(Platform &platform, QWidget *owner) : TDialog(owner), m_pla
     setTabOrder(cmdstart, BitBtn2);
     cmdstart->setFocus();
 
-    setOuterSize(this, scaled(kOuterSize.width(), ppi), scaled(kOuterSize.height(), ppi));
+    // A new dialog every time, so centred at every use.
+    placeWhenFirstShown(this, QSize(scaled(kOuterSize.width(), ppi), scaled(kOuterSize.height(), ppi)));
     FormCreate();
 }
 
@@ -128,11 +128,3 @@ void TFrmmenus::cmdstartClick()
 
 void TFrmmenus::BitBtn2Click() { close(); }
 
-void TFrmmenus::showEvent(QShowEvent *event)
-{
-    TDialog::showEvent(event);
-    // A new dialog every time, so centred at every use.
-    const int ppi = std::max(kDesignedPixelsPerInch, screenPixelsPerInch());
-    const QSize outer(scaled(kOuterSize.width(), ppi), scaled(kOuterSize.height(), ppi));
-    fitFramed(this, outer, [outer] { return centredOnScreen(outer); });
-}

@@ -27,7 +27,6 @@ public:
     QPushButton *BitBtn2 = nullptr;
 
 protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     Platform &m_platform;

@@ -3,7 +3,6 @@
 #include "info/TFrmdownld.h"
 
 #include "app/Command.h"
-#include "app/FramedPlace.h"
 #include "app/Layout.h"
 #include "info/GlyphButton.h"
 #include "info/ShellAddress.h"
@@ -165,8 +164,7 @@ TFrmdownld::TFrmdownld(Platform &platform, QWidget *owner) : TDialog(owner), m_p
     connect(Timer1, &QTimer::timeout, this,
             [this] { runCommand(m_platform.messages, [this] { Timer1Timer(); }); });
 
-    setOuterSize(this, kOuterSize.width(), kOuterSize.height());
-    placeOnScreen(this, kPlace.x(), kPlace.y());
+    placeWhenFirstShown(this, kOuterSize, kPlace);
     FormCreate();
 }
 
@@ -202,9 +200,3 @@ void TFrmdownld::cmddown3Click() { openDownload(kDownloadFirst + 1); }
 void TFrmdownld::cmddown4Click() { openDownload(kDownloadFirst + 2); }
 void TFrmdownld::CmdsdClick() { openDownload(kDownloadFirst + 3); }
 void TFrmdownld::CmdbpClick() { openDownload(kDownloadFirst + 4); }
-
-void TFrmdownld::showEvent(QShowEvent *event)
-{
-    TDialog::showEvent(event);
-    fitFramed(this, kOuterSize, [] { return onScreen(kPlace.x(), kPlace.y()); });
-}

@@ -53,7 +53,6 @@ public:
     QTimer *Timer1 = nullptr;
 
 protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     void openDownload(unsigned id);

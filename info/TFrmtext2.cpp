@@ -2,7 +2,6 @@
 #include "info/TFrmtext2.h"
 
 #include "app/Command.h"
-#include "app/FramedPlace.h"
 #include "app/Layout.h"
 #include "resources/InfoTexts.h"
 
@@ -55,15 +54,8 @@ TFrmtext2::TFrmtext2(Platform &platform, QWidget *owner) : TDialog(owner), m_pla
     connect(Cmdexit, &QPushButton::clicked, this,
             [this] { runCommand(m_platform.messages, [this] { CmdexitClick(); }); });
 
-    setOuterSize(this, kOuterSize.width(), kOuterSize.height());
-    placeOnScreen(this, kPlace.x(), kPlace.y());
+    placeWhenFirstShown(this, kOuterSize, kPlace);
     Memo1->setFocus();
 }
 
 void TFrmtext2::CmdexitClick() { close(); }
-
-void TFrmtext2::showEvent(QShowEvent *event)
-{
-    TDialog::showEvent(event);
-    fitFramed(this, kOuterSize, [] { return onScreen(kPlace.x(), kPlace.y()); });
-}

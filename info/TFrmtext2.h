@@ -18,7 +18,6 @@ public:
     QPushButton *Cmdexit = nullptr;
 
 protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     Platform &m_platform;

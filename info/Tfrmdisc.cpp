@@ -76,17 +76,8 @@ Tfrmdisc::Tfrmdisc(Platform &platform, QWidget *parent) : TDialog(parent), m_pla
             [this] { runCommand(m_platform.messages, [this] { Button1Click(); }); });
     Button1->setFocus();
 
-    resize(kClientSize);
+    // Centred the first time only; afterwards it reopens where it last stood.
+    placeWhenFirstShown(this, kClientSize);
 }
 
 void Tfrmdisc::Button1Click() { close(); }
-
-void Tfrmdisc::showEvent(QShowEvent *event)
-{
-    TDialog::showEvent(event);
-    // Centred the first time only; afterwards it reopens where it last stood.
-    if (!m_centred) {
-        m_centred = true;
-        centreOnScreen(this);
-    }
-}

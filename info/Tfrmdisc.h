@@ -24,11 +24,9 @@ public:
     QPushButton *Button1 = nullptr;
 
 protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     Platform &m_platform;
-    bool m_centred = false;
 };
 
 // The About window, kept for the whole run.

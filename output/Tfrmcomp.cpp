@@ -74,8 +74,7 @@ Tfrmcomp::Tfrmcomp(QWidget *parent)
     setObjectName(QStringLiteral("frmcomp"));
     setWindowTitle(QString::fromLatin1(kCaption));
     buildControls();
-    setOuterSize(this, kOuterSize.width(), kOuterSize.height());
-    placeOnScreen(this, kPlace.x(), kPlace.y());
+    placeWhenFirstShown(this, kOuterSize, kPlace);
 }
 
 void Tfrmcomp::buildControls()

@@ -74,7 +74,7 @@ private slots:
         QCOMPARE(dialog.findChildren<QRadioButton *>().size(), 5);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        QCOMPARE(dialog.frameGeometry().topLeft(), QPoint(57, 35));
+        QTRY_COMPARE(dialog.frameGeometry().topLeft(), QPoint(57, 35));
         QVERIFY(dialog.windowFlags() & Qt::WindowMaximizeButtonHint);
         QVERIFY(!(dialog.windowFlags() & Qt::WindowMinimizeButtonHint));
     }
