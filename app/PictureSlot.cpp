@@ -30,12 +30,17 @@ void PictureSlot::clear()
 
 void PictureSlot::setPixelSize(int width, int height)
 {
+    // Kept exactly: at a fractional scale the size in scaled pixels cannot say it.
     const qreal ratio = devicePixelRatioF();
-    resize(qRound(width / ratio), qRound(height / ratio));
+    m_pixelSize = QSize(width, height);
+    m_sizedAt = QSize(qRound(width / ratio), qRound(height / ratio));
+    resize(m_sizedAt);
 }
 
 QSize PictureSlot::pixelSize() const
 {
+    if (m_pixelSize.isValid() && size() == m_sizedAt)
+        return m_pixelSize;
     const qreal ratio = devicePixelRatioF();
     return QSize(qRound(width() * ratio), qRound(height() * ratio));
 }

@@ -51,5 +51,7 @@ private:
 
     Graphic m_graphic;
     bool m_autoSize = false;
+    QSize m_pixelSize; // as last set, valid while the widget keeps the size it got then
+    QSize m_sizedAt;
     QList<QRect> m_focusRects;
 };
