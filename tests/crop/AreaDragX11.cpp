@@ -14,6 +14,8 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QTimer>
+#include <qguiapplication_platform.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -28,6 +30,13 @@ void xdotool(const QStringList &args)
 QImage slotPicture(const PictureSlot *slot)
 {
     return slot->bitmap() ? slot->bitmap()->pixels : QImage();
+}
+
+QSize rootSize()
+{
+    auto *c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const xcb_screen_t *s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    return QSize(s->width_in_pixels, s->height_in_pixels);
 }
 
 } // namespace
@@ -49,9 +58,14 @@ private slots:
 
     void realDragCutsThePartOfTheCaptureUnderIt()
     {
-        const QSize screenSize = screen->size();
-        const QImage captured = makePattern(screenSize, 21);
-        setRootPicture(captured);
+        // The primary monitor may stand away from the root window's origin, and the
+        // screen may be scaled: pointer and picture are in device pixels of the root.
+        const QRect primary = screen->primaryRect();
+        const QSize screenSize = primary.size();
+        const QPoint at = primary.topLeft();
+        const QImage root = makePattern(rootSize(), 21);
+        const QImage captured = root.copy(primary);
+        setRootPicture(root);
         TForm1 form(*platform);
         TFrmopt frmopt(*platform);
         TFrmtext frmtext(*platform);
@@ -61,10 +75,11 @@ private slots:
         const QPoint normalPlace = form.frameGeometry().topLeft();
 
         // The live screen changes after the capture; area mode must show the capture.
-        setRootPicture(makePattern(screenSize, 22));
+        setRootPicture(makePattern(rootSize(), 22));
         form.cmdarea->click();
-        QTRY_COMPARE(form.frameGeometry(), QRect(QPoint(0, 0), screenSize));
-        QTRY_COMPARE(form.Image3->mapToGlobal(QPoint(0, 0)), QPoint(0, 0));
+        const QRect logical = QGuiApplication::primaryScreen()->geometry();
+        QTRY_COMPARE(form.frameGeometry(), logical);
+        QTRY_COMPARE(form.Image3->mapToGlobal(QPoint(0, 0)), logical.topLeft());
         QCOMPARE(form.Image3->pixelSize(), screenSize);
         QCOMPARE(form.cursor().shape(), Qt::UpArrowCursor);
         QVERIFY(!form.ScrollBox1->isVisible());
@@ -73,12 +88,15 @@ private slots:
         Bitmap shown = makeBitmap(screenSize.width(), screenSize.height(), 24);
         QTRY_VERIFY_WITH_TIMEOUT((screen->grab(shown), samePixels(shown.pixels, captured)), 5000);
 
-        xdotool({"mousemove", "100", "120"});
+        auto moveTo = [&](int x, int y) {
+            xdotool({"mousemove", QString::number(at.x() + x), QString::number(at.y() + y)});
+        };
+        moveTo(100, 120);
         QTest::qWait(100);
         xdotool({"mousedown", "1"});
-        xdotool({"mousemove", "180", "170"});
+        moveTo(180, 170);
         QTRY_COMPARE(form.Image3->focusRects(), QList<QRect>{QRect(100, 120, 80, 50)});
-        xdotool({"mousemove", "300", "250"});
+        moveTo(300, 250);
         QTRY_COMPARE(form.Image3->focusRects(), QList<QRect>{QRect(100, 120, 200, 130)});
 
         // The crop dialog is modal: look at it and close it from inside its own loop.
