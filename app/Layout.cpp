@@ -31,26 +31,26 @@ void addSubstitutes()
 
 } // namespace
 
-QFont makeFont(const FontSpec &spec)
+QFont makeFont(const FontSpec &wanted)
 {
     addSubstitutes();
-    QFont font(QString::fromLatin1(spec.family));
+    QFont font(QString::fromLatin1(wanted.family));
     const QString family = font.family();
     if (family == QLatin1String("Terminal"))
         font.setStyleHint(QFont::TypeWriter);
     else
         font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(spec.pixelHeight);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
+    font.setPixelSize(wanted.pixelHeight);
+    font.setBold(wanted.bold);
+    font.setItalic(wanted.italic);
     return font;
 }
 
-void applyFont(QWidget *widget, const FontSpec &spec)
+void applyFont(QWidget *widget, const FontSpec &wanted)
 {
-    widget->setFont(makeFont(spec));
+    widget->setFont(makeFont(wanted));
     QPalette pal = widget->palette();
-    const QColor c = toQColor(spec.color);
+    const QColor c = toQColor(wanted.color);
     pal.setColor(QPalette::WindowText, c);
     pal.setColor(QPalette::ButtonText, c);
     pal.setColor(QPalette::Text, c);

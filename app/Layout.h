@@ -20,10 +20,10 @@ struct FontSpec {
 };
 
 // A font asked for by name; fontconfig supplies the nearest installed face.
-QFont makeFont(const FontSpec &spec);
+QFont makeFont(const FontSpec &wanted);
 
 // Sets a control's font and its text colour.
-void applyFont(QWidget *widget, const FontSpec &spec);
+void applyFont(QWidget *widget, const FontSpec &wanted);
 
 // Sets a widget's background colour.
 void applyBackground(QWidget *widget, TColor color);
