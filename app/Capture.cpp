@@ -28,11 +28,17 @@ void TForm1::cmdcapClick()
     volatile int counter = 1;
     while (counter != 35000001)
         counter = counter + 1;
+    captureWhileHidden();
+}
+
+void TForm1::captureWhileHidden()
+{
     // The hide request must have reached the screen before it is read.
     m_platform.screen.waitUntilGone(this);
     try {
         CaptureScreen();
     } catch (...) {
+        // A failed capture must not leave the program without a window.
         show();
         throw;
     }

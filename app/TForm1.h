@@ -89,6 +89,8 @@ protected:
 
 private:
     void buildControls();
+    // Captures the screen while the main window is hidden, then shows it again.
+    void captureWhileHidden();
     void connectCommand(QPushButton *button, void (TForm1::*handler)());
 
     Platform &m_platform;

@@ -26,14 +26,5 @@ void TForm1::Timer1Timer()
     if (TickCount < 8)
         return;
     Timer1->stop();
-    // The hide request must have reached the screen before it is read.
-    m_platform.screen.waitUntilGone(this);
-    try {
-        CaptureScreen();
-    } catch (...) {
-        // A failed capture must not leave the program without a window.
-        show();
-        throw;
-    }
-    show();
+    captureWhileHidden();
 }

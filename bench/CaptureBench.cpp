@@ -115,8 +115,7 @@ void benchCapture(QTextStream &out)
     // Repeated captures through the main window, as "Capture New Screen" makes them.
     X11Screen reader;
     FakePlatform fakes;
-    Platform platform{reader, fakes.systemDirectory, fakes.programs, fakes.saveDialogs, fakes.messages,
-                      fakes.printer};
+    Platform platform = fakes.withScreen(reader);
     TForm1 form(platform);
     form.CaptureScreen();
     const double repeat = medianMs(40, [&] { form.CaptureScreen(); });

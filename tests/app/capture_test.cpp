@@ -33,8 +33,7 @@ private slots:
     {
         screen = std::make_unique<X11Screen>();
         fakes = std::make_unique<FakePlatform>();
-        platform = std::make_unique<Platform>(Platform{*screen, fakes->systemDirectory, fakes->programs,
-                                                       fakes->saveDialogs, fakes->messages, fakes->printer});
+        platform = std::make_unique<Platform>(fakes->withScreen(*screen));
     }
 
     void startupCaptureHoldsTheScreenBeforeTheWindowShows()

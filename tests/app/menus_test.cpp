@@ -216,8 +216,7 @@ private slots:
     {
         form.reset();
         X11Screen screen;
-        Platform platform{screen, fakes->systemDirectory, fakes->programs, fakes->saveDialogs,
-                          fakes->messages, fakes->printer};
+        Platform platform = fakes->withScreen(screen);
         const QSize size = screen.size();
         setRootPicture(makePattern(size, 20));
         TForm1 main(platform);

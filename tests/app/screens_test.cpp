@@ -38,8 +38,7 @@ private slots:
         setRootPicture(root);
         X11Screen screen;
         FakePlatform fakes;
-        Platform platform{screen, fakes.systemDirectory, fakes.programs, fakes.saveDialogs,
-                          fakes.messages, fakes.printer};
+        Platform platform = fakes.withScreen(screen);
         TForm1 form(platform);
         QCOMPARE(QRect(0, 0, ScreenWidth, ScreenHeight), QRect(QPoint(0, 0), primary.size()));
         QCOMPARE(form.Image1->pixelSize(), primary.size());

@@ -126,4 +126,10 @@ struct FakePlatform {
     FakeMessages messages;
     FakePrinter printer;
     Platform platform{screen, systemDirectory, programs, saveDialogs, messages, printer};
+
+    // The same fakes around a real screen.
+    Platform withScreen(Screen &real)
+    {
+        return Platform{real, systemDirectory, programs, saveDialogs, messages, printer};
+    }
 };

@@ -221,8 +221,7 @@ private slots:
     {
         PortalScreen screen(client, 5s);
         FakePlatform fakes;
-        Platform platform{screen, fakes.systemDirectory, fakes.programs,
-                          fakes.saveDialogs, fakes.messages, fakes.printer};
+        Platform platform = fakes.withScreen(screen);
         const QSize size = screen.size();
         // The X server shows one thing and the desktop another: the capture is the desktop's.
         setRootPicture(makePattern(size, 8));
@@ -247,8 +246,7 @@ private slots:
     {
         PortalScreen screen(client, 5s);
         FakePlatform fakes;
-        Platform platform{screen, fakes.systemDirectory, fakes.programs,
-                          fakes.saveDialogs, fakes.messages, fakes.printer};
+        Platform platform = fakes.withScreen(screen);
         setRootPicture(makePattern(screen.size(), 11));
         portal->answer = FakePortal::Answer::Refusal;
 
