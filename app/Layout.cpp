@@ -22,8 +22,10 @@ void addSubstitutes()
                                   QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")};
         QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), sans);
         QFont::insertSubstitutions(QStringLiteral("System"), sans);
+        // A bitmap terminal face of the same cell height, without extra leading.
         QFont::insertSubstitutions(QStringLiteral("Terminal"),
-                                   {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
+                                   {QStringLiteral("Terminus"), QStringLiteral("Liberation Mono"),
+                                    QStringLiteral("DejaVu Sans Mono")});
         return true;
     }();
     Q_UNUSED(done);

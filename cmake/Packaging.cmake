@@ -31,6 +31,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the program links come from dpkg-shlibdeps; what it only loads or talks
 # to at run time is named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The faces the windows are laid out for (the layout's font names resolve to them).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-terminus-otb")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-desktop-portal, qt6-wayland")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups, kolourpaint")
 include(CPack)
