@@ -11,6 +11,7 @@
 #include "platform/ScreenFactory.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char *argv[])
 {
@@ -20,6 +21,7 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     // The classic style draws the group frames and 3-D buttons this grey layout is made for.
     QApplication::setStyle(QStringLiteral("Windows"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/org.glimmora.Glimmora.svg")));
 
     const std::unique_ptr<Screen> screen = makeScreen();
     DesktopSystemDirectory systemDirectory;
