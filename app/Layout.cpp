@@ -106,6 +106,9 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // Once the window is made full-screen or the like, its place is someone else's.
+        if (watched == m_window && event->type() == QEvent::WindowStateChange)
+            m_checks = kMaxChecks;
         if (watched == m_window && event->type() == QEvent::Show && !m_done) {
             m_done = true;
             apply();
@@ -114,7 +117,7 @@ public:
             auto *settle = new QTimer(this);
             settle->setInterval(100);
             connect(settle, &QTimer::timeout, this, [this, settle] {
-                if (++m_checks > 10 || !m_window->isVisible()) {
+                if (++m_checks > kMaxChecks || !m_window->isVisible()) {
                     settle->deleteLater();
                     return;
                 }
@@ -148,6 +151,7 @@ private:
     QWidget *m_window;
     QSize m_outer;
     std::optional<QPoint> m_at;
+    static constexpr int kMaxChecks = 10;
     bool m_done = false;
     int m_checks = 0;
 };
