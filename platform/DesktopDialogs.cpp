@@ -55,7 +55,7 @@ std::optional<QString> DesktopSaveDialogs::run(QWidget *owner, const SaveDialogS
     const QString filter = parts.size() >= 2
                                ? QStringLiteral("%1 (%2)").arg(parts[0], parts[1])
                                : settings.filter;
-    QFileDialog dialog(owner, QString(), settings.initialDirectory, filter);
+    QFileDialog dialog(owner, QStringLiteral("Save As"), settings.initialDirectory, filter);
     dialog.setObjectName(QStringLiteral("SaveDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
