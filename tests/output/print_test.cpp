@@ -93,6 +93,17 @@ private slots:
         QVERIFY(samePixels(printed, form->Image1->bitmap()->pixels));
     }
 
+    void aPrinterThatTakesNoJobsIsNotValid()
+    {
+        // The queue exists but rejects jobs (cupsreject): the job would be lost unseen.
+        QCOMPARE(QPrinterInfo::defaultPrinter().printerName(), QStringLiteral("glimmora-test"));
+        start(QSize(20, 10));
+        form->cmdprint->click();
+        QCOMPARE(fakes->messages.informations.size(), 1);
+        QCOMPARE(fakes->messages.errors, QStringList{QStringLiteral("Printer selected is not valid.")});
+        QVERIFY(!QFileInfo::exists(qEnvironmentVariable("CUPS_TEST_OUTPUT")));
+    }
+
     void withoutADefaultPrinterTheErrorBoxSaysSo()
     {
         QVERIFY(QPrinterInfo::availablePrinterNames().isEmpty());
