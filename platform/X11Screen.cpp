@@ -3,6 +3,7 @@
 #include "platform/X11Screen.h"
 
 #include "app/Failure.h"
+#include "platform/ServerPixels.h"
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -92,7 +93,8 @@ struct X11Screen::State {
     // Segment used when pixels must be converted after the read (16-bit and palette
     // displays); kept for the run.
     Segment *scratch = nullptr;
-    std::vector<QRgb> palette;
+    xcb_colormap_t colormap = 0;
+    ServerPixelFormat format;
     bool segmentsInUse = false;
     QRect primary; // read once, like the screen size
 };
@@ -115,26 +117,31 @@ X11Screen::X11Screen() : d(std::make_unique<State>())
     const xcb_query_extension_reply_t *ext = xcb_get_extension_data(d->connection, &xcb_shm_id);
     d->shm = ext && ext->present;
 
-    if (d->rootDepth <= 8) {
-        // A palette display: read the colour map once so captures can carry it.
-        const int n = 1 << d->rootDepth;
-        std::vector<uint32_t> pixels(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i)
-            pixels[size_t(i)] = uint32_t(i);
-        auto *reply = xcb_query_colors_reply(
-            d->connection,
-            xcb_query_colors(d->connection, screen->default_colormap, uint32_t(n), pixels.data()),
-            nullptr);
-        d->palette.assign(size_t(n), qRgb(0, 0, 0));
-        if (reply) {
-            const xcb_rgb_t *colors = xcb_query_colors_colors(reply);
-            const int count = xcb_query_colors_colors_length(reply);
-            for (int i = 0; i < count && i < n; ++i)
-                d->palette[size_t(i)] =
-                    qRgb(colors[i].red >> 8, colors[i].green >> 8, colors[i].blue >> 8);
-            free(reply);
-        }
+    d->colormap = screen->default_colormap;
+    d->format = {d->rootDepth, d->bitsPerPixel, setup->bitmap_format_bit_order == XCB_IMAGE_ORDER_LSB_FIRST};
+}
+
+QVector<QRgb> X11Screen::palette()
+{
+    // Asked at every capture of a palette display: other programs change the colour map
+    // while we run.
+    if (d->rootDepth > 8)
+        return {};
+    const int n = 1 << d->rootDepth;
+    std::vector<uint32_t> pixels(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        pixels[size_t(i)] = uint32_t(i);
+    QVector<QRgb> table(n, qRgb(0, 0, 0));
+    auto *reply = xcb_query_colors_reply(
+        d->connection, xcb_query_colors(d->connection, d->colormap, uint32_t(n), pixels.data()), nullptr);
+    if (reply) {
+        const xcb_rgb_t *colors = xcb_query_colors_colors(reply);
+        const int count = xcb_query_colors_colors_length(reply);
+        for (int i = 0; i < count && i < n; ++i)
+            table[i] = qRgb(colors[i].red >> 8, colors[i].green >> 8, colors[i].blue >> 8);
+        free(reply);
     }
+    return table;
 }
 
 X11Screen::~X11Screen()
@@ -193,63 +200,6 @@ int X11Screen::depth()
     return d->rootDepth == 32 ? 32 : 24;
 }
 
-namespace {
-
-// Converts rows read from the server into target's pixels.
-void convertRows(const uchar *src, int srcStride, int rootDepth, int bpp, QImage &target,
-                 const std::vector<QRgb> &palette)
-{
-    const int w = target.width();
-    const int h = target.height();
-    for (int y = 0; y < h; ++y) {
-        const uchar *s = src + size_t(y) * size_t(srcStride);
-        uchar *t = target.scanLine(y);
-        switch (target.format()) {
-        case QImage::Format_RGB32:
-            std::memcpy(t, s, size_t(w) * 4);
-            break;
-        case QImage::Format_RGB555: {
-            const auto *in = reinterpret_cast<const quint16 *>(s);
-            auto *out = reinterpret_cast<quint16 *>(t);
-            if (rootDepth == 15) {
-                std::memcpy(out, in, size_t(w) * 2);
-            } else {
-                for (int x = 0; x < w; ++x) { // 5-6-5 to 5-5-5
-                    const quint16 p = in[x];
-                    out[x] = quint16(((p >> 1) & 0x7C00) | ((p >> 1) & 0x03E0) | (p & 0x001F));
-                }
-            }
-            break;
-        }
-        case QImage::Format_Indexed8:
-            if (bpp == 8)
-                std::memcpy(t, s, size_t(w));
-            else
-                for (int x = 0; x < w; ++x)
-                    t[x] = uchar((s[x / 2] >> ((x & 1) ? 4 : 0)) & 0x0F);
-            break;
-        case QImage::Format_Mono:
-            for (int x = 0; x < w; ++x) { // X sends LSB-first bits; Mono is MSB-first
-                const bool on = s[x / 8] & (1 << (x % 8));
-                if (on)
-                    t[x / 8] |= uchar(0x80 >> (x % 8));
-                else
-                    t[x / 8] &= uchar(~(0x80 >> (x % 8)));
-            }
-            break;
-        default:
-            break;
-        }
-    }
-    if (target.format() == QImage::Format_Indexed8 || target.format() == QImage::Format_Mono) {
-        QVector<QRgb> table(palette.begin(), palette.end());
-        if (target.format() == QImage::Format_Mono)
-            table.resize(2);
-        target.setColorTable(table);
-    }
-}
-
-} // namespace
 
 bool X11Screen::shmRead(unsigned seg, const QRect &area)
 {
@@ -338,8 +288,7 @@ void X11Screen::grab(Bitmap &target)
         if (!d->scratch)
             d->scratch = attachSegment(d->registry, bytes);
         if (d->scratch && shmRead(d->scratch->seg, area)) {
-            convertRows(d->scratch->address, stride, d->rootDepth, d->bitsPerPixel, target.pixels,
-                        d->palette);
+            copyServerRows(d->scratch->address, stride, d->format, target.pixels, palette());
             return;
         }
     }
@@ -352,8 +301,7 @@ void X11Screen::grab(Bitmap &target)
         nullptr);
     if (!reply)
         throw Failure(QStringLiteral("The screen could not be read"));
-    convertRows(xcb_get_image_data(reply), stride, d->rootDepth, d->bitsPerPixel, target.pixels,
-                d->palette);
+    copyServerRows(xcb_get_image_data(reply), stride, d->format, target.pixels, palette());
     free(reply);
 }
 

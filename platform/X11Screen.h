@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 
 #include <QRect>
+#include <QVector>
 #include <memory>
 
 struct xcb_connection_t;
@@ -27,6 +28,7 @@ public:
 private:
     bool shmRead(unsigned seg, const QRect &area);
     bool grabPlainInto(Bitmap &target, const QRect &area, int stride);
+    QVector<QRgb> palette();
     struct State;
     std::unique_ptr<State> d;
 };
