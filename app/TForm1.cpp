@@ -1,9 +1,9 @@
 // The main window: the working image in a scrolled pane beside four groups of commands.
 #include "app/TForm1.h"
 
-#include "app/Command.h"
-#include "app/Layout.h"
-#include "app/WindowsDir.h"
+#include "widgets/Command.h"
+#include "widgets/Layout.h"
+#include "core/WindowsDir.h"
 #include "crop/AreaSelection.h"
 
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 // The main window: the working image in a scrolled pane beside four groups of commands.
 #pragma once
 
-#include "app/PictureSlot.h"
-#include "app/TSaveDialog.h"
+#include "widgets/PictureSlot.h"
+#include "widgets/TSaveDialog.h"
 #include "platform/Platform.h"
 
 #include <QWidget>

@@ -1,8 +1,8 @@
 // The dialog that explains the delayed capture and lets the user start it.
 #include "app/TFrmmenus.h"
 
-#include "app/Command.h"
-#include "app/Layout.h"
+#include "widgets/Command.h"
+#include "widgets/Layout.h"
 #include "resources/MenusTexts.h"
 
 #include <QIcon>

@@ -1,7 +1,7 @@
 // The dialog that explains the delayed capture and lets the user start it.
 #pragma once
 
-#include "app/StdButtons.h"
+#include "widgets/StdButtons.h"
 #include "platform/Platform.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // each against the bare library or system call doing the same work.
 #include "bench/OutputBench.h"
 
-#include "app/Bitmap.h"
+#include "core/Bitmap.h"
 #include "output/BitmapWriter.h"
 #include "output/FileWriter.h"
 #include "output/JpegEncoder.h"

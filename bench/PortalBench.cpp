@@ -1,8 +1,8 @@
 // Benchmark of a capture through the desktop portal against the X server's direct read.
 #include "bench/PortalBench.h"
 
-#include "app/Bitmap.h"
-#include "app/Failure.h"
+#include "core/Bitmap.h"
+#include "core/Failure.h"
 #include "fakes/FakePortal.h"
 #include "platform/PortalScreen.h"
 #include "platform/X11Screen.h"

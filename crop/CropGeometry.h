@@ -2,7 +2,7 @@
 // direction, and the plain block copy that cuts the crop out of the capture.
 #pragma once
 
-#include "app/Bitmap.h"
+#include "core/Bitmap.h"
 #include "crop/AreaSelection.h"
 
 #include <QPoint>

@@ -1,5 +1,5 @@
 // Area mode of the main window: the frozen full-screen copy, the band, the cut.
-#include "app/Layout.h"
+#include "widgets/Layout.h"
 #include "app/TForm1.h"
 #include "crop/AreaSelection.h"
 #include "crop/CropGeometry.h"

@@ -2,8 +2,8 @@
 // option chosen once it has closed.
 #include "crop/TFrmopt.h"
 
-#include "app/Command.h"
-#include "app/Layout.h"
+#include "widgets/Command.h"
+#include "widgets/Layout.h"
 #include "app/TForm1.h"
 #include "crop/CropGlyphs.h"
 #include "crop/TFrmtext.h"

@@ -2,7 +2,7 @@
 // option chosen once it has closed.
 #pragma once
 
-#include "app/PictureSlot.h"
+#include "widgets/PictureSlot.h"
 #include "platform/Platform.h"
 
 #include <QDialog>

@@ -1,8 +1,8 @@
 // The add-text dialog: the line to stamp on a crop, where it starts, its size and colour.
 #include "crop/TFrmtext.h"
 
-#include "app/Command.h"
-#include "app/Layout.h"
+#include "widgets/Command.h"
+#include "widgets/Layout.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,8 +1,8 @@
 // The add-text dialog: the line to stamp on a crop, where it starts, its size and colour.
 #pragma once
 
-#include "app/Colors.h"
-#include "app/StdButtons.h"
+#include "core/Colors.h"
+#include "widgets/StdButtons.h"
 #include "platform/Platform.h"
 
 class QGroupBox;

@@ -2,7 +2,7 @@
 // cell's top-left corner at the point, the cell painted white behind the glyphs.
 #pragma once
 
-#include "app/Bitmap.h"
+#include "core/Bitmap.h"
 
 #include <QColor>
 #include <QFont>

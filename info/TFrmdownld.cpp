@@ -2,9 +2,9 @@
 // download buttons.
 #include "info/TFrmdownld.h"
 
-#include "app/Command.h"
-#include "app/Layout.h"
-#include "info/GlyphButton.h"
+#include "widgets/Command.h"
+#include "widgets/Layout.h"
+#include "widgets/GlyphButton.h"
 #include "info/ShellAddress.h"
 #include "info/StringTable.h"
 #include "resources/InfoTexts.h"

@@ -2,8 +2,8 @@
 // download buttons.
 #pragma once
 
-#include "app/Colors.h"
-#include "app/StdButtons.h"
+#include "core/Colors.h"
+#include "widgets/StdButtons.h"
 #include "platform/Platform.h"
 
 class GlyphButton;

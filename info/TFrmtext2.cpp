@@ -1,8 +1,8 @@
 // The Read Me window: what the program can do, in a box the user may scroll and edit.
 #include "info/TFrmtext2.h"
 
-#include "app/Command.h"
-#include "app/Layout.h"
+#include "widgets/Command.h"
+#include "widgets/Layout.h"
 #include "resources/InfoTexts.h"
 
 #include <QPlainTextEdit>

@@ -1,7 +1,7 @@
 // The Read Me window: what the program can do, in a box the user may scroll and edit.
 #pragma once
 
-#include "app/StdButtons.h"
+#include "widgets/StdButtons.h"
 #include "platform/Platform.h"
 
 class QPlainTextEdit;

@@ -1,8 +1,8 @@
 // The About window: the copyright line and the disclaimer, on a window without a frame.
 #include "info/Tfrmdisc.h"
 
-#include "app/Command.h"
-#include "app/Layout.h"
+#include "widgets/Command.h"
+#include "widgets/Layout.h"
 #include "resources/InfoTexts.h"
 
 #include <QGroupBox>

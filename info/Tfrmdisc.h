@@ -1,7 +1,7 @@
 // The About window: the copyright line and the disclaimer, on a window without a frame.
 #pragma once
 
-#include "app/StdButtons.h"
+#include "widgets/StdButtons.h"
 #include "platform/Platform.h"
 
 class QGroupBox;

@@ -1,7 +1,7 @@
 // The Windows bitmap file of a bitmap, in the bitmap's own depth.
 #pragma once
 
-#include "app/Bitmap.h"
+#include "core/Bitmap.h"
 
 #include <QByteArray>
 #include <QString>

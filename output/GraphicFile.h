@@ -1,7 +1,7 @@
 // Writing a picture slot's graphic to a file in the graphic's own format.
 #pragma once
 
-#include "app/Graphic.h"
+#include "core/Graphic.h"
 
 #include <QString>
 #include <optional>

@@ -1,7 +1,7 @@
 // Baseline JPEG encoding of a bitmap with libjpeg.
 #pragma once
 
-#include "app/Bitmap.h"
+#include "core/Bitmap.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 // Saving a picture slot's bitmap as JPEG or bitmap file, and handing it to the editor.
 #include "output/Output.h"
 
-#include "app/Failure.h"
+#include "core/Failure.h"
 #include "app/TForm1.h"
 #include "output/GraphicFile.h"
 #include "output/JpegEncoder.h"

@@ -1,7 +1,7 @@
 // The compression dialog: five JPEG quality levels, kept for the whole run.
 #include "output/Tfrmcomp.h"
 
-#include "app/Layout.h"
+#include "widgets/Layout.h"
 
 #include <QGroupBox>
 #include <QLabel>

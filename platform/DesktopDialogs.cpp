@@ -1,7 +1,7 @@
 // The real message boxes, error box and file-save dialog.
 #include "platform/DesktopDialogs.h"
 
-#include "app/Layout.h"
+#include "core/Geometry.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -26,7 +26,7 @@ void showBox(QMessageBox::Icon icon, const QString &title, const QString &text)
         label->setMaximumWidth(QGuiApplication::primaryScreen()->geometry().width() / 2);
     }
     box.adjustSize();
-    centreOnScreen(&box);
+    box.move(centredIn(QGuiApplication::primaryScreen()->geometry(), box.frameGeometry().size()));
     box.exec();
 }
 
@@ -69,10 +69,7 @@ std::optional<QString> DesktopSaveDialogs::run(QWidget *owner, const SaveDialogS
     dialog.selectFile(current.isAbsolute() ? current.fileName() : fileName);
     dialog.adjustSize();
     // Centred across, a third of the height left over above it.
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const QSize size = dialog.frameGeometry().size();
-    dialog.move(screen.x() + qMax(0, (screen.width() - size.width()) / 2),
-                screen.y() + qMax(0, (screen.height() - size.height()) / 3));
+    dialog.move(centredIn(QGuiApplication::primaryScreen()->geometry(), dialog.frameGeometry().size(), 3));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();

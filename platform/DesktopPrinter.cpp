@@ -1,7 +1,7 @@
 // The system's default printer, reached through Qt's print support.
 #include "platform/DesktopPrinter.h"
 
-#include "app/Failure.h"
+#include "core/Failure.h"
 
 #include <QPainter>
 #include <QPrinter>

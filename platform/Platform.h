@@ -2,7 +2,7 @@
 // tests can put a fake in its place. main() builds the real ones (platform/Desktop*.cpp).
 #pragma once
 
-#include "app/Bitmap.h"
+#include "core/Bitmap.h"
 
 #include <QSize>
 #include <QString>

@@ -2,7 +2,7 @@
 // read the screen on Wayland, where a client may not read other programs' windows itself.
 #include "platform/PortalScreen.h"
 
-#include "app/Failure.h"
+#include "core/Failure.h"
 
 #include <QDBusArgument>
 #include <QDBusError>

@@ -1,7 +1,7 @@
 // Chooses, once at start-up, how the program reads the screen.
 #include "platform/ScreenFactory.h"
 
-#include "app/Failure.h"
+#include "core/Failure.h"
 #include "platform/PortalScreen.h"
 #include "platform/X11Screen.h"
 

@@ -2,7 +2,7 @@
 // plain GetImage otherwise.
 #include "platform/X11Screen.h"
 
-#include "app/Failure.h"
+#include "core/Failure.h"
 #include "platform/ServerPixels.h"
 
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 // Shared logic of the application shell: the error box's full stop, the editor's path,
 // new bitmaps in every depth.
-#include "app/Bitmap.h"
-#include "app/ErrorText.h"
-#include "app/WindowsDir.h"
+#include "core/Bitmap.h"
+#include "core/ErrorText.h"
+#include "core/WindowsDir.h"
 
 #include <gtest/gtest.h>
 #include <cstring>

@@ -1,8 +1,8 @@
 // The delayed capture: its explanation dialog, the ticks that lead to the capture, and a
 // real capture on a real X server that holds none of our windows.
-#include "app/Colors.h"
-#include "app/Command.h"
-#include "app/Layout.h"
+#include "core/Colors.h"
+#include "widgets/Command.h"
+#include "widgets/Layout.h"
 #include "app/TForm1.h"
 #include "app/TFrmmenus.h"
 #include "fakes/FakePlatform.h"

@@ -1,7 +1,7 @@
 // The shared pieces every window uses: picture slots, standard buttons, the save dialog.
-#include "app/PictureSlot.h"
-#include "app/StdButtons.h"
-#include "app/TSaveDialog.h"
+#include "widgets/PictureSlot.h"
+#include "widgets/StdButtons.h"
+#include "widgets/TSaveDialog.h"
 #include "fakes/FakePlatform.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // fonts and colours, window frames and pictures.
 #include "CropTestSupport.h"
 
-#include "app/Layout.h"
+#include "widgets/Layout.h"
 
 #include <QGroupBox>
 #include <QGuiApplication>

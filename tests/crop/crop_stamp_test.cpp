@@ -2,7 +2,7 @@
 // crop's edges, and that every use starts from the unmarked crop.
 #include "CropTestSupport.h"
 
-#include "app/Layout.h"
+#include "widgets/Layout.h"
 #include "crop/TextPosition.h"
 
 #include <QLineEdit>

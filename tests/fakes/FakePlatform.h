@@ -1,7 +1,7 @@
 // Fakes of the platform layer: canned pictures and answers in, recorded calls out.
 #pragma once
 
-#include "app/Failure.h"
+#include "core/Failure.h"
 #include "platform/Platform.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // Test support for the information windows: checks shared by their tests.
 #pragma once
 
-#include "app/Colors.h"
+#include "core/Colors.h"
 #include "info/TFrmdownld.h"
 
 #include <QLabel>

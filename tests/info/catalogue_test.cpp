@@ -1,9 +1,9 @@
 // The More Software window as the user meets it: texts, places, keys, the blinking
 // download buttons and the addresses handed to the desktop.
-#include "app/Colors.h"
+#include "core/Colors.h"
 #include "app/TForm1.h"
 #include "fakes/FakePlatform.h"
-#include "info/GlyphButton.h"
+#include "widgets/GlyphButton.h"
 #include "info/ModalDriver.h"
 #include "info/TFrmdownld.h"
 #include "info/WindowCheck.h"

@@ -1,6 +1,6 @@
 // The Read Me and About windows as the user meets them: texts, places, keys, and which
 // of them is new at every use.
-#include "app/Colors.h"
+#include "core/Colors.h"
 #include "app/TForm1.h"
 #include "fakes/FakePlatform.h"
 #include "info/ModalDriver.h"

@@ -2,7 +2,7 @@
 // independent decoders (ImageMagick, libjpeg-turbo's own tools).
 #pragma once
 
-#include "app/Bitmap.h"
+#include "core/Bitmap.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,5 +1,5 @@
 // Rows in the X server's formats become the bitmap's own pixels.
-#include "app/Bitmap.h"
+#include "core/Bitmap.h"
 #include "platform/ServerPixels.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // A picture holder on a window: owns at most one graphic and shows it unscaled from its
 // own top-left corner.
-#include "app/PictureSlot.h"
+#include "widgets/PictureSlot.h"
 
 #include <QPainter>
 

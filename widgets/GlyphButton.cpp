@@ -1,7 +1,7 @@
 // A button with a small picture beside its caption, and the catalogue's arrow picture.
-#include "info/GlyphButton.h"
+#include "widgets/GlyphButton.h"
 
-#include "app/Colors.h"
+#include "core/Colors.h"
 
 #include <QPainter>
 #include <QStyleOptionButton>

@@ -1,6 +1,6 @@
 // Buttons of the standard kinds (OK, Yes, Cancel) with their glyphs and modal results,
 // and the dialog base that gives them their roles.
-#include "app/StdButtons.h"
+#include "widgets/StdButtons.h"
 
 #include <QKeyEvent>
 #include <QPainter>

@@ -2,7 +2,7 @@
 // own top-left corner.
 #pragma once
 
-#include "app/Graphic.h"
+#include "core/Graphic.h"
 
 #include <QList>
 #include <QRect>

@@ -1,9 +1,9 @@
 // Runs a command so that a failure it does not handle reaches the error box and the
 // program goes on with its state as the command left it.
-#include "app/Command.h"
+#include "widgets/Command.h"
 
-#include "app/ErrorText.h"
-#include "app/Failure.h"
+#include "core/ErrorText.h"
+#include "core/Failure.h"
 #include "platform/Platform.h"
 
 void runCommand(Messages &messages, const std::function<void()> &command)

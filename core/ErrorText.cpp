@@ -1,5 +1,5 @@
 // Text rules shared by the error box.
-#include "app/ErrorText.h"
+#include "core/ErrorText.h"
 
 QString errorBoxText(const QString &message)
 {

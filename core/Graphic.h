@@ -1,7 +1,7 @@
 // What a picture slot can hold: nothing, a bitmap, or an encoded JPEG.
 #pragma once
 
-#include "app/Bitmap.h"
+#include "core/Bitmap.h"
 
 #include <QByteArray>
 #include <variant>

@@ -1,7 +1,7 @@
 // Helpers that build windows from their layout tables: places, fonts, colours.
 #pragma once
 
-#include "app/Colors.h"
+#include "core/Colors.h"
 
 #include <QFont>
 #include <QPoint>

@@ -1,5 +1,5 @@
 // Where the program looks for the image editor it hands pictures to.
-#include "app/WindowsDir.h"
+#include "core/WindowsDir.h"
 
 #include <cstring>
 

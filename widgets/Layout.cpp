@@ -1,5 +1,7 @@
 // Helpers that build windows from their layout tables: places, fonts, colours.
-#include "app/Layout.h"
+#include "widgets/Layout.h"
+
+#include "core/Geometry.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -80,11 +82,7 @@ void setOuterSize(QWidget *window, int width, int height)
 
 void centreOnScreen(QWidget *window)
 {
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const QSize outer = window->frameGeometry().size();
-    const int x = screen.x() + qMax(0, (screen.width() - outer.width()) / 2);
-    const int y = screen.y() + qMax(0, (screen.height() - outer.height()) / 2);
-    window->move(x, y);
+    window->move(centredIn(QGuiApplication::primaryScreen()->geometry(), window->frameGeometry().size()));
 }
 
 void placeOnScreen(QWidget *window, int x, int y)
@@ -135,9 +133,7 @@ private:
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         if (m_at)
             return QRect(screen.topLeft() + *m_at, m_outer);
-        return QRect(screen.x() + qMax(0, (screen.width() - m_outer.width()) / 2),
-                     screen.y() + qMax(0, (screen.height() - m_outer.height()) / 2), m_outer.width(),
-                     m_outer.height());
+        return QRect(centredIn(screen, m_outer), m_outer);
     }
 
     void apply()

@@ -1,5 +1,5 @@
 // A save dialog with its settings and the file name it keeps between uses.
-#include "app/TSaveDialog.h"
+#include "widgets/TSaveDialog.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 // Construction of bitmaps in each supported depth.
-#include "app/Bitmap.h"
+#include "core/Bitmap.h"
 
 QImage::Format formatForDepth(int depth)
 {
