@@ -1,10 +1,15 @@
 // The main window: the working image in a scrolled pane beside four groups of commands.
 #include "app/TForm1.h"
 
+#include "core/WindowsDir.h"
+#include "crop/TFrmopt.h"
+#include "crop/TFrmtext.h"
+#include "info/Tfrmdisc.h"
+#include "output/ImageOutput.h"
+#include "output/Tfrmcomp.h"
+#include "resources/CommandTexts.h"
 #include "widgets/Command.h"
 #include "widgets/Layout.h"
-#include "core/WindowsDir.h"
-#include "crop/AreaSelection.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -18,12 +23,6 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
-
-TForm1 *Form1 = nullptr;
-QString WindowsDir;
-QString PaintbrushPath;
-int ScreenWidth = 0;
-int ScreenHeight = 0;
 
 namespace {
 
@@ -82,11 +81,6 @@ const ButtonRow kButtons[] = {
      "Print the image showing in the box", &TForm1::cmdprintClick},
 };
 
-const char kLabel1Text[] =
-    "The entire screen picture is already captured for you! You can view the rest of the "
-    "screen by sliding the scroll bars alongside the picture above.  You can also capture "
-    "and work with a different background screen by simply clicking the top button!";
-
 SaveDialogSettings bitmapDialog()
 {
     return {QStringLiteral("bmp"), QStringLiteral("Bitmap|*.bmp"), QDir::homePath(), true};
@@ -105,12 +99,24 @@ TForm1::TForm1(Platform &platform, QWidget *parent)
       SaveDialog2(jpegDialog(), QStringLiteral("*.jpg")),
       m_platform(platform)
 {
-    Form1 = this;
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Glimmora (capture and work with screen images)"));
     buildControls();
-    placeWhenFirstShown(this, QSize(622, 465));
+    m_placement = placeWhenFirstShown(this, kNormalSize);
     FormCreate();
+
+    frmcomp = std::make_unique<Tfrmcomp>();
+    m_output = std::make_unique<ImageOutput>(platform, this, SaveDialog1, SaveDialog2, *frmcomp, *Image2);
+    Frmtext = std::make_unique<TFrmtext>(platform);
+    frmdisc = std::make_unique<Tfrmdisc>(platform);
+    Frmopt = std::make_unique<TFrmopt>(platform, *m_output, *Frmtext);
+}
+
+TForm1::~TForm1() = default;
+
+QList<QWidget *> TForm1::normalModeControls() const
+{
+    return {ScrollBox1, Label1, GroupBox1, GroupBox2, GroupBox3, GroupBox4};
 }
 
 void TForm1::buildControls()
@@ -145,20 +151,10 @@ void TForm1::buildControls()
     Image1->setToolTip(QStringLiteral("You can use the scroll bars to slide the screen"));
     ScrollBox1->setWidget(Image1);
 
-    Label1 = new QLabel(QString::fromLatin1(kLabel1Text), m_client);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(8, 347, 393, 86);
-    Label1->setWordWrap(true);
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    applyFont(Label1, kLabelFont);
+    Label1 = addLabel(m_client, "Label1", {8, 347, 393, 86}, CommandTexts::kMainLabel, &kLabelFont);
 
-    for (const GroupRow &row : kGroups) {
-        auto *group = new QGroupBox(QString::fromLatin1(row.caption), m_client);
-        group->setObjectName(QString::fromLatin1(row.name));
-        group->setGeometry(row.place);
-        applyFont(group, kGroupFont);
-        this->*row.member = group;
-    }
+    for (const GroupRow &row : kGroups)
+        this->*row.member = addGroup(m_client, row.name, row.place, row.caption, &kGroupFont);
     QWidget *previous = nullptr;
     for (const ButtonRow &row : kButtons) {
         auto *button = new QPushButton(QString::fromLatin1(row.caption), this->*row.group);
@@ -168,7 +164,7 @@ void TForm1::buildControls()
         button->setAutoDefault(false);
         applyFont(button, kButtonFont);
         this->*row.member = button;
-        connectCommand(button, row.handler);
+        connectCommand(button, &QPushButton::clicked, m_platform.messages, this, row.handler);
         if (previous)
             setTabOrder(previous, button);
         previous = button;
@@ -194,16 +190,9 @@ void TForm1::buildControls()
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
     Timer1->setTimerType(Qt::PreciseTimer); // never early: the capture is promised after eight ticks
-    connect(Timer1, &QTimer::timeout, this,
-            [this] { runCommand(m_platform.messages, [this] { Timer1Timer(); }); });
+    connectCommand(Timer1, &QTimer::timeout, m_platform.messages, this, &TForm1::Timer1Timer);
 
     cmdhelpl->setFocus();
-}
-
-void TForm1::connectCommand(QPushButton *button, void (TForm1::*handler)())
-{
-    connect(button, &QPushButton::clicked, this,
-            [this, handler] { runCommand(m_platform.messages, [this, handler] { (this->*handler)(); }); });
 }
 
 void TForm1::FormCreate()
@@ -212,11 +201,13 @@ void TForm1::FormCreate()
         return m_platform.systemDirectory.read(buffer, size);
     });
     PaintbrushPath = paintbrushPathFor(WindowsDir);
-    Dragging = false;
+    m_selection.Dragging = false;
     const QSize screen = m_platform.screen.size();
     ScreenWidth = screen.width();
     ScreenHeight = screen.height();
-    PictureSlot::setDisplayDepth(m_platform.screen.depth());
+    const int depth = m_platform.screen.depth();
+    for (PictureSlot *slot : {Image1, Image2, Image3, Image4})
+        slot->setDisplayDepth(depth);
     Image1->setPixelSize(ScreenWidth, ScreenHeight);
     runCommand(m_platform.messages, [this] { CaptureScreen(); });
 }
@@ -259,29 +250,20 @@ void TForm1::closeEvent(QCloseEvent *event)
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Image3) {
-        const qreal ratio = Image3->devicePixelRatioF();
-        auto point = [ratio](QEvent *e) {
-            const QPointF p = static_cast<QMouseEvent *>(e)->position() * ratio;
-            return QPoint(qFloor(p.x()), qFloor(p.y()));
-        };
+        void (TForm1::*handler)(int, int) = nullptr;
         switch (event->type()) {
-        case QEvent::MouseButtonPress: {
-            const QPoint p = point(event);
-            runCommand(m_platform.messages, [&] { Image3MouseDown(p.x(), p.y()); });
-            return true;
+        case QEvent::MouseButtonPress: handler = &TForm1::Image3MouseDown; break;
+        case QEvent::MouseMove: handler = &TForm1::Image3MouseMove; break;
+        case QEvent::MouseButtonRelease: handler = &TForm1::Image3MouseUp; break;
+        default: break;
         }
-        case QEvent::MouseMove: {
-            const QPoint p = point(event);
-            runCommand(m_platform.messages, [&] { Image3MouseMove(p.x(), p.y()); });
+        if (handler) {
+            // Mouse points in device pixels, as the picture is shown.
+            const QPointF p = static_cast<QMouseEvent *>(event)->position() * Image3->devicePixelRatioF();
+            const int x = qFloor(p.x());
+            const int y = qFloor(p.y());
+            runCommand(m_platform.messages, [&] { (this->*handler)(x, y); });
             return true;
-        }
-        case QEvent::MouseButtonRelease: {
-            const QPoint p = point(event);
-            runCommand(m_platform.messages, [&] { Image3MouseUp(p.x(), p.y()); });
-            return true;
-        }
-        default:
-            break;
         }
     }
     return QWidget::eventFilter(watched, event);

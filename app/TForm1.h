@@ -1,22 +1,37 @@
 // The main window: the working image in a scrolled pane beside four groups of commands.
 #pragma once
 
+#include "crop/AreaSelection.h"
+#include "platform/Platform.h"
 #include "widgets/PictureSlot.h"
 #include "widgets/TSaveDialog.h"
-#include "platform/Platform.h"
 
+#include <QPoint>
+#include <QSize>
 #include <QWidget>
+#include <cstdint>
+#include <memory>
 
 class QGroupBox;
 class QLabel;
 class QPushButton;
 class QScrollArea;
 class QTimer;
+class ImageOutput;
+class TFrmopt;
+class TFrmtext;
+class Tfrmcomp;
+class Tfrmdisc;
+class WindowPlacement;
 
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
+    // The window's outer size in normal mode.
+    static constexpr QSize kNormalSize{622, 465};
+
     explicit TForm1(Platform &platform, QWidget *parent = nullptr);
+    ~TForm1() override;
 
     Platform &platform() { return m_platform; }
 
@@ -33,6 +48,7 @@ public:
     void ShowAreaMode();
     void ShowNormalMode();
     void OrderSelection();
+    const AreaSelection &selection() const { return m_selection; }
     void Image3MouseDown(int x, int y);
     void Image3MouseMove(int x, int y);
     void Image3MouseUp(int x, int y);
@@ -77,6 +93,21 @@ public:
     TSaveDialog SaveDialog1;
     TSaveDialog SaveDialog2;
 
+    // Set by FormCreate and handed to what needs them.
+    QString WindowsDir;
+    QString PaintbrushPath;
+    int ScreenWidth = 0;
+    int ScreenHeight = 0;
+    // Timer ticks since "Start" of a delayed capture; the capture comes on the eighth.
+    std::int16_t TickCount = 0;
+
+    // The run-long windows, kept for the whole run.
+    std::unique_ptr<Tfrmcomp> frmcomp;
+    std::unique_ptr<TFrmtext> Frmtext;
+    std::unique_ptr<Tfrmdisc> frmdisc;
+    ImageOutput &output() { return *m_output; }
+    std::unique_ptr<TFrmopt> Frmopt; // uses the output and the add-text dialog
+
     // The client area that holds the controls; it scrolls when the window is smaller.
     QWidget *client() const { return m_client; }
 
@@ -91,16 +122,14 @@ private:
     void buildControls();
     // Captures the screen while the main window is hidden, then shows it again.
     void captureWhileHidden();
-    void connectCommand(QPushButton *button, void (TForm1::*handler)());
+    // The controls area mode hides.
+    QList<QWidget *> normalModeControls() const;
 
     Platform &m_platform;
+    std::unique_ptr<ImageOutput> m_output;
     QScrollArea *m_scroller = nullptr;
     QWidget *m_client = nullptr;
+    WindowPlacement *m_placement = nullptr;
+    AreaSelection m_selection;
+    QPoint m_placeBeforeAreaMode; // where the window stood; it goes back there afterwards
 };
-
-// Program-wide values, set by FormCreate.
-extern TForm1 *Form1;
-extern QString WindowsDir;
-extern QString PaintbrushPath;
-extern int ScreenWidth;
-extern int ScreenHeight;

@@ -6,14 +6,12 @@
 #include <QTimer>
 #include <memory>
 
-std::int16_t TickCount = 0;
-
 void TForm1::Button3Click()
 {
     // Built for this use only, so it opens in its designed state with StartChosen false.
     auto Frmmenus = std::make_unique<TFrmmenus>(m_platform, this);
     Frmmenus->exec();
-    if (StartChosen) {
+    if (Frmmenus->StartChosen) {
         TickCount = 0;
         hide();
         Timer1->start();

@@ -11,8 +11,6 @@
 #include <QPixmap>
 #include <QPushButton>
 
-bool StartChosen = false;
-
 namespace {
 
 // Laid out at this resolution; a larger system font scales the whole dialog. Where the
@@ -93,22 +91,16 @@ TFrmmenus::TFrmmenus(Platform &platform, QWidget *owner) : TDialog(owner), m_pla
     // The window-text colour of the system, so only the face and size are set.
     setFont(makeFont(scaled(kWindowFont, ppi)));
 
-    for (const LabelRow &row : kLabels) {
-        auto *label = new QLabel(QString::fromLatin1(row.text), this);
-        label->setObjectName(QString::fromLatin1(row.name));
-        label->setGeometry(scaled(row.place, ppi));
-        label->setWordWrap(true);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        applyFont(label, scaled(kLabelFont, ppi));
-        this->*row.member = label;
-    }
+    const FontSpec labelFont = scaled(kLabelFont, ppi);
+    for (const LabelRow &row : kLabels)
+        this->*row.member = addLabel(this, row.name, scaled(row.place, ppi), row.text, &labelFont);
 
     // Start comes first in the tab order, so it has the focus when the dialog opens.
     cmdstart = addStdButton(StdKind::Yes, "cmdstart", QStringLiteral("Start"),
-                            [this] { runCommand(m_platform.messages, [this] { cmdstartClick(); }); });
+                            command(m_platform.messages, this, &TFrmmenus::cmdstartClick));
     cmdstart->setGeometry(scaled(kStartPlace, ppi));
     BitBtn2 = addStdButton(StdKind::Cancel, "BitBtn2", {},
-                           [this] { runCommand(m_platform.messages, [this] { BitBtn2Click(); }); });
+                           command(m_platform.messages, this, &TFrmmenus::BitBtn2Click));
     BitBtn2->setGeometry(scaled(kCancelPlace, ppi));
     setTabOrder(cmdstart, BitBtn2);
     cmdstart->setFocus();

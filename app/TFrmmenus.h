@@ -26,13 +26,9 @@ public:
     QPushButton *cmdstart = nullptr;
     QPushButton *BitBtn2 = nullptr;
 
-protected:
+    // True when the dialog was left with "Start".
+    bool StartChosen = false;
 
 private:
     Platform &m_platform;
 };
-
-// True when the last pull-down capture dialog was left with "Start".
-extern bool StartChosen;
-// Timer ticks since "Start"; the capture comes on the eighth.
-extern std::int16_t TickCount;

@@ -1,10 +1,6 @@
 // Program entry: names the program, builds the desktop services and the run-long
 // windows, and runs the message loop until the main window closes.
 #include "app/TForm1.h"
-#include "crop/TFrmopt.h"
-#include "crop/TFrmtext.h"
-#include "info/Tfrmdisc.h"
-#include "output/Tfrmcomp.h"
 #include "platform/DesktopDialogs.h"
 #include "platform/DesktopPrinter.h"
 #include "platform/DesktopServices.h"
@@ -31,11 +27,8 @@ int main(int argc, char *argv[])
     DesktopPrinter printer;
     Platform platform{*screen, systemDirectory, programs, saveDialogs, messages, printer};
 
+    // The main window makes the run-long dialogs and owns them.
     TForm1 form1(platform);
-    Tfrmcomp compressionDialog;
-    TFrmopt frmopt(platform);
-    Tfrmdisc disc(platform);
-    TFrmtext frmtext(platform);
     // Closing the main window ends the program without any question.
     QObject::connect(&form1, &TForm1::closed, &app, &QApplication::quit, Qt::QueuedConnection);
     form1.show();

@@ -4,7 +4,7 @@
 
 #include "app/TForm1.h"
 #include "platform/X11Screen.h"
-#include "../tests/fakes/FakePlatform.h"
+#include "support/FakePlatform.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

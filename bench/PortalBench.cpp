@@ -3,7 +3,7 @@
 
 #include "core/Bitmap.h"
 #include "core/Failure.h"
-#include "fakes/FakePortal.h"
+#include "support/FakePortal.h"
 #include "platform/PortalScreen.h"
 #include "platform/X11Screen.h"
 #include "support/PrivateBus.h"

@@ -1,9 +1,7 @@
 // The benchmark: every figure against a floor measured in the same run.
 #include "bench/CaptureBench.h"
 #include "bench/OutputBench.h"
-#ifdef GLIMMORA_BENCH_PORTAL
 #include "bench/PortalBench.h"
-#endif
 
 #include <QApplication>
 #include <QDir>
@@ -21,9 +19,7 @@ int main(int argc, char **argv)
     const QString dir = QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath();
     benchCapture(out);
     benchOutput(out);
-#ifdef GLIMMORA_BENCH_PORTAL
     benchPortal(out);
-#endif
     benchStartup(out, dir + QStringLiteral("/glimmora"), QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath());
     return 0;
 }

@@ -55,3 +55,16 @@ Bitmap makeBitmap(int width, int height, int depth)
     }
     return b;
 }
+
+void paintOn(QImage &pixels, const std::function<void(QImage &work)> &draw)
+{
+    const QImage::Format format = pixels.format();
+    if (format != QImage::Format_Mono && format != QImage::Format_MonoLSB
+        && format != QImage::Format_Indexed8) {
+        draw(pixels);
+        return;
+    }
+    QImage work = pixels.convertToFormat(QImage::Format_RGB32);
+    draw(work);
+    pixels = work.convertToFormat(format, pixels.colorTable());
+}

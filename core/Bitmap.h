@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QImage>
+#include <functional>
 
 // Depth is the bitmap's own pixel format in bits per pixel: 1, 4, 8 (with a colour
 // table), 16 (5-5-5), 24 or 32. The pixels are kept in the QImage format that serves
@@ -27,3 +28,8 @@ QImage::Format formatForDepth(int depth);
 // A new bitmap of the given size and depth, filled with white. A width or height of
 // 0 gives a bitmap without pixels that still remembers its depth.
 Bitmap makeBitmap(int width, int height, int depth);
+
+// Runs draw on pixels as QPainter can draw on them: on the pixels themselves where their
+// format allows it, otherwise on a 32-bit copy that goes back into the pixels' own format
+// and colour table afterwards.
+void paintOn(QImage &pixels, const std::function<void(QImage &work)> &draw);

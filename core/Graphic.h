@@ -14,3 +14,7 @@ struct JpegData {
 };
 
 using Graphic = std::variant<std::monostate, Bitmap, JpegData>;
+
+// The pixels a graphic stands for: a bitmap as it is, a JPEG decoded into 32 bits, and
+// nothing as a bitmap without pixels.
+[[nodiscard]] Bitmap bitmapOf(const Graphic &graphic);

@@ -1,4 +1,4 @@
-// State of an area selection, shared by the main window's mouse handlers.
+// The state of an area selection: the band being dragged and the crop it gives.
 #pragma once
 
 #include <QPoint>
@@ -12,8 +12,10 @@ struct TRect {
     int Bottom = 0;
 };
 
-extern bool Dragging;
-extern TRect SelRect;
-extern QPoint DownPoint;
-extern QPoint UpPoint;
-extern TRect CropRect;
+struct AreaSelection {
+    bool Dragging = false;
+    TRect SelRect;    // the band as dragged: press point, then the pointer's point
+    QPoint DownPoint;
+    QPoint UpPoint;
+    TRect CropRect;   // the band's corners in order, Right and Bottom exclusive
+};

@@ -20,13 +20,6 @@ QRect bandPixels(const TRect &band)
     return QRect(o.Left, o.Top, o.Right - o.Left, o.Bottom - o.Top);
 }
 
-namespace {
-bool paintable(QImage::Format f)
-{
-    return f != QImage::Format_Mono && f != QImage::Format_MonoLSB && f != QImage::Format_Indexed8;
-}
-} // namespace
-
 void copyBlock(Bitmap &target, const Bitmap &source, const TRect &from)
 {
     if (target.isEmpty() || source.isEmpty())
@@ -48,14 +41,9 @@ void copyBlock(Bitmap &target, const Bitmap &source, const TRect &from)
         return;
     }
     // Different layouts: through 32 bits, then back into the target's own format.
-    QImage work = paintable(dst.format()) ? dst : dst.convertToFormat(QImage::Format_RGB32);
-    {
+    paintOn(dst, [&](QImage &work) {
         QPainter p(&work);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(at, source.pixels, inside);
-    }
-    if (work.format() != dst.format())
-        work = dst.colorCount() > 0 ? work.convertToFormat(dst.format(), dst.colorTable())
-                                    : work.convertToFormat(dst.format());
-    dst = work;
+    });
 }

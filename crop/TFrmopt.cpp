@@ -2,14 +2,14 @@
 // option chosen once it has closed.
 #include "crop/TFrmopt.h"
 
-#include "widgets/Command.h"
-#include "widgets/Layout.h"
-#include "app/TForm1.h"
 #include "crop/CropGlyphs.h"
 #include "crop/TFrmtext.h"
 #include "crop/TextPosition.h"
 #include "crop/TextStamp.h"
-#include "output/Output.h"
+#include "output/ImageOutput.h"
+#include "resources/CommandTexts.h"
+#include "widgets/Command.h"
+#include "widgets/Layout.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -18,15 +18,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
-
-TFrmopt *Frmopt = nullptr;
-int TextX = 0;
-int TextY = 0;
-
-const char kCropNotFoundText[] =
-    "PC Paintbrush was not found in the default windows directory on your system! You "
-    "cannot edit with PC Paintbrush if it is not in the default directory on your system. ";
-const char kCropCancelText[] = "You chose cancel. Nothing was done. ";
 
 namespace {
 
@@ -83,13 +74,14 @@ const QRect kButton1(448, 380, 75, 25);
 
 } // namespace
 
-TFrmopt::TFrmopt(Platform &platform, QWidget *parent)
+TFrmopt::TFrmopt(Platform &platform, ImageOutput &output, TFrmtext &frmtext, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
                           | Qt::WindowCloseButtonHint),
-      m_platform(platform)
+      m_platform(platform),
+      m_output(output),
+      m_frmtext(frmtext)
 {
-    Frmopt = this;
     setObjectName(QStringLiteral("Frmopt"));
     setWindowTitle(QString::fromLatin1(kCaption));
     buildControls();
@@ -100,15 +92,8 @@ TFrmopt::TFrmopt(Platform &platform, QWidget *parent)
 void TFrmopt::buildControls()
 {
     applyFont(this, kWindowFont);
-    for (const LabelRow &row : kLabels) {
-        auto *label = new QLabel(QString::fromLatin1(row.text), this);
-        label->setObjectName(QString::fromLatin1(row.name));
-        label->setGeometry(row.place);
-        label->setWordWrap(true);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        applyFont(label, *row.font);
-        this->*row.member = label;
-    }
+    for (const LabelRow &row : kLabels)
+        this->*row.member = addLabel(this, row.name, row.place, row.text, row.font);
 
     ScrollBox1 = new QScrollArea(this);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
@@ -132,16 +117,9 @@ void TFrmopt::buildControls()
     Image2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Image2->setPixmap(pointingHand());
 
-    GroupBox1 = new QGroupBox(QString::fromLatin1(kGroupBox1Caption), this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setGeometry(kGroupBox1);
-    applyFont(GroupBox1, kGroupFont);
-    for (const OptionRow &row : kOptions) {
-        auto *option = new QRadioButton(QString::fromLatin1(row.caption), GroupBox1);
-        option->setObjectName(QString::fromLatin1(row.name));
-        option->setGeometry(row.place);
-        this->*row.member = option;
-    }
+    GroupBox1 = addGroup(this, "GroupBox1", kGroupBox1, kGroupBox1Caption, &kGroupFont);
+    for (const OptionRow &row : kOptions)
+        this->*row.member = addRadio(GroupBox1, row.name, row.place, row.caption);
 
     cmdtext = new QPushButton(writingHandGlyph(), QString::fromLatin1(kCmdtextCaption), this);
     cmdtext->setObjectName(QStringLiteral("cmdtext"));
@@ -149,15 +127,13 @@ void TFrmopt::buildControls()
     cmdtext->setIconSize(QSize(16, 16));
     cmdtext->setToolTip(QString::fromLatin1(kCmdtextHint));
     cmdtext->setAutoDefault(false);
-    connect(cmdtext, &QPushButton::clicked, this,
-            [this] { runCommand(m_platform.messages, [this] { cmdtextClick(); }); });
+    connectCommand(cmdtext, &QPushButton::clicked, m_platform.messages, this, &TFrmopt::cmdtextClick);
 
     Button1 = new QPushButton(QStringLiteral("OK"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(kButton1);
     Button1->setAutoDefault(false);
-    connect(Button1, &QPushButton::clicked, this,
-            [this] { runCommand(m_platform.messages, [this] { Button1Click(); }); });
+    connectCommand(Button1, &QPushButton::clicked, m_platform.messages, this, &TFrmopt::Button1Click);
 }
 
 void TFrmopt::FormCreate() { OptionC->setChecked(true); }
@@ -178,37 +154,26 @@ void TFrmopt::cmdtextClick()
 {
     // Every use starts again from the unmarked crop.
     Image1->assign(*Image3);
-    Frmtext->exec();
-    const QString text = Frmtext->Edbox1->text();
-    if (text.isEmpty())
+    const TextChoice choice = m_frmtext.Execute();
+    if (choice.text.isEmpty())
         return;
     const Bitmap *crop = Image1->bitmap();
-    const int width = crop ? crop->width() : 0;
-    const int height = crop ? crop->height() : 0;
-    TextX = textX(Frmtext->radleft->isChecked()  ? TextStart::Left
-                  : Frmtext->rad25->isChecked()  ? TextStart::Quarter
-                  : Frmtext->rad50->isChecked()  ? TextStart::Half
-                                                 : TextStart::ThreeQuarters,
-                  width);
-    TextY = textY(Frmtext->radtop->isChecked()   ? TextPlace::Top
-                  : Frmtext->radmid->isChecked() ? TextPlace::Middle
-                                                 : TextPlace::Bottom,
-                  height);
-    const FontSpec font{"MS Sans Serif", pointsToPixels(TextSize, screenPixelsPerInch()), false,
-                        false, TextColor};
-    stampText(Image1->canvas(), QPoint(TextX, TextY), text, makeFont(font), toQColor(TextColor));
+    TextX = textX(choice.start, crop ? crop->width() : 0);
+    TextY = textY(choice.place, crop ? crop->height() : 0);
+    const FontSpec font{"MS Sans Serif", pointsToPixels(choice.size, screenPixelsPerInch()), false,
+                        false, choice.color};
+    stampText(Image1->canvas(), QPoint(TextX, TextY), choice.text, makeFont(font), toQColor(choice.color));
     Image1->changed();
 }
 
-void TFrmopt::DoCropOption()
+void TFrmopt::DoCropOption(const PictureSlot &crop, const QString &paintbrushPath)
 {
-    PictureSlot *crop = Form1->Image4;
     if (OptionJ->isChecked())
-        SaveAsJpeg(crop);
+        m_output.SaveAsJpeg(crop);
     else if (OptionB->isChecked())
-        SaveAsBitmap(crop);
+        m_output.SaveAsBitmap(crop);
     else if (OptionP->isChecked())
-        PassToPaintbrush(crop, QString::fromLatin1(kCropNotFoundText));
+        m_output.PassToPaintbrush(crop, paintbrushPath, QString::fromLatin1(CommandTexts::kCropNotFound));
     else
-        m_platform.messages.confirmation(QString::fromLatin1(kCropCancelText));
+        m_platform.messages.confirmation(QString::fromLatin1(CommandTexts::kCropCancel));
 }

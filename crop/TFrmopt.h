@@ -2,8 +2,8 @@
 // option chosen once it has closed.
 #pragma once
 
-#include "widgets/PictureSlot.h"
 #include "platform/Platform.h"
+#include "widgets/PictureSlot.h"
 
 #include <QDialog>
 
@@ -12,17 +12,20 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
+class ImageOutput;
+class TFrmtext;
 
 class TFrmopt : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmopt(Platform &platform, QWidget *parent = nullptr);
+    // The crop goes out through output; texts are asked for with frmtext.
+    TFrmopt(Platform &platform, ImageOutput &output, TFrmtext &frmtext, QWidget *parent = nullptr);
 
     void FormCreate();
     void Button1Click();
     void cmdtextClick();
-    // Carries out the checked option on the main window's crop image.
-    void DoCropOption();
+    // Carries out the checked option on crop, the editor being the one at paintbrushPath.
+    void DoCropOption(const PictureSlot &crop, const QString &paintbrushPath);
 
     QLabel *Label1 = nullptr;
     QScrollArea *ScrollBox1 = nullptr;
@@ -39,6 +42,10 @@ public:
     QPushButton *cmdtext = nullptr;
     QPushButton *Button1 = nullptr;
 
+    // Top-left corner of the last stamped text, in crop pixels.
+    int TextX = 0;
+    int TextY = 0;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -46,13 +53,6 @@ private:
     void buildControls();
 
     Platform &m_platform;
+    ImageOutput &m_output;
+    TFrmtext &m_frmtext;
 };
-
-extern TFrmopt *Frmopt;
-// Top-left corner of the last stamped text, in crop pixels.
-extern int TextX;
-extern int TextY;
-
-// The crop's texts, as the dialog shows them.
-extern const char kCropNotFoundText[];
-extern const char kCropCancelText[];

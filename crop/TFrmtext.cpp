@@ -3,16 +3,13 @@
 
 #include "widgets/Command.h"
 #include "widgets/Layout.h"
+#include "resources/CommandTexts.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <optional>
-
-TFrmtext *Frmtext = nullptr;
-int TextSize = kMediumTextSize;
-TColor TextColor = clBlack;
 
 namespace {
 
@@ -23,10 +20,6 @@ const FontSpec kNoteFont{"Terminal", 12, false, false, clNavy};
 const FontSpec kGroupFont{"MS Sans Serif", 11, false, false, clBlack};
 
 const QRect kLabel1(16, 8, 409, 65);
-const char kLabel1Text[] =
-    "The text you enter below will be displayed on your cropped picture!  You also have "
-    "many options on how you want the text to appear.  Don't worry if you make a mistake, "
-    "as Glimmora returns you back to the unmarked image whenever you enter this screen!";
 const QRect kEdbox1(16, 94, 409, 28);
 const int kMaxTextLength = 75;
 
@@ -81,7 +74,6 @@ const QRect kBitBtn2(224, 331, 81, 25);
 
 TFrmtext::TFrmtext(Platform &platform, QWidget *parent) : TDialog(parent), m_platform(platform)
 {
-    Frmtext = this;
     setObjectName(QStringLiteral("Frmtext"));
     setWindowTitle(QString::fromLatin1(kCaption));
     buildControls();
@@ -92,29 +84,17 @@ TFrmtext::TFrmtext(Platform &platform, QWidget *parent) : TDialog(parent), m_pla
 void TFrmtext::buildControls()
 {
     applyFont(this, kWindowFont);
-    Label1 = new QLabel(QString::fromLatin1(kLabel1Text), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(kLabel1);
-    Label1->setWordWrap(true);
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    applyFont(Label1, kNoteFont);
+    Label1 = addLabel(this, "Label1", kLabel1, CommandTexts::kAddTextNote, &kNoteFont);
 
     Edbox1 = new QLineEdit(this);
     Edbox1->setObjectName(QStringLiteral("Edbox1"));
     Edbox1->setGeometry(kEdbox1);
     Edbox1->setMaxLength(kMaxTextLength);
 
-    for (const GroupRow &row : kGroups) {
-        auto *group = new QGroupBox(QString::fromLatin1(row.caption), this);
-        group->setObjectName(QString::fromLatin1(row.name));
-        group->setGeometry(row.place);
-        applyFont(group, kGroupFont);
-        this->*row.member = group;
-    }
+    for (const GroupRow &row : kGroups)
+        this->*row.member = addGroup(this, row.name, row.place, row.caption, &kGroupFont);
     for (const RadioRow &row : kRadios) {
-        auto *radio = new QRadioButton(QString::fromLatin1(row.caption), this->*row.group);
-        radio->setObjectName(QString::fromLatin1(row.name));
-        radio->setGeometry(row.place);
+        QRadioButton *radio = addRadio(this->*row.group, row.name, row.place, row.caption);
         if (row.pixelHeight > 0 || row.color) {
             FontSpec font = kGroupFont;
             if (row.pixelHeight > 0)
@@ -126,16 +106,30 @@ void TFrmtext::buildControls()
         this->*row.member = radio;
     }
 
-    auto command = [this](void (TFrmtext::*handler)()) {
-        return [this, handler] { runCommand(m_platform.messages, [this, handler] { (this->*handler)(); }); };
-    };
     BitBtn1 = addStdButton(StdKind::Cancel, "BitBtn1", QStringLiteral("Cancel"),
-                           command(&TFrmtext::BitBtn1Click));
+                           command(m_platform.messages, this, &TFrmtext::BitBtn1Click));
     BitBtn1->setGeometry(kBitBtn1);
     BitBtn2 = addStdButton(StdKind::OK, "BitBtn2", QStringLiteral("OK"),
-                           command(&TFrmtext::BitBtn2Click));
+                           command(m_platform.messages, this, &TFrmtext::BitBtn2Click));
     BitBtn2->setGeometry(kBitBtn2);
     Edbox1->setFocus();
+}
+
+TextChoice TFrmtext::Execute()
+{
+    exec();
+    TextChoice choice;
+    choice.text = Edbox1->text();
+    choice.start = radleft->isChecked() ? TextStart::Left
+                   : rad25->isChecked() ? TextStart::Quarter
+                   : rad50->isChecked() ? TextStart::Half
+                                        : TextStart::ThreeQuarters;
+    choice.place = radtop->isChecked()   ? TextPlace::Top
+                   : radmid->isChecked() ? TextPlace::Middle
+                                         : TextPlace::Bottom;
+    choice.size = TextSize;
+    choice.color = TextColor;
+    return choice;
 }
 
 void TFrmtext::FormCreate()

@@ -2,18 +2,39 @@
 #pragma once
 
 #include "core/Colors.h"
-#include "widgets/StdButtons.h"
+#include "crop/TextPosition.h"
 #include "platform/Platform.h"
+#include "widgets/StdButtons.h"
+
+#include <QString>
 
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
 
+// Sizes in points behind Small, Medium and Large.
+constexpr int kSmallTextSize = 8;
+constexpr int kMediumTextSize = 10;
+constexpr int kLargeTextSize = 12;
+
+// What the dialog was left with: the line to stamp (empty: nothing to stamp), where it
+// starts across the crop, where it stands, its size in points and its colour.
+struct TextChoice {
+    QString text;
+    TextStart start = TextStart::Left;
+    TextPlace place = TextPlace::Top;
+    int size = kMediumTextSize;
+    TColor color = clBlack;
+};
+
 class TFrmtext : public TDialog {
     Q_OBJECT
 public:
     explicit TFrmtext(Platform &platform, QWidget *parent = nullptr);
+
+    // Shows the dialog modally and returns what it was left with.
+    TextChoice Execute();
 
     void FormCreate();
     // Cancel: nothing is to be stamped, and the choices go back to the last confirmed ones.
@@ -47,6 +68,10 @@ public:
     QPushButton *BitBtn1 = nullptr;
     QPushButton *BitBtn2 = nullptr;
 
+    // Font size in points and colour to stamp with, set by OK.
+    int TextSize = kMediumTextSize;
+    TColor TextColor = clBlack;
+
 public slots:
     // The close box does what Cancel does.
     void reject() override;
@@ -58,13 +83,3 @@ private:
     Platform &m_platform;
     QList<QRadioButton *> m_confirmed; // the checked buttons at the last OK
 };
-
-extern TFrmtext *Frmtext;
-// Font size in points and colour to stamp with, set by the dialog's OK.
-extern int TextSize;
-extern TColor TextColor;
-
-// Sizes in points behind Small, Medium and Large.
-constexpr int kSmallTextSize = 8;
-constexpr int kMediumTextSize = 10;
-constexpr int kLargeTextSize = 12;

@@ -13,20 +13,12 @@ QRect stampText(Bitmap &target, QPoint at, const QString &text, QFont font, QCol
     const QRect cell(at, QSize(metrics.horizontalAdvance(text), metrics.height()));
     if (target.isEmpty() || text.isEmpty())
         return cell;
-    QImage &pixels = target.pixels;
-    const bool direct = pixels.format() != QImage::Format_Mono
-                        && pixels.format() != QImage::Format_MonoLSB
-                        && pixels.format() != QImage::Format_Indexed8;
-    QImage converted = direct ? QImage() : pixels.convertToFormat(QImage::Format_RGB32);
-    QImage &work = direct ? pixels : converted;
-    {
+    paintOn(target.pixels, [&](QImage &work) {
         QPainter p(&work);
         p.setFont(font);
         p.fillRect(cell, Qt::white);
         p.setPen(color);
         p.drawText(QPoint(at.x(), at.y() + metrics.ascent()), text);
-    }
-    if (!direct)
-        pixels = converted.convertToFormat(pixels.format(), pixels.colorTable());
+    });
     return cell;
 }

@@ -106,12 +106,7 @@ TFrmdownld::TFrmdownld(Platform &platform, QWidget *owner) : TDialog(owner), m_p
     frame->addWidget(m_scroller);
     setColor(kDesignedColor);
 
-    Label1 = new QLabel(QString::fromLatin1(InfoTexts::kCatalogueIntro), m_content);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(kIntroPlace);
-    Label1->setWordWrap(true);
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    applyFont(Label1, kIntroFont);
+    Label1 = addLabel(m_content, "Label1", kIntroPlace, InfoTexts::kCatalogueIntro, &kIntroFont);
 
     const QImage arrow = downloadArrow();
     for (std::size_t i = 0; i < std::size(kEntries); ++i) {
@@ -145,9 +140,7 @@ TFrmdownld::TFrmdownld(Platform &platform, QWidget *owner) : TDialog(owner), m_p
         // Enter is for the OK button, whichever download button has the focus.
         button->setAutoDefault(false);
         applyFont(button, kButtonFont);
-        const auto handler = row.handler;
-        connect(button, &QPushButton::clicked, this,
-                [this, handler] { runCommand(m_platform.messages, [this, handler] { (this->*handler)(); }); });
+        connectCommand(button, &QPushButton::clicked, m_platform.messages, this, row.handler);
         this->*row.button = button;
     }
 
@@ -161,8 +154,7 @@ TFrmdownld::TFrmdownld(Platform &platform, QWidget *owner) : TDialog(owner), m_p
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(kBlinkInterval);
     Timer1->setTimerType(Qt::PreciseTimer);
-    connect(Timer1, &QTimer::timeout, this,
-            [this] { runCommand(m_platform.messages, [this] { Timer1Timer(); }); });
+    connectCommand(Timer1, &QTimer::timeout, m_platform.messages, this, &TFrmdownld::Timer1Timer);
 
     placeWhenFirstShown(this, kOuterSize, kPlace);
     FormCreate();

@@ -52,8 +52,6 @@ public:
     QPushButton *BitBtn1 = nullptr;
     QTimer *Timer1 = nullptr;
 
-protected:
-
 private:
     void openDownload(unsigned id);
 

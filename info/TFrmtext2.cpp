@@ -51,8 +51,7 @@ TFrmtext2::TFrmtext2(Platform &platform, QWidget *owner) : TDialog(owner), m_pla
     Cmdexit = new QPushButton(QString::fromLatin1(kExitCaption), this);
     Cmdexit->setObjectName(QStringLiteral("Cmdexit"));
     Cmdexit->setGeometry(kExitPlace);
-    connect(Cmdexit, &QPushButton::clicked, this,
-            [this] { runCommand(m_platform.messages, [this] { CmdexitClick(); }); });
+    connectCommand(Cmdexit, &QPushButton::clicked, m_platform.messages, this, &TFrmtext2::CmdexitClick);
 
     placeWhenFirstShown(this, kOuterSize, kPlace);
     Memo1->setFocus();

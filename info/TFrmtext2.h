@@ -17,8 +17,6 @@ public:
     QPlainTextEdit *Memo1 = nullptr;
     QPushButton *Cmdexit = nullptr;
 
-protected:
-
 private:
     Platform &m_platform;
 };

@@ -9,8 +9,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-Tfrmdisc *frmdisc = nullptr;
-
 namespace {
 
 const char kCaption[] = "Glimmora ";
@@ -44,7 +42,6 @@ const char kReturnCaption[] = "Return";
 
 Tfrmdisc::Tfrmdisc(Platform &platform, QWidget *parent) : TDialog(parent), m_platform(platform)
 {
-    frmdisc = this;
     setObjectName(QStringLiteral("frmdisc"));
     setWindowTitle(QString::fromLatin1(kCaption));
     // No border and no title bar, so no close box either: "Return" is the way out.
@@ -54,26 +51,15 @@ Tfrmdisc::Tfrmdisc(Platform &platform, QWidget *parent) : TDialog(parent), m_pla
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(kGroupBox1Place);
-    GroupBox2 = new QGroupBox(QString::fromLatin1(kGroupBox2Caption), GroupBox1);
-    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-    GroupBox2->setGeometry(kGroupBox2Place);
-    applyFont(GroupBox2, kTerminalFont);
+    GroupBox2 = addGroup(GroupBox1, "GroupBox2", kGroupBox2Place, kGroupBox2Caption, &kTerminalFont);
 
-    for (const LabelRow &row : kLabels) {
-        auto *label = new QLabel(QString::fromLatin1(row.text), this->*row.parent);
-        label->setObjectName(QString::fromLatin1(row.name));
-        label->setGeometry(row.place);
-        label->setWordWrap(true);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        applyFont(label, kTerminalFont);
-        this->*row.member = label;
-    }
+    for (const LabelRow &row : kLabels)
+        this->*row.member = addLabel(this->*row.parent, row.name, row.place, row.text, &kTerminalFont);
 
     Button1 = new QPushButton(QString::fromLatin1(kReturnCaption), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(kReturnPlace);
-    connect(Button1, &QPushButton::clicked, this,
-            [this] { runCommand(m_platform.messages, [this] { Button1Click(); }); });
+    connectCommand(Button1, &QPushButton::clicked, m_platform.messages, this, &Tfrmdisc::Button1Click);
     Button1->setFocus();
 
     // Centred the first time only; afterwards it reopens where it last stood.

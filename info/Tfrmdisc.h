@@ -23,11 +23,6 @@ public:
     QLabel *Label4 = nullptr;
     QPushButton *Button1 = nullptr;
 
-protected:
-
 private:
     Platform &m_platform;
 };
-
-// The About window, kept for the whole run.
-extern Tfrmdisc *frmdisc;

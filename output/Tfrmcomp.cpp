@@ -8,8 +8,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-Tfrmcomp *frmcomp = nullptr;
-
 namespace {
 
 const FontSpec kWindowFont{"MS Sans Serif", 11, false, false, clBlack};
@@ -70,7 +68,6 @@ Tfrmcomp::Tfrmcomp(QWidget *parent)
                           | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
                           | Qt::WindowCloseButtonHint)
 {
-    frmcomp = this;
     setObjectName(QStringLiteral("frmcomp"));
     setWindowTitle(QString::fromLatin1(kCaption));
     buildControls();
@@ -80,30 +77,27 @@ Tfrmcomp::Tfrmcomp(QWidget *parent)
 void Tfrmcomp::buildControls()
 {
     applyFont(this, kWindowFont);
-    for (const LabelRow &row : kLabels) {
-        auto *label = new QLabel(QString::fromLatin1(row.caption), this);
-        label->setObjectName(QString::fromLatin1(row.name));
-        label->setGeometry(row.place);
-        label->setWordWrap(true);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        applyFont(label, kLabelFont);
-        this->*row.member = label;
-    }
-    GroupBox1 = new QGroupBox(QString::fromLatin1(kGroupCaption), this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setGeometry(kGroupPlace);
-    for (const RadioRow &row : kRadios) {
-        auto *radio = new QRadioButton(QString::fromLatin1(row.caption), GroupBox1);
-        radio->setObjectName(QString::fromLatin1(row.name));
-        radio->setGeometry(row.place);
-        this->*row.member = radio;
-    }
+    for (const LabelRow &row : kLabels)
+        this->*row.member = addLabel(this, row.name, row.place, row.caption, &kLabelFont);
+    GroupBox1 = addGroup(this, "GroupBox1", kGroupPlace, kGroupCaption);
+    for (const RadioRow &row : kRadios)
+        this->*row.member = addRadio(GroupBox1, row.name, row.place, row.caption);
     RadioButton4->setChecked(true);
     Button1 = new QPushButton(QStringLiteral("OK"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(kButtonPlace);
     Button1->setDefault(true);
     connect(Button1, &QPushButton::clicked, this, &Tfrmcomp::Button1Click);
+}
+
+int Tfrmcomp::Execute()
+{
+    exec();
+    return RadioButton1->isChecked()   ? 10
+           : RadioButton2->isChecked() ? 25
+           : RadioButton3->isChecked() ? 50
+           : RadioButton4->isChecked() ? 75
+                                       : 100;
 }
 
 void Tfrmcomp::Button1Click()

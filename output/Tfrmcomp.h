@@ -13,6 +13,9 @@ class Tfrmcomp : public QDialog {
 public:
     explicit Tfrmcomp(QWidget *parent = nullptr);
 
+    // Shows the dialog modally and returns the quality of the level checked when it
+    // closes: 10, 25, 50, 75 or 100.
+    int Execute();
     void Button1Click();
 
     QLabel *Label1 = nullptr;
@@ -29,6 +32,3 @@ public:
 private:
     void buildControls();
 };
-
-// The run-long compression dialog, set when it is made.
-extern Tfrmcomp *frmcomp;

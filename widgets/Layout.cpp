@@ -2,14 +2,16 @@
 #include "widgets/Layout.h"
 
 #include "core/Geometry.h"
+#include "platform/WindowManager.h"
 
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
 #include <QWidget>
 #include <QEvent>
-#include <QPointer>
-#include <QTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
 #include <QWindow>
 
 namespace {
@@ -91,72 +93,163 @@ void placeOnScreen(QWidget *window, int x, int y)
     window->move(screen.x() + x, screen.y() + y);
 }
 
-namespace {
-
-class FirstShowPlacer : public QObject {
-public:
-    FirstShowPlacer(QWidget *window, QSize outer, std::optional<QPoint> at)
-        : QObject(window), m_window(window), m_outer(outer), m_at(at)
-    {
-        window->installEventFilter(this);
-        apply();
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        // Once the window is made full-screen or the like, its place is someone else's.
-        if (watched == m_window && event->type() == QEvent::WindowStateChange)
-            m_checks = kMaxChecks;
-        if (watched == m_window && event->type() == QEvent::Show && !m_done) {
-            m_done = true;
-            apply();
-            // The frame arrives with the window manager's answer, and the manager may
-            // place the window by its own rules first; settle a few times while it does.
-            auto *settle = new QTimer(this);
-            settle->setInterval(100);
-            connect(settle, &QTimer::timeout, this, [this, settle] {
-                if (++m_checks > kMaxChecks || !m_window->isVisible()) {
-                    settle->deleteLater();
-                    return;
-                }
-                if (m_window->frameGeometry() != wanted())
-                    apply();
-            });
-            settle->start();
-        }
-        return false;
-    }
-
-private:
-    QRect wanted() const
-    {
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        if (m_at)
-            return QRect(screen.topLeft() + *m_at, m_outer);
-        return QRect(centredIn(screen, m_outer), m_outer);
-    }
-
-    void apply()
-    {
-        if (m_window->isFullScreen() || m_window->isMaximized())
-            return;
-        setOuterSize(m_window, m_outer.width(), m_outer.height());
-        m_window->move(wanted().topLeft());
-    }
-
-    QWidget *m_window;
-    QSize m_outer;
-    std::optional<QPoint> m_at;
-    static constexpr int kMaxChecks = 10;
-    bool m_done = false;
-    int m_checks = 0;
-};
-
-} // namespace
-
-void placeWhenFirstShown(QWidget *window, QSize outer, std::optional<QPoint> at)
+WindowPlacement::WindowPlacement(QWidget *window) : QObject(window), m_window(window)
 {
-    new FirstShowPlacer(window, outer, at);
+    window->installEventFilter(this);
+}
+
+WindowPlacement::~WindowPlacement() = default;
+
+void WindowPlacement::start(QSize outer, Where where, bool endWhenHidden)
+{
+    m_outer = outer;
+    m_where = std::move(where);
+    m_endWhenHidden = endWhenHidden;
+    m_state = State::Active;
+    m_seenNormal = false;
+    m_applications = 0;
+    watchFrame();
+    apply();
+}
+
+void WindowPlacement::startWhenShown(QSize outer, Where where, bool endWhenHidden)
+{
+    m_outer = outer;
+    m_where = std::move(where);
+    m_endWhenHidden = endWhenHidden;
+    m_state = State::WaitingForShow;
+    watchFrame();
+    if (!m_window->isVisible())
+        apply(); // the size and place a window manager sees when it maps the window
+}
+
+void WindowPlacement::watchFrame()
+{
+    if (!m_frameWatch)
+        m_frameWatch = watchFrameExtents(m_window, [this] {
+            if (isActive())
+                apply();
+        });
+}
+
+void WindowPlacement::stop()
+{
+    m_state = State::Idle;
+    // It may be what called this.
+    if (m_frameWatch)
+        m_frameWatch.release()->deleteLater();
+}
+
+bool WindowPlacement::normal() const
+{
+    return !(m_window->windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized));
+}
+
+bool WindowPlacement::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_window || m_state == State::Idle)
+        return false;
+    switch (event->type()) {
+    case QEvent::Show:
+        if (m_state == State::WaitingForShow) {
+            m_state = State::Active;
+            m_seenNormal = false;
+            m_applications = 0;
+        }
+        apply();
+        break;
+    case QEvent::WindowStateChange:
+        // Made full-screen or the like after having been normal: its place is someone else's.
+        if (!normal() && m_seenNormal)
+            stop();
+        else
+            apply();
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+        apply();
+        break;
+    case QEvent::Hide:
+        if (m_endWhenHidden)
+            stop();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void WindowPlacement::apply()
+{
+    if (!normal())
+        return;
+    m_seenNormal = m_seenNormal || m_state == State::Active;
+    const QRect wanted(m_where(), m_outer);
+    bool changed = false;
+    if (m_window->frameGeometry().size() != m_outer) {
+        setOuterSize(m_window, m_outer.width(), m_outer.height());
+        changed = true;
+    }
+    if (m_window->frameGeometry().topLeft() != wanted.topLeft()) {
+        m_window->move(wanted.topLeft());
+        changed = true;
+    }
+    if (m_state != State::Active || !m_window->isVisible())
+        return;
+    // Settled once it stands where wanted with its frame known, or at once where no
+    // window manager will add a frame. A manager that keeps refusing the place is not
+    // argued with for ever.
+    constexpr int kMaxApplications = 20;
+    const bool inPlace = !changed && m_window->frameGeometry() == wanted;
+    const bool framed = m_window->frameGeometry().size() != m_window->geometry().size()
+                        || m_window->windowFlags().testFlag(Qt::FramelessWindowHint);
+    if ((inPlace && (framed || !windowManagerPresent())) || (changed && ++m_applications > kMaxApplications))
+        stop();
+}
+
+QPoint placeOnPrimaryScreen(QSize outer, std::optional<QPoint> at)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    return at ? screen.topLeft() + *at : centredIn(screen, outer);
+}
+
+WindowPlacement *placeWhenFirstShown(QWidget *window, QSize outer, std::optional<QPoint> at)
+{
+    auto *placement = new WindowPlacement(window);
+    placement->startWhenShown(outer, [outer, at] { return placeOnPrimaryScreen(outer, at); }, true);
+    return placement;
+}
+
+QLabel *addLabel(QWidget *parent, const char *name, const QRect &place, const char *text,
+                 const FontSpec *font)
+{
+    auto *label = new QLabel(QString::fromLatin1(text), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(place);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    if (font)
+        applyFont(label, *font);
+    return label;
+}
+
+QGroupBox *addGroup(QWidget *parent, const char *name, const QRect &place, const char *caption,
+                    const FontSpec *font)
+{
+    auto *group = new QGroupBox(QString::fromLatin1(caption), parent);
+    group->setObjectName(QString::fromLatin1(name));
+    group->setGeometry(place);
+    if (font)
+        applyFont(group, *font);
+    return group;
+}
+
+QRadioButton *addRadio(QWidget *parent, const char *name, const QRect &place, const char *caption)
+{
+    auto *radio = new QRadioButton(QString::fromLatin1(caption), parent);
+    radio->setObjectName(QString::fromLatin1(name));
+    radio->setGeometry(place);
+    return radio;
 }
 
 int screenPixelsPerInch()

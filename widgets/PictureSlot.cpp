@@ -4,17 +4,11 @@
 
 #include <QPainter>
 
-namespace {
-int g_displayDepth = 24;
-}
-
 PictureSlot::PictureSlot(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
-void PictureSlot::setDisplayDepth(int depth) { g_displayDepth = depth; }
-int PictureSlot::displayDepth() { return g_displayDepth; }
 
 void PictureSlot::assign(const Graphic &graphic)
 {
@@ -49,7 +43,7 @@ Bitmap &PictureSlot::canvas()
 {
     if (!std::holds_alternative<Bitmap>(m_graphic)) {
         const QSize size = pixelSize();
-        m_graphic = makeBitmap(size.width(), size.height(), g_displayDepth);
+        m_graphic = makeBitmap(size.width(), size.height(), m_displayDepth);
     }
     return std::get<Bitmap>(m_graphic);
 }

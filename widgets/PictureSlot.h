@@ -13,9 +13,9 @@ class PictureSlot : public QWidget {
 public:
     explicit PictureSlot(QWidget *parent = nullptr);
 
-    // The pixel depth a canvas gets when the slot has no graphic yet.
-    static void setDisplayDepth(int depth);
-    static int displayDepth();
+    // The pixel depth a canvas gets when the slot has no graphic yet: the display's.
+    void setDisplayDepth(int depth) { m_displayDepth = depth; }
+    int displayDepth() const { return m_displayDepth; }
 
     void setAutoSize(bool on) { m_autoSize = on; }
     // Width and height in device pixels (the size a new canvas gets).
@@ -51,6 +51,7 @@ private:
 
     Graphic m_graphic;
     bool m_autoSize = false;
+    int m_displayDepth = 24;
     QSize m_pixelSize; // as last set, valid while the widget keeps the size it got then
     QSize m_sizedAt;
     QList<QRect> m_focusRects;

@@ -1,7 +1,7 @@
 // The real screen read on a real X server: what a capture holds, and that our own
 // window never appears in it.
 #include "app/TForm1.h"
-#include "fakes/FakePlatform.h"
+#include "support/FakePlatform.h"
 #include "platform/X11Screen.h"
 #include "support/RootPicture.h"
 
@@ -41,7 +41,7 @@ private slots:
         const QImage pattern = makePattern(screen->size(), 1);
         setRootPicture(pattern);
         TForm1 form(*platform);
-        QCOMPARE(QSize(ScreenWidth, ScreenHeight), screen->size());
+        QCOMPARE(QSize(form.ScreenWidth, form.ScreenHeight), screen->size());
         QVERIFY(samePixels(picture(form.Image1), shown(pattern)));
         QVERIFY(samePixels(picture(form.Image3), shown(pattern)));
         QCOMPARE(form.Image1->size(), screen->size());

@@ -1,7 +1,7 @@
 // The main window against its layout table: places, captions, fonts, colours, hints and
 // tab order; its size and place on the screen; how it ends.
 #include "app/TForm1.h"
-#include "fakes/FakePlatform.h"
+#include "support/FakePlatform.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -5,8 +5,8 @@
 #include "widgets/Layout.h"
 #include "app/TForm1.h"
 #include "app/TFrmmenus.h"
-#include "fakes/FakePlatform.h"
-#include "info/ModalDriver.h"
+#include "support/MainWindowFixture.h"
+#include "support/ModalDriver.h"
 #include "platform/X11Screen.h"
 #include "support/RootPicture.h"
 
@@ -70,8 +70,9 @@ void leave(QWidget *window, Leave how)
 
 class MenusTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<FakePlatform> fakes;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindowFixture> world;
+    FakePlatform *fakes = nullptr;
+    TForm1 *form = nullptr;
 
     // Opens the dialog from the main window and leaves it as given.
     void runDialog(Leave how)
@@ -83,17 +84,16 @@ class MenusTest : public QObject {
 private slots:
     void init()
     {
-        fakes = std::make_unique<FakePlatform>();
-        fakes->screen.picture = makePattern(fakes->screen.screenSize, 1);
-        form = std::make_unique<TForm1>(fakes->platform);
+        world = std::make_unique<MainWindowFixture>(makePattern(QSize(64, 48), 1));
+        fakes = &world->fakes;
+        form = world->form.get();
         form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(form));
     }
 
     void cleanup()
     {
-        form.reset();
-        fakes.reset();
+        world.reset();
     }
 
     void dialogMatchesItsLayout()
@@ -149,23 +149,24 @@ private slots:
     {
         QFETCH(Leave, how);
         QFETCH(bool, starts);
-        // Left over from an earlier use: a new dialog must not inherit it.
-        StartChosen = true;
-        TickCount = 5;
+        // Left over from an earlier use: a new count must start from nothing.
+        form->TickCount = 5;
         bool freshAtOpen = false;
+        bool chosen = !starts;
         QPointer<QWidget> dialog;
-        whenModal([&](QWidget *w) {
-            freshAtOpen = !StartChosen;
-            dialog = w;
-            leave(w, how);
+        whenModal<TFrmmenus>([&](TFrmmenus *d) {
+            freshAtOpen = !d->StartChosen;
+            connect(d, &QDialog::finished, this, [&chosen, d] { chosen = d->StartChosen; });
+            dialog = d;
+            leave(d, how);
         });
         form->Button3->click();
         QVERIFY(freshAtOpen);
         QVERIFY(dialog.isNull()); // destroyed once it has closed
-        QCOMPARE(StartChosen, starts);
+        QCOMPARE(chosen, starts);
         QCOMPARE(form->Timer1->isActive(), starts);
         QCOMPARE(form->isVisible(), !starts);
-        QCOMPARE(TickCount, std::int16_t(starts ? 0 : 5));
+        QCOMPARE(form->TickCount, std::int16_t(starts ? 0 : 5));
         QCOMPARE(fakes->screen.grabs, 1); // the start-up capture only
         QVERIFY(fakes->messages.errors.isEmpty());
     }
@@ -181,7 +182,7 @@ private slots:
             const int grabs = fakes->screen.grabs;
             for (int tick = 1; tick <= 7; ++tick) {
                 form->Timer1Timer();
-                QCOMPARE(TickCount, std::int16_t(tick));
+                QCOMPARE(form->TickCount, std::int16_t(tick));
                 QVERIFY(form->Timer1->isActive());
                 QVERIFY(!form->isVisible());
                 QCOMPARE(fakes->screen.grabs, grabs);
@@ -214,7 +215,8 @@ private slots:
     // About eight seconds: the real timer, the real screen.
     void realDelayedCaptureHoldsNoneOfOurWindows()
     {
-        form.reset();
+        world->form.reset();
+        form = nullptr;
         X11Screen screen;
         Platform platform = fakes->withScreen(screen);
         const QSize size = screen.size();
@@ -236,10 +238,10 @@ private slots:
         QElapsedTimer clock;
         // Connected after the program's own handler, so it sees each tick's outcome.
         connect(main.Timer1, &QTimer::timeout, this, [&] {
-            ticks.push_back({clock.elapsed(), TickCount, main.isVisible(),
+            ticks.push_back({clock.elapsed(), main.TickCount, main.isVisible(),
                              samePixels(picture(main.Image1), atStart)});
             // What the screen shows only after the seventh tick.
-            if (TickCount == 7)
+            if (main.TickCount == 7)
                 setRootPicture(late);
         });
         whenModal([&](QWidget *w) {

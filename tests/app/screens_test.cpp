@@ -3,7 +3,7 @@
 // pixels comes from the test's set-up as GLIMMORA_TEST_PRIMARY=x,y,w,h (default: the
 // whole root window).
 #include "app/TForm1.h"
-#include "fakes/FakePlatform.h"
+#include "support/FakePlatform.h"
 #include "platform/X11Screen.h"
 #include "support/RootPicture.h"
 
@@ -40,7 +40,7 @@ private slots:
         FakePlatform fakes;
         Platform platform = fakes.withScreen(screen);
         TForm1 form(platform);
-        QCOMPARE(QRect(0, 0, ScreenWidth, ScreenHeight), QRect(QPoint(0, 0), primary.size()));
+        QCOMPARE(QRect(0, 0, form.ScreenWidth, form.ScreenHeight), QRect(QPoint(0, 0), primary.size()));
         QCOMPARE(form.Image1->pixelSize(), primary.size());
         QVERIFY(samePixels(form.Image1->bitmap()->pixels, root.copy(primary)));
 

@@ -2,7 +2,7 @@
 #include "widgets/PictureSlot.h"
 #include "widgets/StdButtons.h"
 #include "widgets/TSaveDialog.h"
-#include "fakes/FakePlatform.h"
+#include "support/FakePlatform.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -15,14 +15,13 @@ class SharedTypesTest : public QObject {
 private slots:
     void canvasOfAnEmptySlotIsWhiteAtTheSlotsSizeAndDepth()
     {
-        PictureSlot::setDisplayDepth(16);
         PictureSlot slot;
+        slot.setDisplayDepth(16);
         slot.resize(7, 5);
         Bitmap &b = slot.canvas();
         QCOMPARE(b.depth, 16);
         QCOMPARE(QSize(b.width(), b.height()), QSize(7, 5));
         QCOMPARE(b.pixels.pixel(6, 4) & 0xFFFFFF, 0xFFFFFFu);
-        PictureSlot::setDisplayDepth(24);
     }
 
     void copiesNeverShowEachOthersDrawing()

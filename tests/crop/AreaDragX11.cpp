@@ -2,8 +2,7 @@
 // exactly, shows the capture 1:1, and a drag cuts exactly the pixels under it.
 #include "app/TForm1.h"
 #include "crop/TFrmopt.h"
-#include "crop/TFrmtext.h"
-#include "fakes/FakePlatform.h"
+#include "support/FakePlatform.h"
 #include "platform/X11Screen.h"
 #include "support/RootPicture.h"
 
@@ -66,8 +65,7 @@ private slots:
         const QImage captured = root.copy(primary);
         setRootPicture(root);
         TForm1 form(*platform);
-        TFrmopt frmopt(*platform);
-        TFrmtext frmtext(*platform);
+        TFrmopt &frmopt = *form.Frmopt;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTest::qWait(1200); // the window manager's frame and the first placement settle

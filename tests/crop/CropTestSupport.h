@@ -2,11 +2,11 @@
 // acting inside a modal dialog's own loop.
 #pragma once
 
-#include "app/TForm1.h"
 #include "crop/TFrmopt.h"
 #include "crop/TFrmtext.h"
-#include "fakes/FakePlatform.h"
 #include "output/Tfrmcomp.h"
+#include "support/MainWindowFixture.h"
+#include "support/ModalDriver.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -16,22 +16,6 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
-
-// Runs act as soon as window is on the screen, from inside whatever loop is spinning
-// then (a modal dialog's exec() included). Deleting the returned timer calls it off.
-inline QPointer<QTimer> whenShown(QWidget *window, std::function<void()> act)
-{
-    auto *timer = new QTimer(window);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, window, act] {
-        if (!window->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act();
-    });
-    timer->start(5);
-    return timer;
-}
 
 inline QImage pictureOf(const PictureSlot *slot)
 {
@@ -47,24 +31,14 @@ inline void sendMouse(QWidget *widget, QEvent::Type type, QPoint at, Qt::MouseBu
     QApplication::sendEvent(widget, &event);
 }
 
-// The main window, the crop options dialog and the add-text dialog on fake services,
-// with a known picture on the fake screen.
-struct CropWindows {
-    FakePlatform fakes;
-    std::unique_ptr<TForm1> form;
-    std::unique_ptr<Tfrmcomp> frmcomp;
-    std::unique_ptr<TFrmopt> frmopt;
-    std::unique_ptr<TFrmtext> frmtext;
+// The main window with its crop options, add-text and compression dialogs on fake
+// services, with a known picture on the fake screen.
+struct CropWindows : MainWindowFixture {
+    explicit CropWindows(const QImage &screen) : MainWindowFixture(screen) {}
 
-    explicit CropWindows(const QImage &screen)
-    {
-        fakes.screen.screenSize = screen.size();
-        fakes.screen.picture = screen;
-        form = std::make_unique<TForm1>(fakes.platform);
-        frmcomp = std::make_unique<Tfrmcomp>();
-        frmopt = std::make_unique<TFrmopt>(fakes.platform);
-        frmtext = std::make_unique<TFrmtext>(fakes.platform);
-    }
+    Tfrmcomp *const frmcomp = form->frmcomp.get();
+    TFrmopt *const frmopt = form->Frmopt.get();
+    TFrmtext *const frmtext = form->Frmtext.get();
 
     // Press at down, move through moves, release at up, on the selection copy.
     void drag(QPoint down, const QList<QPoint> &moves, QPoint up)
@@ -89,7 +63,7 @@ struct CropWindows {
                      std::function<void()> inside = {})
     {
         Offered seen;
-        TFrmopt *dialog = frmopt.get();
+        TFrmopt *dialog = frmopt;
         QPointer<QTimer> pending = whenShown(dialog, [&seen, dialog, inside] {
             seen.shown = true;
             seen.image1 = pictureOf(dialog->Image1);

@@ -23,8 +23,8 @@ private slots:
         TFrmtext &d = *w->frmtext;
         QVERIFY(d.Edbox1->text().isEmpty());
         QCOMPARE(checkedIn(&d), (QStringList{"radblack", "radleft", "radmedium", "radtop"}));
-        QCOMPARE(TextSize, kMediumTextSize);
-        QCOMPARE(TextColor, clBlack);
+        QCOMPARE(w->frmtext->TextSize, kMediumTextSize);
+        QCOMPARE(w->frmtext->TextColor, clBlack);
     }
 
     void okTakesTheCheckedColour_data()
@@ -52,7 +52,7 @@ private slots:
             d.findChild<QRadioButton *>(button)->click();
             d.BitBtn2->click();
         });
-        QCOMPARE(TextColor, color);
+        QCOMPARE(w->frmtext->TextColor, color);
     }
 
     void sizesGrowFromSmallToLarge()
@@ -64,7 +64,7 @@ private slots:
                 b->click();
                 d.BitBtn2->click();
             });
-            sizes << TextSize;
+            sizes << w->frmtext->TextSize;
         }
         QVERIFY(sizes[0] > 0);
         QVERIFY(sizes[0] < sizes[1]);
@@ -84,8 +84,8 @@ private slots:
         });
         QCOMPARE(d.result(), int(QDialog::Accepted));
         QCOMPARE(d.Edbox1->text(), QStringLiteral("Holiday 2026"));
-        QCOMPARE(TextSize, kLargeTextSize);
-        QCOMPARE(TextColor, clNavy);
+        QCOMPARE(w->frmtext->TextSize, kLargeTextSize);
+        QCOMPARE(w->frmtext->TextColor, clNavy);
         QCOMPARE(checkedIn(&d), (QStringList{"rad50", "radbot", "radlarge", "radnavy"}));
     }
 
@@ -122,8 +122,8 @@ private slots:
         });
         QVERIFY(!d.isVisible());
         QVERIFY(d.Edbox1->text().isEmpty());
-        QCOMPARE(TextColor, clRed);
-        QCOMPARE(TextSize, kMediumTextSize);
+        QCOMPARE(w->frmtext->TextColor, clRed);
+        QCOMPARE(w->frmtext->TextSize, kMediumTextSize);
         QCOMPARE(checkedIn(&d), (QStringList{"rad25", "radmedium", "radred", "radtop"}));
     }
 
@@ -157,15 +157,15 @@ private slots:
         const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(dir.path()));
         if (editorThere)
-            w->fakes.programs.existing << PaintbrushPath;
+            w->fakes.programs.existing << w->form->PaintbrushPath;
         w->frmopt->findChild<QRadioButton *>(option)->setChecked(true);
         w->form->Image4->assign(makeBitmap(3, 2, 24));
         bool askedLevel = false;
-        whenShown(w->frmcomp.get(), [&] {
+        whenShown(w->frmcomp, [&] {
             askedLevel = true;
             w->frmcomp->Button1->click();
         });
-        w->frmopt->DoCropOption();
+        w->frmopt->DoCropOption(*w->form->Image4, w->form->PaintbrushPath);
         const bool wroteTemp = QFileInfo::exists(QStringLiteral("tempbitm.bmp"));
         QDir::setCurrent(previous);
 

@@ -74,10 +74,10 @@ private slots:
         QCOMPARE(surface->focusRects(), QList<QRect>{QRect(5, 10, 15, 60)});
         sendMouse(surface, QEvent::MouseMove, {90, 70}, Qt::NoButton, Qt::LeftButton);
         QCOMPARE(surface->focusRects(), QList<QRect>{QRect(20, 10, 70, 60)});
-        whenShown(w->frmopt.get(), [this] { w->frmopt->close(); });
+        whenShown(w->frmopt, [this] { w->frmopt->close(); });
         sendMouse(surface, QEvent::MouseButtonRelease, {90, 70}, Qt::LeftButton, Qt::NoButton);
         QVERIFY(surface->focusRects().isEmpty());
-        QVERIFY(!Dragging);
+        QVERIFY(!w->form->selection().Dragging);
     }
 
     void directionMessageCutsNothing_data()
@@ -136,7 +136,7 @@ private slots:
         QVERIFY(samePixels(seen.image3, expected));
         QCOMPARE(seen.previewSize, cut.size());
         QVERIFY(samePixels(pictureOf(w->form->Image4), expected));
-        QCOMPARE(w->form->Image4->bitmap()->depth, PictureSlot::displayDepth());
+        QCOMPARE(w->form->Image4->bitmap()->depth, w->form->Image4->displayDepth());
         QCOMPARE(w->fakes.messages.confirmations, QStringList{kCancelText});
         QVERIFY(w->fakes.messages.informations.isEmpty());
     }
@@ -160,7 +160,7 @@ private slots:
         TFrmopt &dialog = *w->frmopt;
         int levelAsked = 0;
         auto answerLevel = [this, &levelAsked] {
-            whenShown(w->frmcomp.get(), [this, &levelAsked] {
+            whenShown(w->frmcomp, [this, &levelAsked] {
                 ++levelAsked;
                 w->frmcomp->Button1->click();
             });

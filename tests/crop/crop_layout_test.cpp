@@ -122,13 +122,12 @@ private slots:
     void frmoptMatchesItsLayout()
     {
         QFETCH(int, index);
-        checkRow(w->frmopt.get(), kFrmoptLayout[index]);
+        checkRow(w->frmopt, kFrmoptLayout[index]);
     }
 
     void frmoptWindow()
     {
         TFrmopt &d = *w->frmopt;
-        QCOMPARE(Frmopt, &d);
         QCOMPARE(d.windowTitle(), QStringLiteral("Glimmora (Save an area)"));
         QCOMPARE(d.font().pixelSize(), 11);
         QVERIFY(d.windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -187,13 +186,12 @@ private slots:
     void frmtextMatchesItsLayout()
     {
         QFETCH(int, index);
-        checkRow(w->frmtext.get(), kFrmtextLayout[index]);
+        checkRow(w->frmtext, kFrmtextLayout[index]);
     }
 
     void frmtextWindow()
     {
         TFrmtext &d = *w->frmtext;
-        QCOMPARE(Frmtext, &d);
         QCOMPARE(d.windowTitle(), QStringLiteral("Glimmora - Add Some Text"));
         QCOMPARE(d.font().pixelSize(), 16);
         QCOMPARE(d.Edbox1->maxLength(), 75);

@@ -53,7 +53,7 @@ private slots:
             dialog.cmdtext->click();
             stamped = pictureOf(dialog.Image1);
             dialog.findChild<QRadioButton *>(option)->click();
-            whenShown(w->frmcomp.get(), [this] {
+            whenShown(w->frmcomp, [this] {
                 w->frmcomp->RadioButton5->click();
                 w->frmcomp->Button1->click();
             });

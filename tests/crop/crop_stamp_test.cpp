@@ -96,7 +96,7 @@ private slots:
         offer(greyCrop(crop.width(), crop.height()));
         const QByteArray s = start.toLatin1(), p = place.toLatin1();
         const QImage stamped = stamp(QStringLiteral("Wg"), {s.constData(), p.constData(), "radsmall"});
-        QCOMPARE(QPoint(TextX, TextY), at);
+        QCOMPARE(QPoint(w->frmopt->TextX, w->frmopt->TextY), at);
         // The white cell starts exactly there; its top row is blank above the glyphs.
         const QRect box = changedArea(stamped, unmarked());
         QCOMPARE(box.topLeft(), at);
@@ -144,7 +144,7 @@ private slots:
         for (const char *size : {"radsmall", "radmedium", "radlarge"}) {
             offer(greyCrop(300, 80));
             heights << changedArea(stamp(QStringLiteral("Xy"), {size}), unmarked()).height();
-            QFontMetrics metrics(makeFont({"MS Sans Serif", pointsToPixels(TextSize, screenPixelsPerInch())}));
+            QFontMetrics metrics(makeFont({"MS Sans Serif", pointsToPixels(w->frmtext->TextSize, screenPixelsPerInch())}));
             QCOMPARE(heights.last(), metrics.height());
         }
         QVERIFY(heights[0] < heights[1]);
@@ -157,7 +157,7 @@ private slots:
         const int fullHeight = changedArea(stamp(QStringLiteral("Low"), {"radbot", "radlarge"}), unmarked()).height();
         offer(greyCrop(200, 20));
         const QImage stamped = stamp(QStringLiteral("Low"), {"radbot", "radlarge"});
-        QCOMPARE(TextY, -10);
+        QCOMPARE(w->frmopt->TextY, -10);
         const QRect box = changedArea(stamped, unmarked());
         QCOMPARE(box.top(), 0);
         QCOMPARE(box.height(), fullHeight - 10);
@@ -168,7 +168,7 @@ private slots:
     {
         offer(greyCrop(40, 40));
         const QImage stamped = stamp(QStringLiteral("A line far too long for this crop"), {"rad75"});
-        QCOMPARE(TextX, 30);
+        QCOMPARE(w->frmopt->TextX, 30);
         const QRect box = changedArea(stamped, unmarked());
         QCOMPARE(box.left(), 30);
         QCOMPARE(box.right(), 39);

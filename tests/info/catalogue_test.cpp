@@ -2,9 +2,9 @@
 // download buttons and the addresses handed to the desktop.
 #include "core/Colors.h"
 #include "app/TForm1.h"
-#include "fakes/FakePlatform.h"
+#include "support/MainWindowFixture.h"
 #include "widgets/GlyphButton.h"
-#include "info/ModalDriver.h"
+#include "support/ModalDriver.h"
 #include "info/TFrmdownld.h"
 #include "info/WindowCheck.h"
 
@@ -51,23 +51,23 @@ QList<TColor> all(TColor c) { return QList<TColor>(int(std::size(kEntries)), c);
 
 class CatalogueTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<FakePlatform> fakes;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindowFixture> world;
+    FakePlatform *fakes = nullptr;
+    TForm1 *form = nullptr;
 
 private slots:
     void init()
     {
-        fakes = std::make_unique<FakePlatform>();
-        fakes->screen.picture = QImage(fakes->screen.screenSize, QImage::Format_RGB32);
-        form = std::make_unique<TForm1>(fakes->platform);
+        world = std::make_unique<MainWindowFixture>(QImage(QSize(64, 48), QImage::Format_RGB32));
+        fakes = &world->fakes;
+        form = world->form.get();
         form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(form));
     }
 
     void cleanup()
     {
-        form.reset();
-        fakes.reset();
+        world.reset();
     }
 
     void catalogueMatchesItsLayout()
@@ -76,7 +76,7 @@ private slots:
         whenModal([&](QWidget *w) {
             auto *d = qobject_cast<TFrmdownld *>(w);
             QVERIFY(d);
-            QCOMPARE(d->parentWidget(), form.get());
+            QCOMPARE(d->parentWidget(), form);
             QCOMPARE(d->windowTitle(), QStringLiteral("More Software"));
             QTRY_COMPARE(d->frameGeometry(), QRect(71, -9, 458, 462));
             QCOMPARE(d->color(), RGB(175, 175, 153));

@@ -2,8 +2,8 @@
 // of them is new at every use.
 #include "core/Colors.h"
 #include "app/TForm1.h"
-#include "fakes/FakePlatform.h"
-#include "info/ModalDriver.h"
+#include "support/MainWindowFixture.h"
+#include "support/ModalDriver.h"
 #include "info/TFrmtext2.h"
 #include "info/Tfrmdisc.h"
 #include "info/WindowCheck.h"
@@ -47,26 +47,23 @@ QStringList memoLines(const QPlainTextEdit *memo) { return memo->toPlainText().s
 
 class ReadMeAboutTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<FakePlatform> fakes;
-    std::unique_ptr<TForm1> form;
-    std::unique_ptr<Tfrmdisc> disc;
+    std::unique_ptr<MainWindowFixture> world;
+    FakePlatform *fakes = nullptr;
+    TForm1 *form = nullptr;
 
 private slots:
     void init()
     {
-        fakes = std::make_unique<FakePlatform>();
-        fakes->screen.picture = QImage(fakes->screen.screenSize, QImage::Format_RGB32);
-        form = std::make_unique<TForm1>(fakes->platform);
-        disc = std::make_unique<Tfrmdisc>(fakes->platform);
+        world = std::make_unique<MainWindowFixture>(QImage(QSize(64, 48), QImage::Format_RGB32));
+        fakes = &world->fakes;
+        form = world->form.get();
         form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(form));
     }
 
     void cleanup()
     {
-        disc.reset();
-        form.reset();
-        fakes.reset();
+        world.reset();
     }
 
     void readMeMatchesItsLayout()
@@ -77,7 +74,7 @@ private slots:
             auto *d = qobject_cast<TFrmtext2 *>(w);
             QVERIFY(d);
             seen = d;
-            QCOMPARE(d->parentWidget(), form.get());
+            QCOMPARE(d->parentWidget(), form);
             QCOMPARE(d->windowTitle(), QStringLiteral("Advantages of Glimmora"));
             // A window manager adds its frame a moment after the window appears.
             QTRY_COMPARE(d->frameGeometry(), QRect(26, 10, 536, 432));
@@ -127,11 +124,10 @@ private slots:
 
     void aboutMatchesItsLayout()
     {
-        QCOMPARE(frmdisc, disc.get());
         bool checked = false;
         whenModal([&](QWidget *w) {
-            QCOMPARE(w, disc.get());
-            Tfrmdisc *d = disc.get();
+            QCOMPARE(w, form->frmdisc.get());
+            Tfrmdisc *d = form->frmdisc.get();
             QCOMPARE(d->windowTitle(), QStringLiteral("Glimmora "));
             QVERIFY(d->windowFlags() & Qt::FramelessWindowHint);
             QCOMPARE(d->size(), QSize(514, 336));
@@ -176,7 +172,7 @@ private slots:
         });
         form->Button1->click();
         QVERIFY(checked);
-        QVERIFY(!disc->isVisible());
+        QVERIFY(!form->frmdisc->isVisible());
     }
 
     void aboutIsTheSameWindowEveryTime()
@@ -186,20 +182,20 @@ private slots:
         int uses = 0;
         for (int use = 0; use < 2; ++use) {
             whenModal([&](QWidget *w) {
-                QCOMPARE(w, disc.get());
+                QCOMPARE(w, form->frmdisc.get());
                 if (use == 0) {
-                    disc->move(moved);
-                    pressKey(disc.get(), Qt::Key_Escape); // no cancel button: nothing happens
-                    QVERIFY(disc->isVisible());
-                    disc->Button1->click();
+                    form->frmdisc->move(moved);
+                    pressKey(form->frmdisc.get(), Qt::Key_Escape); // no cancel button: nothing happens
+                    QVERIFY(form->frmdisc->isVisible());
+                    form->frmdisc->Button1->click();
                 } else {
-                    QCOMPARE(disc->pos(), moved);
-                    pressKey(disc.get(), Qt::Key_Return); // "Return" has the focus
+                    QCOMPARE(form->frmdisc->pos(), moved);
+                    pressKey(form->frmdisc.get(), Qt::Key_Return); // "Return" has the focus
                 }
                 ++uses;
             });
             form->Button1->click();
-            QVERIFY(!disc->isVisible());
+            QVERIFY(!form->frmdisc->isVisible());
         }
         QCOMPARE(uses, 2);
     }

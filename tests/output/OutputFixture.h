@@ -2,11 +2,11 @@
 // commands meet them, plus helpers that answer the compression dialog like a user.
 #pragma once
 
-#include "app/TForm1.h"
-#include "fakes/FakePlatform.h"
-#include "output/Output.h"
+#include "output/ImageOutput.h"
 #include "output/TestPictures.h"
 #include "output/Tfrmcomp.h"
+#include "support/MainWindowFixture.h"
+#include "support/ModalDriver.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -17,34 +17,24 @@
 #include <functional>
 #include <memory>
 
-struct OutputWorld {
-    explicit OutputWorld(Platform *platform = nullptr)
-    {
-        fakes.screen.picture = captureLikePicture(64, 48);
-        form = std::make_unique<TForm1>(platform ? *platform : fakes.platform);
-        comp = std::make_unique<Tfrmcomp>();
-    }
+// The main window on fake services with a capture-like picture on the fake screen, or on
+// a platform of the test's own.
+struct OutputWorld : MainWindowFixture {
+    OutputWorld() : MainWindowFixture(captureLikePicture(64, 48)) {}
+    explicit OutputWorld(Platform &platform) : MainWindowFixture(platform) {}
     ~OutputWorld() { QDir::setCurrent(startDir); }
 
     // Puts a picture into the working image, as a capture would.
     void setPicture(const Bitmap &bitmap) { form->Image1->assign(bitmap); }
 
     QString startDir = QDir::currentPath();
-    FakePlatform fakes;
-    std::unique_ptr<TForm1> form;
-    std::unique_ptr<Tfrmcomp> comp;
 };
 
 // Once the compression dialog is up, runs what the user does in it. The dialog is modal,
 // so this has to be arranged before the command that shows it.
-inline void whenCompressionDialogShows(std::function<void(Tfrmcomp *)> user, int triesLeft = 500)
+inline void whenCompressionDialogShows(std::function<void(Tfrmcomp *)> user)
 {
-    QTimer::singleShot(10, [user, triesLeft] {
-        if (frmcomp && frmcomp->isVisible() && QApplication::activeModalWidget() == frmcomp)
-            user(frmcomp);
-        else if (triesLeft > 0)
-            whenCompressionDialogShows(user, triesLeft - 1);
-    });
+    whenModal<Tfrmcomp>(std::move(user));
 }
 
 // Picks a level with the mouse and presses OK.

@@ -25,7 +25,6 @@ private slots:
         Bitmap picture;
         picture.pixels = captureLikePicture(97, 61, 5);
         world->setPicture(picture);
-        LastFileName.clear();
     }
     void cleanup()
     {
@@ -53,11 +52,11 @@ private slots:
         chooseLevel(name.constData());
         world->form->cmdjpeg->click();
         QCOMPARE(world->fakes.messages.errors, QStringList());
-        QCOMPARE(JpegQuality, level);
+        QCOMPARE(world->form->output().JpegQuality, level);
         const QByteArray expected = encodeJpeg(capture(), level).bytes;
         QCOMPARE(readAll(path("first.jpg")), expected);
         QCOMPARE(std::get<JpegData>(world->form->Image2->graphic()).bytes, expected);
-        QCOMPARE(LastFileName, path("first.jpg"));
+        QCOMPARE(world->form->output().LastFileName, path("first.jpg"));
 
         // Next time the dialog offers the same level; leaving by the close box goes on.
         QString offered;
@@ -90,7 +89,7 @@ private slots:
     void cancelledSaveWritesNothing()
     {
         QFETCH(bool, jpeg);
-        LastFileName = QStringLiteral("earlier.bmp");
+        world->form->output().LastFileName = QStringLiteral("earlier.bmp");
         QDir::setCurrent(dir->path());
         if (jpeg) {
             chooseLevel("RadioButton2");
@@ -102,7 +101,7 @@ private slots:
         }
         QCOMPARE(int(world->fakes.saveDialogs.calls.size()), 1);
         QCOMPARE(filesIn(dir->path()), QStringList());
-        QCOMPARE(LastFileName, QStringLiteral("earlier.bmp"));
+        QCOMPARE(world->form->output().LastFileName, QStringLiteral("earlier.bmp"));
         QCOMPARE(world->fakes.messages.errors, QStringList());
     }
 
@@ -116,7 +115,7 @@ private slots:
         world->form->cmdbitm->click();
         QCOMPARE(world->fakes.messages.errors, QStringList());
         QCOMPARE(readAll(target), encodeBitmapFile(capture()));
-        QCOMPARE(LastFileName, target);
+        QCOMPARE(world->form->output().LastFileName, target);
         QCOMPARE(QDir::currentPath(), path("pictures"));
         QCOMPARE(dialogs.calls[0].fileName, QStringLiteral("*.bmp"));
         QCOMPARE(dialogs.calls[1].fileName, target);
@@ -213,7 +212,7 @@ private slots:
                  QStringList{QStringLiteral("Cannot create file %1.").arg(target)});
         QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("folder")});
-        QCOMPARE(LastFileName, target);
+        QCOMPARE(world->form->output().LastFileName, target);
     }
 };
 

@@ -46,7 +46,6 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(int, fontHeight);
         Tfrmcomp dialog;
-        QCOMPARE(frmcomp, &dialog);
         QCOMPARE(dialog.objectName(), QStringLiteral("frmcomp"));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Glimmora JPEG Compression Level"));
         QWidget *control = dialog.findChild<QWidget *>(name);
@@ -92,7 +91,9 @@ private slots:
     {
         QFETCH(QString, way);
         QFETCH(int, level);
-        Tfrmcomp dialog;
+        OutputWorld world;
+        ImageOutput &output = world.form->output();
+        const Tfrmcomp &dialog = *world.form->frmcomp;
         whenCompressionDialogShows([way, level](Tfrmcomp *d) {
             QRadioButton *radio = level == 25 ? d->RadioButton2 : level == 50 ? d->RadioButton3 : d->RadioButton5;
             QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
@@ -103,13 +104,13 @@ private slots:
             else
                 d->close();
         });
-        AskCompression();
+        output.AskCompression();
         QVERIFY(!dialog.isVisible());
-        QCOMPARE(JpegQuality, level);
+        QCOMPARE(output.JpegQuality, level);
         // Shown again, it still offers that level.
         whenCompressionDialogShows([](Tfrmcomp *d) { d->close(); });
-        AskCompression();
-        QCOMPARE(JpegQuality, level);
+        output.AskCompression();
+        QCOMPARE(output.JpegQuality, level);
     }
 };
 

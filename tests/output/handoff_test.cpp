@@ -53,7 +53,7 @@ class HandoffTest : public QObject {
     Bitmap capture() const { return *world->form->Image1->bitmap(); }
     void start(Platform *platform = nullptr)
     {
-        world = std::make_unique<OutputWorld>(platform);
+        world = platform ? std::make_unique<OutputWorld>(*platform) : std::make_unique<OutputWorld>();
         Bitmap picture;
         picture.pixels = captureLikePicture(45, 33, 9);
         world->setPicture(picture);
@@ -77,8 +77,8 @@ private slots:
                           fakes.messages, fakes.printer};
         start(&platform);
         const QString folder = path("editor's folder; $(touch pwned) & `x`");
-        PaintbrushPath = makeFakeEditor(folder);
-        QVERIFY(!PaintbrushPath.isEmpty());
+        world->form->PaintbrushPath = makeFakeEditor(folder);
+        QVERIFY(!world->form->PaintbrushPath.isEmpty());
         world->form->cmdpass->click();
         QCOMPARE(fakes.messages.errors, QStringList());
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(folder + QStringLiteral("/record")), 10000);
@@ -93,20 +93,20 @@ private slots:
     void editorIsLookedForAtEveryUse()
     {
         start();
-        PaintbrushPath = path("windows/pbrush");
+        QString &editor = world->form->PaintbrushPath;
+        editor = path("windows/pbrush");
         world->form->cmdpass->click();
         QCOMPARE(world->fakes.messages.informations, QStringList{QString::fromLatin1(kNotFound)});
         QVERIFY(world->fakes.programs.starts.empty());
         QCOMPARE(filesIn(dir->path()), QStringList());
 
         // Installed while the program runs: the next hand-off finds it.
-        QDir(dir->path()).mkdir(QStringLiteral("windows"));
-        QVERIFY(writeAllTo(PaintbrushPath, "editor"));
+        world->fakes.programs.existing << editor;
         world->form->cmdpass->click();
         QCOMPARE(world->fakes.messages.informations.size(), 1);
         QCOMPARE(int(world->fakes.programs.starts.size()), 1);
         const FakePrograms::Start &started = world->fakes.programs.starts[0];
-        QCOMPARE(started.program, PaintbrushPath);
+        QCOMPARE(started.program, editor);
         QCOMPARE(started.args, QStringList{QStringLiteral("tempbitm.bmp")});
         QCOMPARE(started.workingDirectory, dir->path());
         QCOMPARE(readAll(path("tempbitm.bmp")), encodeBitmapFile(capture()));
@@ -115,8 +115,8 @@ private slots:
     void temporaryFileFollowsTheFolderOfTheLastSave()
     {
         start();
-        PaintbrushPath = QStringLiteral("/editor");
-        world->fakes.programs.existing << PaintbrushPath;
+        world->form->PaintbrushPath = QStringLiteral("/editor");
+        world->fakes.programs.existing << world->form->PaintbrushPath;
         QDir(dir->path()).mkdir(QStringLiteral("elsewhere"));
         world->fakes.saveDialogs.answers = {path("elsewhere/shot.bmp")};
         world->form->cmdbitm->click();
@@ -128,8 +128,8 @@ private slots:
     void linkAtTheTemporaryNameIsReplacedNotFollowed()
     {
         start();
-        PaintbrushPath = QStringLiteral("/editor");
-        world->fakes.programs.existing << PaintbrushPath;
+        world->form->PaintbrushPath = QStringLiteral("/editor");
+        world->fakes.programs.existing << world->form->PaintbrushPath;
         QVERIFY(writeAllTo(path("precious.txt"), "keep me"));
         QVERIFY(QFile::link(path("precious.txt"), path("tempbitm.bmp")));
         world->form->cmdpass->click();
@@ -143,8 +143,8 @@ private slots:
     {
         start();
         world->setPicture(makeBitmap(0, 0, 24));
-        PaintbrushPath = QStringLiteral("/editor");
-        world->fakes.programs.existing << PaintbrushPath;
+        world->form->PaintbrushPath = QStringLiteral("/editor");
+        world->fakes.programs.existing << world->form->PaintbrushPath;
         world->form->cmdpass->click();
         QVERIFY(QFileInfo::exists(path("tempbitm.bmp")));
         QCOMPARE(QFileInfo(path("tempbitm.bmp")).size(), 0);
@@ -164,8 +164,8 @@ private slots:
         QFETCH(QString, how);
         QFETCH(QString, error);
         start();
-        PaintbrushPath = QStringLiteral("/editor");
-        world->fakes.programs.existing << PaintbrushPath;
+        world->form->PaintbrushPath = QStringLiteral("/editor");
+        world->fakes.programs.existing << world->form->PaintbrushPath;
         const QString here = path("here");
         QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("here")));
         QByteArray mountPoint = QFile::encodeName(here);

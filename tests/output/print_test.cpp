@@ -1,7 +1,7 @@
 // "Print" through the real printer layer to a print server started for the test
 // (tests/output/with-cups): the job that arrives, and the failure without a printer.
 #include "app/TForm1.h"
-#include "fakes/FakePlatform.h"
+#include "support/FakePlatform.h"
 #include "output/TestPictures.h"
 #include "platform/DesktopPrinter.h"
 #include "support/RootPicture.h"

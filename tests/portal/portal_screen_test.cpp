@@ -2,8 +2,8 @@
 // private session bus: what a capture holds, what becomes of the portal's file, and
 // what the user is told when the desktop refuses or stays silent.
 #include "app/TForm1.h"
-#include "fakes/FakePlatform.h"
-#include "fakes/FakePortal.h"
+#include "support/FakePlatform.h"
+#include "support/FakePortal.h"
 #include "platform/PortalScreen.h"
 #include "support/PrivateBus.h"
 #include "support/RootPicture.h"
@@ -228,7 +228,7 @@ private slots:
         portal->picture = makePattern(size + QSize(16, 16), 9);
 
         TForm1 form(platform);
-        QCOMPARE(QSize(ScreenWidth, ScreenHeight), size);
+        QCOMPARE(QSize(form.ScreenWidth, form.ScreenHeight), size);
         QVERIFY(samePixels(picture(form.Image1), portal->picture.copy(QRect(QPoint(), size))));
         QVERIFY(samePixels(picture(form.Image3), picture(form.Image1)));
 

@@ -5,7 +5,6 @@
 #include "platform/Platform.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QImage>
 #include <QSet>
 #include <QStringList>
@@ -61,17 +60,14 @@ public:
     };
     std::vector<Start> starts;
     QStringList opened;
-    QSet<QString> existing; // paths that exist besides real files
+    QSet<QString> existing; // the paths that exist
 
     void start(const QString &program, const QStringList &args) override
     {
         starts.push_back({program, args, QDir::currentPath()});
     }
     void openAddress(const QString &address) override { opened << address; }
-    bool fileExists(const QString &path) override
-    {
-        return existing.contains(path) || QFileInfo(path).isFile();
-    }
+    bool fileExists(const QString &path) override { return existing.contains(path); }
 };
 
 class FakeSaveDialogs : public SaveDialogs {

@@ -1,6 +1,6 @@
 // A desktop portal of the test's own: answers Screenshot requests on a private bus with a
 // known picture, a refusal or silence, and records what it was asked.
-#include "fakes/FakePortal.h"
+#include "support/FakePortal.h"
 
 #include <QBuffer>
 #include <QFile>

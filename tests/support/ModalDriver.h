@@ -9,14 +9,36 @@
 #include <QWidget>
 #include <functional>
 
-// Runs action on the modal window as soon as it is on the screen. Call it just before
-// the command that opens the window.
-inline void whenModal(std::function<void(QWidget *)> action)
+// Runs act as soon as window is on the screen, from inside whatever loop is spinning
+// then (a modal dialog's exec() included). Deleting the returned timer calls it off.
+inline QPointer<QTimer> whenShown(QWidget *window, std::function<void()> act)
+{
+    auto *timer = new QTimer(window);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, window, act] {
+        if (!window->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act();
+    });
+    timer->start(5);
+    return timer;
+}
+
+// Runs action on the modal window as soon as one of the kind Window is on the screen
+// (any modal window for QWidget). Call it just before the command that opens the window.
+template <class T>
+struct NotDeduced {
+    using type = T;
+};
+
+template <class Window = QWidget>
+void whenModal(std::function<void(typename NotDeduced<Window>::type *)> action)
 {
     auto *poll = new QTimer;
     poll->setInterval(5);
     QObject::connect(poll, &QTimer::timeout, [poll, action] {
-        QWidget *window = QApplication::activeModalWidget();
+        auto *window = qobject_cast<Window *>(QApplication::activeModalWidget());
         if (!window || !window->isVisible())
             return;
         poll->stop();

@@ -1,0 +1,33 @@
+// Test support: the main window, with the run-long dialogs it owns, on fake desktop
+// services; the screen is a fake one showing a known picture, or a real one.
+#pragma once
+
+#include "app/TForm1.h"
+#include "support/FakePlatform.h"
+
+#include <QImage>
+#include <memory>
+
+struct MainWindowFixture {
+    // A fake screen of picture's size showing picture.
+    explicit MainWindowFixture(const QImage &picture) : platform(fakes.platform)
+    {
+        fakes.screen.screenSize = picture.size();
+        fakes.screen.picture = picture;
+        form = std::make_unique<TForm1>(platform);
+    }
+    // The fakes around a real screen.
+    explicit MainWindowFixture(Screen &screen) : platform(fakes.withScreen(screen))
+    {
+        form = std::make_unique<TForm1>(platform);
+    }
+    // Another platform altogether (real printer, real programs...).
+    explicit MainWindowFixture(Platform &other) : platform(other)
+    {
+        form = std::make_unique<TForm1>(platform);
+    }
+
+    FakePlatform fakes;
+    Platform platform;
+    std::unique_ptr<TForm1> form;
+};
