@@ -47,6 +47,9 @@ void TForm1::OrderSelection()
 void TForm1::Image3MouseDown(int x, int y)
 {
     AreaSelection &s = m_selection;
+    // A second button pressed during a drag starts a new band: the one drawn goes first.
+    if (s.Dragging)
+        Image3->drawFocusRect(bandPixels(s.SelRect));
     s.Dragging = true;
     s.DownPoint = QPoint(x, y);
     s.SelRect = {x, y, x, y};

@@ -80,6 +80,32 @@ private slots:
         QVERIFY(!w->form->selection().Dragging);
     }
 
+    // A second button pressed while the first is held starts a new band: the band drawn
+    // goes first, and nothing of it is left for the next area mode.
+    void aSecondPressStartsAFreshBand()
+    {
+        TForm1 &form = *w->form;
+        form.cmdareaClick();
+        PictureSlot *surface = form.Image3;
+        sendMouse(surface, QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(surface, QEvent::MouseMove, {300, 200}, Qt::NoButton, Qt::LeftButton);
+        QCOMPARE(surface->focusRects(), QList<QRect>{QRect(100, 100, 200, 100)});
+        sendMouse(surface, QEvent::MouseButtonPress, {300, 200}, Qt::RightButton, Qt::LeftButton | Qt::RightButton);
+        QCOMPARE(surface->focusRects(), QList<QRect>{QRect(300, 200, 0, 0)});
+        QImage offered;
+        whenShown(w->frmopt, [this, &offered] {
+            offered = pictureOf(w->frmopt->Image1);
+            w->frmopt->close();
+        });
+        sendMouse(surface, QEvent::MouseButtonRelease, {300, 200}, Qt::RightButton, Qt::LeftButton);
+        QVERIFY(surface->focusRects().isEmpty());
+        QVERIFY(offered.isNull()); // a crop of no pixels
+
+        form.cmdareaClick();
+        QVERIFY(form.Image3->focusRects().isEmpty());
+        QVERIFY(samePixels(pictureOf(form.Image3), screen));
+    }
+
     void directionMessageCutsNothing_data()
     {
         QTest::addColumn<QPoint>("down");
