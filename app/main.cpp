@@ -17,7 +17,7 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     // The classic style draws the group frames and 3-D buttons this grey layout is made for.
     QApplication::setStyle(QStringLiteral("Windows"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/org.glimmora.Glimmora.svg")));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/org.glimmora.Glimmora.png")));
 
     const std::unique_ptr<Screen> screen = makeScreen();
     DesktopSystemDirectory systemDirectory;

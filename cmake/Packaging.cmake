@@ -3,6 +3,7 @@
 include(GNUInstallDirs)
 
 set(GLIMMORA_APP_ID org.glimmora.Glimmora)
+set(GLIMMORA_PACKAGE glimmora)
 set(GLIMMORA_MAINTAINER "The Glimmora developers <glimmora@example.org>"
     CACHE STRING "Maintainer named in the Debian package")
 
@@ -13,9 +14,36 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/${GLIMMORA_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/${GLIMMORA_APP_ID}.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+foreach(size IN LISTS GLIMMORA_ICON_SIZES)
+  install(FILES ${GLIMMORA_ICON_DIR}/${size}x${size}/apps/${GLIMMORA_APP_ID}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+
+# The manual page and the Debian changelog go out compressed the way Debian compresses
+# them (gzip -9n: no name, no time stamp, so the same text makes the same bytes); the
+# copyright file says what the program is licensed under, in Debian's machine-readable
+# form.
+find_program(GZIP_PROGRAM gzip REQUIRED)
+set(compressed "")
+foreach(pair IN ITEMS "doc/glimmora.1|glimmora.1.gz" "cmake/debian/changelog|changelog.Debian.gz")
+  string(REPLACE "|" ";" pair "${pair}")
+  list(GET pair 0 source)
+  list(GET pair 1 target)
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/doc/${target}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/doc
+                     COMMAND sh -c "\"$0\" -9n -c \"$1\" > \"$2\"" ${GZIP_PROGRAM}
+                             ${PROJECT_SOURCE_DIR}/${source} ${PROJECT_BINARY_DIR}/doc/${target}
+                     DEPENDS ${PROJECT_SOURCE_DIR}/${source}
+                     COMMENT "Compressing ${source}" VERBATIM)
+  list(APPEND compressed ${PROJECT_BINARY_DIR}/doc/${target})
+endforeach()
+add_custom_target(glimmora_docs ALL DEPENDS ${compressed})
+install(FILES ${PROJECT_BINARY_DIR}/doc/glimmora.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian/copyright ${PROJECT_BINARY_DIR}/doc/changelog.Debian.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${GLIMMORA_PACKAGE})
 
 set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME glimmora)
+set(CPACK_PACKAGE_NAME ${GLIMMORA_PACKAGE})
 set(CPACK_PACKAGE_VENDOR "The Glimmora developers")
 set(CPACK_PACKAGE_CONTACT "${GLIMMORA_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "capture the screen and work with the picture")
@@ -26,13 +54,18 @@ hand it to an image editor or print it. On Wayland desktops it reads the
 screen through the desktop portal.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The first Debian revision of the upstream version; cmake/debian/changelog names the same.
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the program links come from dpkg-shlibdeps; what it only loads or talks
 # to at run time is named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The faces the windows are laid out for (the layout's font names resolve to them).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-terminus-otb")
+# The faces the windows are laid out for (the layout's font names resolve to them), and
+# the cursor library Qt's X11 platform plugin opens at start-up for the cursor theme.
+# The windows' icon is a PNG, which Qt reads without any plugin.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-terminus-otb, libxcursor1")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-desktop-portal, qt6-wayland")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups, kolourpaint")
+# The paint programs the window hands pictures to, in the order it looks for them.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups, kolourpaint | pinta | gimp | mtpaint | drawing")
 include(CPack)
