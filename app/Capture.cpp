@@ -3,6 +3,16 @@
 
 void TForm1::CaptureScreen()
 {
+    // A monitor plugged in or out, or a new resolution: the working image and the area
+    // surface take the primary screen's size as it is now.
+    const QSize screen = m_platform.screen.size();
+    if (screen != QSize(ScreenWidth, ScreenHeight)) {
+        ScreenWidth = screen.width();
+        ScreenHeight = screen.height();
+        Image3->clear();
+        Image1->clear();
+        Image1->setPixelSize(ScreenWidth, ScreenHeight);
+    }
     // The selection copy is replaced below anyway; letting go of it first means the
     // working image does not share its pixels, so the capture reuses them in place.
     const bool shared = Image3->bitmap() && Image1->bitmap()
