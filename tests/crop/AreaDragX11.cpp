@@ -134,6 +134,56 @@ private slots:
         QCOMPARE(form.frameGeometry().topLeft(), normalPlace);
     }
 
+    // Area mode again at once after a crop and its confirmation: the surface covers the
+    // screen, not the window that is still settling back to its normal size.
+    void areaModeRightAfterACropCoversTheScreen()
+    {
+        const QRect primary = screen->primaryRect();
+        const QPoint at = primary.topLeft();
+        const QImage root = makePattern(rootSize(), 31);
+        const QImage captured = root.copy(primary);
+        setRootPicture(root);
+        TForm1 form(*platform);
+        TFrmopt &frmopt = *form.Frmopt;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QRect logical = QGuiApplication::primaryScreen()->geometry();
+
+        auto dragAndTakeCrop = [&](QPoint from, QPoint to, QImage &offered) {
+            QTimer poll;
+            connect(&poll, &QTimer::timeout, this, [&] {
+                if (!frmopt.isVisible())
+                    return;
+                poll.stop();
+                offered = slotPicture(frmopt.Image1);
+                frmopt.Button1->click(); // "Cancel and Return", then the confirmation box
+            });
+            xdotool({"mousemove", QString::number(at.x() + from.x()), QString::number(at.y() + from.y())});
+            xdotool({"mousedown", "1"});
+            xdotool({"mousemove", QString::number(at.x() + to.x()), QString::number(at.y() + to.y())});
+            QTRY_COMPARE(form.Image3->focusRects(), QList<QRect>{QRect(from, to - QPoint(1, 1))});
+            poll.start(20);
+            xdotool({"mouseup", "1"});
+            QTRY_VERIFY_WITH_TIMEOUT(!poll.isActive(), 10000);
+        };
+
+        for (int round = 0; round < 3; ++round) {
+            form.cmdarea->click();
+            QTRY_COMPARE(form.frameGeometry(), logical);
+            QTRY_COMPARE(form.Image3->mapToGlobal(QPoint(0, 0)), logical.topLeft());
+            QTest::qWait(200);
+            const QPoint from(100 + 10 * round, 120), to(300, 250 - 20 * round);
+            QImage offered;
+            dragAndTakeCrop(from, to, offered);
+            if (QTest::currentTestFailed())
+                return;
+            QCOMPARE(fakes->messages.confirmations.size(), round + 1);
+            QVERIFY(samePixels(offered, captured.copy(QRect(from, to - QPoint(1, 1)))));
+            QVERIFY(samePixels(slotPicture(form.Image4), captured.copy(QRect(from, to - QPoint(1, 1)))));
+        }
+        QVERIFY(fakes->messages.informations.isEmpty());
+    }
+
     void cleanup()
     {
         platform.reset();
