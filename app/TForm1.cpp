@@ -5,6 +5,7 @@
 #include "widgets/Layout.h"
 #include "core/WindowsDir.h"
 #include "crop/AreaSelection.h"
+#include "output/ClipboardCopy.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -109,6 +110,7 @@ TForm1::TForm1(Platform &platform, QWidget *parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Glimmora (capture and work with screen images)"));
     buildControls();
+    installClipboardCopy(this, [this] { return Image1->bitmap(); });
     placeWhenFirstShown(this, QSize(622, 465));
     FormCreate();
 }

@@ -9,6 +9,7 @@
 #include "crop/TFrmtext.h"
 #include "crop/TextPosition.h"
 #include "crop/TextStamp.h"
+#include "output/ClipboardCopy.h"
 #include "output/Output.h"
 
 #include <QGroupBox>
@@ -93,6 +94,7 @@ TFrmopt::TFrmopt(Platform &platform, QWidget *parent)
     setObjectName(QStringLiteral("Frmopt"));
     setWindowTitle(QString::fromLatin1(kCaption));
     buildControls();
+    installClipboardCopy(this, [this] { return Image1->bitmap(); });
     placeWhenFirstShown(this, kOuterSize);
     FormCreate();
 }
