@@ -5,6 +5,7 @@
 #include "crop/TFrmopt.h"
 #include "crop/TFrmtext.h"
 #include "info/Tfrmdisc.h"
+#include "output/ClipboardCopy.h"
 #include "output/ImageOutput.h"
 #include "output/Tfrmcomp.h"
 #include "resources/CommandTexts.h"
@@ -102,6 +103,7 @@ TForm1::TForm1(Platform &platform, QWidget *parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Glimmora (capture and work with screen images)"));
     buildControls();
+    installClipboardCopy(this, [this] { return Image1->bitmap(); });
     m_placement = placeWhenFirstShown(this, kNormalSize);
     FormCreate();
 

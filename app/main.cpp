@@ -1,5 +1,6 @@
 // Program entry: names the program, builds the desktop services and the run-long
 // windows, and runs the message loop until the main window closes.
+#include "app/CommandLineRun.h"
 #include "app/TForm1.h"
 #include "platform/DesktopDialogs.h"
 #include "platform/DesktopPrinter.h"
@@ -11,6 +12,9 @@
 
 int main(int argc, char *argv[])
 {
+    // Any argument means the command line: nothing of the window is built then.
+    if (argc > 1)
+        return runCommandLine(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Glimmora"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.glimmora.Glimmora"));

@@ -6,6 +6,7 @@
 #include "crop/TFrmtext.h"
 #include "crop/TextPosition.h"
 #include "crop/TextStamp.h"
+#include "output/ClipboardCopy.h"
 #include "output/ImageOutput.h"
 #include "resources/CommandTexts.h"
 #include "widgets/Command.h"
@@ -85,6 +86,7 @@ TFrmopt::TFrmopt(Platform &platform, ImageOutput &output, TFrmtext &frmtext, QWi
     setObjectName(QStringLiteral("Frmopt"));
     setWindowTitle(QString::fromLatin1(kCaption));
     buildControls();
+    installClipboardCopy(this, [this] { return Image1->bitmap(); });
     placeWhenFirstShown(this, kOuterSize);
     FormCreate();
 }

@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +23,20 @@ QByteArray newNameBeside(const QString &path)
                              .arg(info.path(), info.fileName())
                              .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
     return QFile::encodeName(name);
+}
+
+// Gives the new file the target name only if that name is free, in one step; on file
+// systems that cannot do that, a hard link does the same. errno tells why it failed.
+bool moveWithoutReplacing(const QByteArray &from, const QByteArray &to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (::link(from.constData(), to.constData()) != 0)
+        return false;
+    ::unlink(from.constData());
+    return true;
 }
 
 } // namespace
@@ -120,7 +135,7 @@ bool AtomicFile::flush()
     return !m_writeFailed;
 }
 
-std::optional<QString> AtomicFile::commit()
+std::optional<QString> AtomicFile::commit(IfTaken ifTaken)
 {
     if (m_fd < 0)
         return cannotCreateText(m_path);
@@ -132,7 +147,11 @@ std::optional<QString> AtomicFile::commit()
         discard();
         return streamWriteErrorText();
     }
-    if (::rename(m_tempName.constData(), QFile::encodeName(m_path).constData()) != 0) {
+    const QByteArray target = QFile::encodeName(m_path);
+    const bool moved = ifTaken == IfTaken::Replace ? ::rename(m_tempName.constData(), target.constData()) == 0
+                                                   : moveWithoutReplacing(m_tempName, target);
+    if (!moved) {
+        m_nameTaken = errno == EEXIST;
         discard();
         return cannotCreateText(m_path);
     }

@@ -15,6 +15,9 @@
 // write, is left alone and reported.
 class AtomicFile {
 public:
+    // What commit() does when the target name is already taken.
+    enum class IfTaken { Replace, Keep };
+
     explicit AtomicFile(QString path);
     ~AtomicFile();
     AtomicFile(const AtomicFile &) = delete;
@@ -26,8 +29,11 @@ public:
     [[nodiscard]] bool write(const char *data, qint64 size);
     // Flushes, syncs and renames the new file over the target. Returns the failure
     // text: "Stream write error" when bytes could not be stored, "Cannot create file
-    // <path>" when the target could not be replaced.
-    [[nodiscard]] std::optional<QString> commit();
+    // <path>" when the target could not be replaced. With IfTaken::Keep an existing
+    // file at the name, also one made meanwhile by someone else, is never replaced:
+    // the commit fails with "Cannot create file <path>" and nameTaken() tells why.
+    [[nodiscard]] std::optional<QString> commit(IfTaken ifTaken = IfTaken::Replace);
+    bool nameTaken() const { return m_nameTaken; }
 
     const QString &path() const { return m_path; }
 
@@ -40,6 +46,7 @@ private:
     QByteArray m_buffer;
     int m_fd = -1;
     bool m_writeFailed = false;
+    bool m_nameTaken = false;
 };
 
 // Writes bytes to path as one whole file (an empty array gives an empty file).

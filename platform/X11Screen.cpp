@@ -97,6 +97,7 @@ struct X11Screen::State {
     ServerPixelFormat format;
     bool segmentsInUse = false;
     QRect primary; // read once, like the screen size
+    bool ownsConnection = false;
 };
 
 X11Screen::X11Screen() : d(std::make_unique<State>())
@@ -104,7 +105,23 @@ X11Screen::X11Screen() : d(std::make_unique<State>())
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection())
         throw Failure(QStringLiteral("This program needs an X11 display"));
-    d->connection = x11->connection();
+    attach(x11->connection());
+}
+
+X11Screen::X11Screen(const QByteArray &displayName) : d(std::make_unique<State>())
+{
+    xcb_connection_t *c = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        throw Failure(QStringLiteral("This program needs an X11 display"));
+    }
+    d->ownsConnection = true;
+    attach(c);
+}
+
+void X11Screen::attach(xcb_connection_t *connection)
+{
+    d->connection = connection;
     d->registry->connection = d->connection;
     const xcb_setup_t *setup = xcb_get_setup(d->connection);
     const xcb_screen_t *screen = xcb_setup_roots_iterator(setup).data;
@@ -149,6 +166,9 @@ X11Screen::~X11Screen()
     if (d->scratch)
         releaseSegment(d->scratch);
     d->registry->connectionAlive = false;
+    // Segments still held by pictures are detached by the server when we disconnect.
+    if (d->ownsConnection)
+        xcb_disconnect(d->connection);
 }
 
 bool X11Screen::usesSharedMemory() const { return d->shm; }

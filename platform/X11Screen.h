@@ -4,6 +4,7 @@
 
 #include "platform/Platform.h"
 
+#include <QByteArray>
 #include <QRect>
 #include <QVector>
 #include <memory>
@@ -14,6 +15,9 @@ class X11Screen : public Screen {
 public:
     // Uses the connection Qt already has open; the application must run on xcb.
     X11Screen();
+    // Opens a connection of its own to the server named displayName (DISPLAY when
+    // empty), for use without any Qt application. Throws Failure when none is reached.
+    explicit X11Screen(const QByteArray &displayName);
     ~X11Screen() override;
 
     QSize size() override;
@@ -26,6 +30,7 @@ public:
     QRect primaryRect();
 
 private:
+    void attach(xcb_connection_t *connection);
     bool shmRead(unsigned seg, const QRect &area);
     bool grabPlainInto(Bitmap &target, const QRect &area, int stride);
     QVector<QRgb> palette();

@@ -85,6 +85,42 @@ TEST(AtomicFile, LinkAtTheNameIsReplacedNotFollowed)
     EXPECT_EQ(readAll(link), QByteArray("picture"));
 }
 
+TEST(AtomicFile, KeepingATakenNameLeavesTheFileThereAndSaysSo)
+{
+    QTemporaryDir dir;
+    const QString taken = dir.filePath(QStringLiteral("taken.png"));
+    ASSERT_TRUE(writeAllTo(taken, "earlier"));
+    {
+        AtomicFile file(taken);
+        ASSERT_EQ(file.open(), std::nullopt);
+        ASSERT_TRUE(file.write("new", 3));
+        EXPECT_EQ(file.commit(AtomicFile::IfTaken::Keep),
+                  std::optional<QString>(QStringLiteral("Cannot create file ") + taken));
+        EXPECT_TRUE(file.nameTaken());
+    }
+    EXPECT_EQ(readAll(taken), QByteArray("earlier"));
+    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("taken.png")});
+
+    // A name that is taken only after the file was opened is not replaced either.
+    const QString late = dir.filePath(QStringLiteral("late.png"));
+    AtomicFile file(late);
+    ASSERT_EQ(file.open(), std::nullopt);
+    ASSERT_TRUE(file.write("new", 3));
+    ASSERT_TRUE(writeAllTo(late, "someone else's"));
+    EXPECT_NE(file.commit(AtomicFile::IfTaken::Keep), std::nullopt);
+    EXPECT_TRUE(file.nameTaken());
+    EXPECT_EQ(readAll(late), QByteArray("someone else's"));
+
+    const QString free = dir.filePath(QStringLiteral("free.png"));
+    AtomicFile fresh(free);
+    ASSERT_EQ(fresh.open(), std::nullopt);
+    ASSERT_TRUE(fresh.write("new", 3));
+    EXPECT_EQ(fresh.commit(AtomicFile::IfTaken::Keep), std::nullopt);
+    EXPECT_FALSE(fresh.nameTaken());
+    EXPECT_EQ(readAll(free), QByteArray("new"));
+    EXPECT_EQ(entries(dir.path()).size(), 3);
+}
+
 struct RefusalCase {
     const char *name;
     std::function<QString(const QString &dir)> target; // makes the situation, returns the path

@@ -1,0 +1,255 @@
+// The program run from its command line: a capture written to a file, or help, without
+// any window.
+#include "app/CommandLineRun.h"
+
+#include "app/CommandLine.h"
+#include "core/Failure.h"
+#include "output/BitmapWriter.h"
+#include "output/FileWriter.h"
+#include "output/JpegEncoder.h"
+#include "output/PngEncoder.h"
+#include "platform/ScreenFactory.h"
+#include "platform/X11Screen.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcessEnvironment>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <memory>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+namespace {
+
+// Ends the run with status 1 and the message on standard error.
+struct RunFailure {
+    QString message;
+};
+
+void printTo(int fd, const QString &text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    (void)writeAll(fd, bytes.constData(), bytes.size());
+}
+
+// One line on standard error. Messages that come from elsewhere in the program begin
+// with a capital, as a sentence in a message box does; here they follow the name.
+void complain(QString message)
+{
+    if (message.size() > 1 && message[0].isUpper() && message[1].isLower())
+        message[0] = message[0].toLower();
+    printTo(STDERR_FILENO, QStringLiteral("glimmora: %1\n").arg(message));
+}
+
+bool waylandReachable(const QProcessEnvironment &environment)
+{
+    const QString name = environment.value(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-0"));
+    const QString path = name.startsWith(QLatin1Char('/'))
+                             ? name
+                             : environment.value(QStringLiteral("XDG_RUNTIME_DIR")) + QLatin1Char('/') + name;
+    const QByteArray encoded = QFile::encodeName(path);
+    sockaddr_un address{};
+    if (encoded.size() >= int(sizeof(address.sun_path)))
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const bool reached = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    return reached;
+}
+
+bool x11Reachable()
+{
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    const bool reached = !xcb_connection_has_error(c);
+    xcb_disconnect(c);
+    return reached;
+}
+
+// The screen to read. On X11 it is read over a connection of its own, so that no Qt
+// application is started at all; the portal needs a GUI application for the screen's
+// geometry and for the bus.
+struct ScreenAccess {
+    std::unique_ptr<QGuiApplication> application;
+    std::unique_ptr<Screen> screen;
+};
+
+ScreenAccess openDisplay(char *programName)
+{
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString x11Name = environment.value(QStringLiteral("DISPLAY"));
+    ScreenAccess display;
+    if (!isWaylandSession(environment)) {
+        if (x11Name.isEmpty())
+            throw RunFailure{QStringLiteral("no display to capture: DISPLAY is not set")};
+        try {
+            display.screen = std::make_unique<X11Screen>(x11Name.toLocal8Bit());
+        } catch (const Failure &) {
+            throw RunFailure{QStringLiteral("cannot reach the display '%1'").arg(x11Name)};
+        }
+        return display;
+    }
+    // Qt ends the process when its platform cannot start; look before it tries.
+    if (!waylandReachable(environment) && !(!x11Name.isEmpty() && x11Reachable()))
+        throw RunFailure{QStringLiteral("cannot reach the display")};
+    // Qt sees no arguments of ours: its own (-platform, -display) are not options here.
+    static int argc = 1;
+    static char *argv[] = {programName, nullptr};
+    display.application = std::make_unique<QGuiApplication>(argc, argv);
+    display.screen = makeScreen(environment);
+    return display;
+}
+
+void waitFor(double seconds)
+{
+    // In steps, so that no duration overflows however long the wait.
+    using Seconds = std::chrono::duration<double>;
+    while (seconds > 0) {
+        const double step = std::min(seconds, 3600.0);
+        std::this_thread::sleep_for(Seconds(step));
+        seconds -= step;
+    }
+}
+
+Bitmap capture(Screen &screen, const CaptureRequest &request)
+{
+    const QSize size = screen.size();
+    if (size.isEmpty())
+        throw RunFailure{QStringLiteral("the primary screen has no pixels")};
+    if (request.geometry)
+        if (const auto problem = geometryProblem(*request.geometry, size))
+            throw RunFailure{*problem};
+    waitFor(request.delaySeconds);
+    // Not filled first: the read replaces or overwrites every pixel.
+    Bitmap bitmap{QImage(size, formatForDepth(screen.depth())), screen.depth()};
+    if (bitmap.pixels.isNull())
+        throw RunFailure{QStringLiteral("not enough memory for a %1x%2 capture").arg(size.width()).arg(size.height())};
+    try {
+        screen.grab(bitmap);
+    } catch (const Failure &failure) {
+        throw RunFailure{failure.message()};
+    }
+    if (request.geometry)
+        bitmap.pixels = bitmap.pixels.copy(*request.geometry);
+    return bitmap;
+}
+
+QByteArray encode(const Bitmap &bitmap, OutputFormat format, int quality)
+{
+    switch (format) {
+    case OutputFormat::Jpeg: {
+        JpegEncoding encoding = encodeJpeg(bitmap, quality);
+        if (encoding.errorCode)
+            throw RunFailure{jpegErrorText(*encoding.errorCode)};
+        return std::move(encoding.bytes);
+    }
+    case OutputFormat::Bmp:
+        return encodeBitmapFile(bitmap);
+    case OutputFormat::Png:
+        break;
+    }
+    QByteArray png = encodePng(bitmap);
+    if (png.isEmpty())
+        throw RunFailure{QStringLiteral("the capture could not be encoded as PNG")};
+    return png;
+}
+
+// A new file in the folder, named after the time; a name already taken, also by a run
+// that finishes at the same moment, is never replaced.
+void writeIntoFolder(const QString &folder, const QByteArray &bytes)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDir dir(folder);
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        AtomicFile file(dir.filePath(folderFileName(now, attempt)));
+        if (QFileInfo::exists(file.path()))
+            continue;
+        if (auto failure = file.open())
+            throw RunFailure{*failure};
+        if (!file.write(bytes.constData(), bytes.size()))
+            throw RunFailure{streamWriteErrorText()};
+        const auto failure = file.commit(AtomicFile::IfTaken::Keep);
+        if (!failure)
+            return;
+        if (!file.nameTaken())
+            throw RunFailure{*failure};
+    }
+    throw RunFailure{QStringLiteral("no free name for a new file in %1").arg(folder)};
+}
+
+void writeCapture(const OutputTarget &target, const QByteArray &bytes)
+{
+    switch (target.kind) {
+    case OutputTarget::Kind::StandardOutput:
+        // A reader that goes away is a failed write, not a reason to die.
+        std::signal(SIGPIPE, SIG_IGN);
+        if (!writeAll(STDOUT_FILENO, bytes.constData(), bytes.size()))
+            throw RunFailure{QStringLiteral("cannot write to standard output")};
+        return;
+    case OutputTarget::Kind::Folder:
+        writeIntoFolder(target.path, bytes);
+        return;
+    case OutputTarget::Kind::File:
+        if (const auto failure = writeWholeFile(target.path, bytes))
+            throw RunFailure{*failure};
+        return;
+    }
+}
+
+} // namespace
+
+int runCommandLine(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine line = parseCommandLine(arguments);
+    switch (line.action) {
+    case CommandLine::Action::Help:
+        printTo(STDOUT_FILENO, usageText());
+        return kExitSuccess;
+    case CommandLine::Action::Version:
+        printTo(STDOUT_FILENO, versionText());
+        return kExitSuccess;
+    case CommandLine::Action::UsageError:
+        complain(line.error + QStringLiteral(" (see glimmora --help)"));
+        return kExitUsage;
+    case CommandLine::Action::Capture:
+        break;
+    }
+
+    const QString &output = line.capture.output;
+    const bool isFolder = output != QLatin1String("-") && QFileInfo(output).isDir();
+    const auto target = outputTarget(output, isFolder);
+    if (const auto *error = std::get_if<QString>(&target)) {
+        complain(*error + QStringLiteral(" (see glimmora --help)"));
+        return kExitUsage;
+    }
+    try {
+        const ScreenAccess display = openDisplay(argv[0]);
+        const OutputTarget &where = std::get<OutputTarget>(target);
+        const Bitmap bitmap = capture(*display.screen, line.capture);
+        writeCapture(where, encode(bitmap, where.format, line.capture.quality));
+    } catch (const RunFailure &failure) {
+        complain(failure.message);
+        return kExitFailure;
+    } catch (const Failure &failure) {
+        complain(failure.message());
+        return kExitFailure;
+    } catch (const std::bad_alloc &) {
+        complain(QStringLiteral("not enough memory"));
+        return kExitFailure;
+    }
+    return kExitSuccess;
+}

@@ -1,0 +1,233 @@
+// Copying to the clipboard with the keyboard, read back by another program (xclip) as
+// PNG and BMP: the main window's working image, the crop options dialog's stamped crop,
+// and the hand-off to a clipboard manager when the program ends.
+#include "crop/CropTestSupport.h"
+#include "output/TestPictures.h"
+#include "support/ClipboardManager.h"
+#include "support/RootPicture.h"
+
+#include <QClipboard>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs a program while this one's event loop keeps turning, so that it can answer the
+// clipboard requests the program makes.
+Outcome runAlongside(const QString &program, const QStringList &args, int timeoutMs = 30000)
+{
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    process.start(program, args);
+    loop.exec();
+    Outcome outcome;
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+        return outcome;
+    }
+    outcome.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    outcome.out = process.readAllStandardOutput();
+    outcome.err = process.readAllStandardError();
+    return outcome;
+}
+
+QByteArray paste(const char *type)
+{
+    const Outcome o = runAlongside(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                                             QStringLiteral("-t"), QString::fromLatin1(type),
+                                                             QStringLiteral("-o")});
+    return o.status == 0 ? o.out : QByteArray();
+}
+
+// A real key press on the focused window, through the X server.
+void press(const char *keys)
+{
+    QCOMPARE(runAlongside(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(keys)}).status, 0);
+}
+
+// The pixels of PNG or BMP bytes as ImageMagick reads them.
+QImage decodeBytes(const QByteArray &bytes, const char *format)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pasted.") + QString::fromLatin1(format));
+    if (!writeAllTo(path, bytes))
+        return {};
+    const QByteArray size = runTool(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%w %h"), path});
+    const QList<QByteArray> parts = size.split(' ');
+    if (parts.size() != 2)
+        return {};
+    const int width = parts[0].toInt();
+    const int height = parts[1].toInt();
+    const QByteArray rgb = runTool(QStringLiteral("convert"), {path, QStringLiteral("-depth"), QStringLiteral("8"),
+                                                               QStringLiteral("rgb:-")});
+    if (width <= 0 || rgb.size() != qsizetype(width) * height * 3)
+        return {};
+    QImage image(width, height, QImage::Format_RGB32);
+    const auto *p = reinterpret_cast<const uchar *>(rgb.constData());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x, p += 3)
+            image.setPixel(x, y, qRgb(p[0], p[1], p[2]));
+    return image;
+}
+
+// Both offered types, read by another program, hold exactly picture.
+void checkPasted(const QImage &picture, int depth)
+{
+    const QByteArray targets = paste("TARGETS");
+    QVERIFY2(targets.contains("image/png") && targets.contains("image/bmp"), targets.constData());
+    QVERIFY2(!targets.contains("image/jpeg"), "a lossy type is offered");
+    const QByteArray png = paste("image/png");
+    QVERIFY(png.startsWith("\x89PNG\r\n\x1a\n"));
+    QVERIFY(samePixels(decodeBytes(png, "png"), picture));
+    const QByteArray bmp = paste("image/bmp");
+    QVERIFY(bmp.startsWith("BM"));
+    QCOMPARE(int(quint8(bmp[28]) | quint8(bmp[29]) << 8), depth);
+    QVERIFY(samePixels(decodeBytes(bmp, "bmp"), picture));
+}
+
+void showActive(QWidget *window)
+{
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+} // namespace
+
+class ClipboardTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        // Something else on the clipboard first, so that a copy that did not happen shows.
+        QGuiApplication::clipboard()->setText(QStringLiteral("not a picture"));
+    }
+
+    void mainWindowCopiesTheWorkingImage_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("Ctrl+C") << "ctrl+c";
+        QTest::newRow("Ctrl+Insert") << "ctrl+Insert";
+    }
+
+    void mainWindowCopiesTheWorkingImage()
+    {
+        QFETCH(QString, keys);
+        CropWindows w(makePattern(QSize(200, 150), 3));
+        const QImage working = pictureOf(w.form->Image1);
+        QVERIFY(samePixels(working, w.fakes.screen.picture));
+        showActive(w.form.get());
+        press(keys.toLatin1().constData());
+        QTRY_VERIFY(QGuiApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("image/png")));
+        checkPasted(working, 24);
+        // What was copied stays as it was when the window's picture changes afterwards.
+        w.form->Image1->canvas().pixels.fill(Qt::black);
+        QVERIFY(samePixels(decodeBytes(paste("image/png"), "png"), working));
+    }
+
+    void cropDialogCopiesTheCropWithItsStamp()
+    {
+        CropWindows w(makePattern(QSize(200, 150), 4));
+        const Bitmap crop{makePattern(QSize(90, 60), 5), 24};
+        w.frmopt->Image1->assign(crop);
+        w.frmopt->Image3->assign(crop);
+        TFrmtext &text = *w.frmtext;
+        whenShown(&text, [&text] {
+            text.Edbox1->setText(QStringLiteral("Stamped"));
+            text.BitBtn2->click();
+        });
+        w.frmopt->cmdtext->click();
+        const QImage stamped = pictureOf(w.frmopt->Image1);
+        QVERIFY(!samePixels(stamped, crop.pixels)); // the stamp is on it
+
+        showActive(w.frmopt);
+        press("ctrl+c");
+        QTRY_VERIFY(QGuiApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("image/png")));
+        checkPasted(stamped, 24);
+    }
+
+    void noPictureCopiesNothing()
+    {
+        CropWindows w(makePattern(QSize(200, 150), 6));
+        w.frmopt->Image1->clear();
+        auto *copyKeys = w.frmopt->findChild<QShortcut *>(QStringLiteral("ClipboardCopy"));
+        QVERIFY(copyKeys);
+        QSignalSpy copies(copyKeys, &QShortcut::activated);
+        showActive(w.frmopt);
+        press("ctrl+c");
+        // The key reached the dialog's copy keys, and they left the clipboard alone.
+        QTRY_COMPARE(copies.count(), 1);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("not a picture"));
+    }
+
+    // The program itself: a copy made just before it ends is still there to paste,
+    // held by the desktop's clipboard manager.
+    void clipboardManagerKeepsACopyMadeBeforeExit()
+    {
+        const QImage screen = makePattern(QGuiApplication::primaryScreen()->virtualGeometry().size(), 11);
+        setRootPicture(screen);
+        ClipboardManager manager;
+        QVERIFY(manager.isRunning());
+
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("XDG_SESSION_TYPE"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(GLIMMORA_BINARY), QStringList());
+        QVERIFY(program.waitForStarted());
+        const Outcome found = runAlongside(
+            QStringLiteral("xdotool"),
+            {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+             QStringLiteral("^Glimmora \\(capture")});
+        QCOMPARE(found.status, 0);
+        const QString window = QString::fromLatin1(found.out.trimmed().split('\n').first());
+        QCOMPARE(runAlongside(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                                                          window})
+                     .status,
+                 0);
+        press("ctrl+c");
+        QTRY_VERIFY_WITH_TIMEOUT(paste("TARGETS").contains("image/png"), 10000);
+        checkPasted(screen, 24);
+
+        // The window manager's close key ends the program as its Exit does.
+        press("alt+F4");
+        QEventLoop loop;
+        QObject::connect(&program, &QProcess::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        if (program.state() != QProcess::NotRunning)
+            loop.exec();
+        QCOMPARE(program.state(), QProcess::NotRunning);
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        const QByteArray err = program.readAllStandardError();
+        QVERIFY2(!err.contains("clipboard manager"), err.constData());
+
+        QCOMPARE(manager.handOffs(), 1);
+        QVERIFY(manager.savedTargets().contains(QStringLiteral("image/png")));
+        QVERIFY(manager.savedTargets().contains(QStringLiteral("image/bmp")));
+        // Pasted now from the manager, the program being gone.
+        checkPasted(screen, 24);
+    }
+};
+
+QTEST_MAIN(ClipboardTest)
+#include "clipboard_test.moc"

@@ -1,0 +1,55 @@
+// Test support: a desktop clipboard manager of the test's own. It owns CLIPBOARD_MANAGER;
+// when a program that owns the clipboard asks it to SAVE_TARGETS (as programs do when
+// they exit), it fetches every target, takes the clipboard over and serves the saved
+// data from then on. Small transfers only (no INCR).
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QObject>
+#include <QStringList>
+#include <memory>
+
+class QSocketNotifier;
+struct xcb_connection_t;
+
+class ClipboardManager : public QObject {
+    Q_OBJECT
+public:
+    ClipboardManager();
+    ~ClipboardManager() override;
+
+    // True once it holds CLIPBOARD_MANAGER on the server DISPLAY names.
+    bool isRunning() const { return m_running; }
+    // How many SAVE_TARGETS requests it has answered.
+    int handOffs() const { return m_handOffs; }
+    QStringList savedTargets() const { return m_saved.keys(); }
+    QByteArray saved(const QString &target) const { return m_saved.value(target).data; }
+
+private:
+    struct Saved {
+        uint32_t type = 0;
+        int format = 8;
+        QByteArray data;
+    };
+    void process();
+    void fetchNext();
+    void finishHandOff();
+    uint32_t atom(const char *name);
+    QString atomName(uint32_t atom);
+    void onRequest(const void *event);
+    void onNotify(const void *event);
+
+    xcb_connection_t *m_c = nullptr;
+    uint32_t m_window = 0;
+    bool m_running = false;
+    int m_handOffs = 0;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    QMap<QString, Saved> m_saved;
+    // The hand-off in progress.
+    uint32_t m_requestor = 0;
+    uint32_t m_requestorProperty = 0;
+    QList<uint32_t> m_queue;
+    uint32_t m_fetching = 0; // target being fetched; 0 while the TARGETS list is awaited
+    bool m_handingOff = false;
+};
