@@ -202,7 +202,9 @@ void TForm1::FormCreate()
     WindowsDir = findWindowsDir([this](char *buffer, unsigned size) {
         return m_platform.systemDirectory.read(buffer, size);
     });
-    PaintbrushPath = paintbrushPathFor(WindowsDir);
+    PaintbrushPath = paintbrushPathFor(WindowsDir, [this](const QString &path) {
+        return m_platform.programs.fileExists(path);
+    });
     m_selection.Dragging = false;
     const QSize screen = m_platform.screen.size();
     ScreenWidth = screen.width();

@@ -17,11 +17,19 @@ QString findWindowsDir(const DirectoryReader &reader)
     return QString::fromLocal8Bit(buffer);
 }
 
-QString paintbrushPathFor(const QString &windowsDir)
+QString paintbrushPathFor(const QString &windowsDir, const std::function<bool(const QString &path)> &exists)
 {
 #ifdef Q_OS_WIN
+    Q_UNUSED(exists);
     return windowsDir + QStringLiteral("\\pbrush.exe");
 #else
-    return windowsDir + QStringLiteral("/kolourpaint");
+    // KDE's, then the ones GNOME and the lighter desktops ship.
+    static const char *const editors[] = {"kolourpaint", "pinta", "gimp", "mtpaint", "drawing"};
+    for (const char *editor : editors) {
+        const QString path = windowsDir + QLatin1Char('/') + QLatin1String(editor);
+        if (exists(path))
+            return path;
+    }
+    return windowsDir + QLatin1Char('/') + QLatin1String(editors[0]);
 #endif
 }

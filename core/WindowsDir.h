@@ -11,5 +11,8 @@ using DirectoryReader = std::function<unsigned(char *buffer, unsigned size)>;
 // The directory found through reader, or "c:\windows" when it cannot be read.
 [[nodiscard]] QString findWindowsDir(const DirectoryReader &reader);
 
-// The image editor's program file inside windowsDir.
-[[nodiscard]] QString paintbrushPathFor(const QString &windowsDir);
+// The image editor's program file inside windowsDir: the first of the paint programs the
+// desktops ship that exists there, or the first of them when none does (so the user is
+// told it is missing).
+[[nodiscard]] QString paintbrushPathFor(const QString &windowsDir,
+                                        const std::function<bool(const QString &path)> &exists);

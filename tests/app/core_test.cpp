@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <cstring>
+#include <vector>
 
 struct FullStopCase {
     const char *message;
@@ -43,8 +44,38 @@ TEST_P(PaintbrushPath, FollowsTheDirectoryFound)
 {
     const QString dir = findWindowsDir(GetParam().reader);
     EXPECT_EQ(dir.toStdString(), GetParam().windowsDir);
-    EXPECT_EQ(paintbrushPathFor(dir).toStdString(), std::string(GetParam().windowsDir) + "/kolourpaint");
+    EXPECT_EQ(paintbrushPathFor(dir, [](const QString &) { return false; }).toStdString(),
+              std::string(GetParam().windowsDir) + "/kolourpaint");
 }
+
+struct EditorCase {
+    const char *name;
+    std::vector<const char *> installed;
+    const char *chosen;
+};
+
+class PaintProgram : public testing::TestWithParam<EditorCase> {};
+
+TEST_P(PaintProgram, IsTheFirstFoundInTheDirectory)
+{
+    const QString chosen = paintbrushPathFor(QStringLiteral("/usr/bin"), [](const QString &path) {
+        for (const char *name : GetParam().installed)
+            if (path == QStringLiteral("/usr/bin/") + QLatin1String(name))
+                return true;
+        return false;
+    });
+    EXPECT_EQ(chosen.toStdString(), std::string("/usr/bin/") + GetParam().chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PaintProgram, testing::Values(
+    EditorCase{"none", {}, "kolourpaint"},
+    EditorCase{"kolourpaint_before_gimp", {"gimp", "kolourpaint"}, "kolourpaint"},
+    EditorCase{"pinta_before_gimp", {"gimp", "pinta"}, "pinta"},
+    EditorCase{"gimp", {"gimp", "drawing"}, "gimp"},
+    EditorCase{"mtpaint", {"drawing", "mtpaint"}, "mtpaint"},
+    EditorCase{"drawing", {"drawing"}, "drawing"},
+    EditorCase{"another_program", {"krita"}, "kolourpaint"}),
+    [](const testing::TestParamInfo<EditorCase> &info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Table, PaintbrushPath, testing::Values(
     DirCase{"read", [](char *b, unsigned size) {
