@@ -8,10 +8,13 @@
 #include "platform/X11Screen.h"
 #include "support/PrivateBus.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QProcess>
 #include <QTextStream>
 
 #include <algorithm>
@@ -94,4 +97,33 @@ void benchPortal(QTextStream &out)
     Bitmap direct = makeBitmap(size.width(), size.height(), 24);
     const double x11Ms = medianMs([&] { x11->grab(direct); });
     out << "ratio portal-vs-x11-" << name << ' ' << QString::number(portalMs / x11Ms, 'f', 1) << '\n';
+}
+
+void benchRealPortal(QTextStream &out)
+{
+    PortalScreen screen;
+    const QSize size = screen.size();
+    const QString name = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    Bitmap target = makeBitmap(size.width(), size.height(), 24);
+    double portalMs = 0;
+    try {
+        portalMs = medianMs([&] { screen.grab(target); });
+    } catch (const Failure &failure) {
+        out << "# real portal benchmark failed: " << failure.message() << '\n';
+        return;
+    }
+    // grim as a user runs it: one process that writes the whole desktop to a PNG file.
+    const QString file = QDir(QDir::tempPath()).filePath(QStringLiteral("glimmora-bench-grim.png"));
+    bool grimFailed = false;
+    const double grimMs = medianMs([&] {
+        grimFailed |= QProcess::execute(QStringLiteral("grim"), {file}) != 0;
+    });
+    QFile::remove(file);
+    if (grimFailed) {
+        out << "# real portal benchmark: grim failed\n";
+        return;
+    }
+    out << "figure portal-real-capture-" << name << ' ' << QString::number(portalMs, 'f', 2) << " ms\n";
+    out << "figure grim-" << name << ' ' << QString::number(grimMs, 'f', 2) << " ms\n";
+    out << "ratio portal-vs-grim-" << name << ' ' << QString::number(portalMs / grimMs, 'f', 2) << '\n';
 }

@@ -9,3 +9,10 @@ class QTextStream;
 //   ratio portal-vs-x11-<W>x<H> <portal / x11>
 // The ratio is left out when there is no X connection to compare with.
 void benchPortal(QTextStream &out);
+
+// Times captures through the desktop portal of the Wayland session the benchmark runs in
+// against grim writing the same desktop to a file. Prints
+//   figure portal-real-capture-<W>x<H> <ms> ms
+//   figure grim-<W>x<H> <ms> ms
+//   ratio portal-vs-grim-<W>x<H> <portal / grim>
+void benchRealPortal(QTextStream &out);

@@ -3,6 +3,7 @@
 #include "platform/PortalScreen.h"
 
 #include "core/Failure.h"
+#include "platform/DesktopPicture.h"
 
 #include <QDBusArgument>
 #include <QDBusError>
@@ -132,6 +133,26 @@ QString senderPart(const QString &uniqueName)
     return s;
 }
 
+// Where the primary screen lies in the portal's picture, which shows the whole desktop at
+// the scale of its sharpest screen; and whether that is the primary's own scale.
+struct PrimaryInPicture {
+    QRect area;
+    bool ownScale = true;
+};
+
+PrimaryInPicture primaryInPicture()
+{
+    QScreen *primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return {};
+    QList<double> scales;
+    for (const QScreen *screen : QGuiApplication::screens())
+        scales << screen->devicePixelRatio();
+    const double scale = desktopPictureScale(scales);
+    return {screenInDesktopPicture(primary->virtualGeometry(), primary->geometry(), scale),
+            qFuzzyCompare(scale, double(primary->devicePixelRatio()))};
+}
+
 } // namespace
 
 PortalScreen::PortalScreen(const QDBusConnection &bus, std::chrono::milliseconds timeout)
@@ -153,16 +174,6 @@ int PortalScreen::depth()
 {
     QScreen *screen = QGuiApplication::primaryScreen();
     return screen && screen->depth() == 32 ? 32 : 24;
-}
-
-QPoint PortalScreen::primaryOrigin()
-{
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return {};
-    const qreal ratio = screen->devicePixelRatio();
-    const QPoint offset = screen->geometry().topLeft() - screen->virtualGeometry().topLeft();
-    return QPoint(qRound(offset.x() * ratio), qRound(offset.y() * ratio));
 }
 
 QImage PortalScreen::request()
@@ -255,13 +266,27 @@ void PortalScreen::grab(Bitmap &target)
     }
     m_busy = false;
 
-    const QRect area(primaryOrigin(), QSize(w, h));
-    if (!picture.rect().contains(area))
-        throw notCaptured(QStringLiteral("the desktop's picture is smaller than the screen"));
+    // Where the picture shows the primary at its own scale, its pixels are there as they
+    // are; a primary of lower scale than another screen is drawn enlarged, and is brought
+    // back to its own size.
+    const PrimaryInPicture primary = primaryInPicture();
+    QImage part;
+    if (primary.ownScale) {
+        const QRect area(primary.area.topLeft(), QSize(w, h));
+        if (!picture.rect().contains(area))
+            throw notCaptured(QStringLiteral("the desktop's picture is smaller than the screen"));
+        part = picture.copy(area);
+    } else {
+        const QSize own = size();
+        if (!picture.rect().contains(primary.area) || own.width() < w || own.height() < h)
+            throw notCaptured(QStringLiteral("the desktop's picture is smaller than the screen"));
+        part = picture.copy(primary.area).scaled(own, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (part.size() != QSize(w, h))
+            part = part.copy(0, 0, w, h);
+    }
+    picture = QImage();
 
     const QImage::Format format = target.pixels.format();
-    QImage part = picture.copy(area);
-    picture = QImage();
     if (format == QImage::Format_Indexed8 || format == QImage::Format_Mono)
         part = part.convertToFormat(format, target.pixels.colorTable());
     else

@@ -5,7 +5,6 @@
 #include "platform/Platform.h"
 
 #include <QDBusConnection>
-#include <QPoint>
 #include <chrono>
 
 class PortalScreen : public Screen {
@@ -21,10 +20,6 @@ public:
     int depth() override;
     void grab(Bitmap &target) override;
     void waitUntilGone(QWidget *window) override;
-
-    // Where the primary screen's top-left corner lies in the portal's picture, which
-    // covers the whole desktop, in device pixels.
-    QPoint primaryOrigin();
 
 private:
     // The picture the portal hands back for one request. Throws Failure.

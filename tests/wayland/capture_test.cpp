@@ -1,0 +1,315 @@
+// The program in a real Wayland session: its captures, taken through the real desktop
+// portal, against grim's pictures of the primary output. The session shows a noise
+// picture, so any pixel of our own windows in a capture shows.
+#include "app/TForm1.h"
+#include "platform/DesktopDialogs.h"
+#include "platform/DesktopPrinter.h"
+#include "platform/DesktopServices.h"
+#include "platform/PortalScreen.h"
+#include "platform/ScreenFactory.h"
+#include "support/RootPicture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// The messages a command would show, kept for the test to look at.
+class KeptMessages : public Messages {
+public:
+    QStringList shown;
+    void information(const QString &text) override { shown << text; }
+    void confirmation(const QString &text) override { shown << text; }
+    void error(const QString &text) override { shown << text; }
+};
+
+QImage picture(const PictureSlot *slot) { return slot->bitmap() ? slot->bitmap()->pixels : QImage(); }
+
+// grim's picture of one output at that output's own scale, or of the whole desktop.
+QImage grimShot(const QString &output)
+{
+    QStringList args{QStringLiteral("-t"), QStringLiteral("ppm"), QStringLiteral("-")};
+    if (!output.isEmpty())
+        args = QStringList{QStringLiteral("-o"), output} + args;
+    QProcess grim;
+    grim.start(QStringLiteral("grim"), args);
+    if (!grim.waitForFinished(20000) || grim.exitCode() != 0) {
+        qWarning("grim failed: %s", grim.readAllStandardError().constData());
+        return {};
+    }
+    QImage shot;
+    shot.loadFromData(grim.readAllStandardOutput(), "PPM");
+    return shot.convertToFormat(QImage::Format_RGB32);
+}
+
+// grim's picture of the whole desktop: the same as the wlr portal's.
+QImage grimDesktop()
+{
+    return grimShot(QString());
+}
+
+bool swaymsg(const QStringList &args)
+{
+    QProcess msg;
+    msg.start(QStringLiteral("swaymsg"), args);
+    return msg.waitForFinished(10000) && msg.exitCode() == 0;
+}
+
+// The compositor's outputs, as it reports them.
+struct Output {
+    QString name;
+    QRect rect; // logical
+    double scale = 1;
+};
+
+QList<Output> outputs()
+{
+    QProcess msg;
+    msg.start(QStringLiteral("swaymsg"), {QStringLiteral("-r"), QStringLiteral("-t"), QStringLiteral("get_outputs")});
+    if (!msg.waitForFinished(10000) || msg.exitCode() != 0)
+        return {};
+    QList<Output> list;
+    const QJsonArray all = QJsonDocument::fromJson(msg.readAllStandardOutput()).array();
+    for (const QJsonValue &v : all) {
+        const QJsonObject o = v.toObject();
+        if (!o.value(QStringLiteral("active")).toBool())
+            continue;
+        const QJsonObject r = o.value(QStringLiteral("rect")).toObject();
+        list.push_back({o.value(QStringLiteral("name")).toString(),
+                        QRect(r.value(QStringLiteral("x")).toInt(), r.value(QStringLiteral("y")).toInt(),
+                              r.value(QStringLiteral("width")).toInt(), r.value(QStringLiteral("height")).toInt()),
+                        o.value(QStringLiteral("scale")).toDouble()});
+    }
+    return list;
+}
+
+// The largest difference of one colour channel between two pictures of one size, leaving
+// out a margin of pixels along the edges.
+int largestDifference(const QImage &a, const QImage &b, int margin)
+{
+    if (a.size() != b.size())
+        return 256;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    int most = 0;
+    for (int row = margin; row < x.height() - margin; ++row) {
+        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
+        for (int col = margin; col < x.width() - margin; ++col) {
+            most = std::max({most, std::abs(qRed(p[col]) - qRed(q[col])),
+                             std::abs(qGreen(p[col]) - qGreen(q[col])),
+                             std::abs(qBlue(p[col]) - qBlue(q[col]))});
+        }
+    }
+    return most;
+}
+
+// True when most neighbouring pixels of the first row differ: noise, not a flat colour.
+bool looksLikeNoise(const QImage &shot)
+{
+    if (shot.width() < 64)
+        return false;
+    int changes = 0;
+    for (int x = 1; x < 64; ++x)
+        changes += shot.pixel(x, 0) != shot.pixel(x - 1, 0);
+    return changes > 48;
+}
+
+} // namespace
+
+class WaylandCaptureTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<Screen> screen;
+    DesktopSystemDirectory systemDirectory;
+    DesktopPrograms programs;
+    DesktopSaveDialogs saveDialogs;
+    KeptMessages messages;
+    DesktopPrinter printer;
+    std::unique_ptr<Platform> platform;
+    QString primary;
+    quint32 nextSeed = 100;
+    QImage background; // grim's picture of the primary output with none of our windows
+    bool enlarged = false; // the desktop's picture shows the primary enlarged
+
+    // Puts a new noise picture on the primary output and keeps grim's picture of it in
+    // background, once the compositor shows it steadily.
+    bool showNewBackground()
+    {
+        const QImage before = grimShot(primary);
+        const QString file = QDir(QDir::tempPath()).filePath(QStringLiteral("background-%1.png").arg(nextSeed));
+        makePattern(screen->size(), nextSeed++).save(file);
+        if (!swaymsg({QStringLiteral("output"), primary, QStringLiteral("bg"), file, QStringLiteral("stretch")}))
+            return false;
+        QImage last;
+        for (int i = 0; i < 100; ++i) {
+            QTest::qWait(100);
+            const QImage shot = grimShot(primary);
+            if (!shot.isNull() && shot == last && shot != before && looksLikeNoise(shot)) {
+                background = shot;
+                return true;
+            }
+            last = shot;
+        }
+        return false;
+    }
+
+    // What a capture of the primary screen holds, by grim's pictures. At the desktop's
+    // sharpest scale, the primary output's own pixels. At a lower one, the desktop's
+    // picture shows the primary enlarged: its rectangle there, averaged back down to the
+    // output's own size (by ImageMagick), within rounding; scalers differ in how they
+    // treat the outermost pixels, which are left out.
+    QImage expectedCapture()
+    {
+        const QList<Output> all = outputs();
+        QRect desktop;
+        double scale = 0;
+        const Output *own = nullptr;
+        for (const Output &o : all) {
+            desktop |= o.rect;
+            scale = std::max(scale, o.scale);
+            if (o.name == primary)
+                own = &o;
+        }
+        if (!own)
+            return {};
+        if (own->scale == scale)
+            return grimShot(primary);
+        enlarged = true;
+        const QRect area((own->rect.topLeft() - desktop.topLeft()) * scale, own->rect.size() * scale);
+        const QString whole = QDir(QDir::tempPath()).filePath(QStringLiteral("desktop.ppm"));
+        const QString back = QDir(QDir::tempPath()).filePath(QStringLiteral("primary.ppm"));
+        if (!grimDesktop().save(whole, "PPM"))
+            return {};
+        const QSize size = own->rect.size() * own->scale;
+        const QString crop = QStringLiteral("%1x%2+%3+%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y());
+        const QString resize = QStringLiteral("%1x%2!").arg(size.width()).arg(size.height());
+        if (QProcess::execute(QStringLiteral("convert"), {whole, QStringLiteral("-crop"), crop, QStringLiteral("+repage"),
+                                                          QStringLiteral("-filter"), QStringLiteral("box"),
+                                                          QStringLiteral("-resize"), resize, back}) != 0)
+            return {};
+        return QImage(back).convertToFormat(QImage::Format_RGB32);
+    }
+
+    // True when a capture holds what expectedCapture() gave.
+    bool holds(const QImage &capture, const QImage &expected)
+    {
+        if (!enlarged)
+            return samePixels(capture, expected);
+        const int difference = largestDifference(capture, expected, 1);
+        if (difference > 2)
+            qWarning("the capture differs from the averaged picture by up to %d", difference);
+        return difference <= 2;
+    }
+
+    // Waits until grim's picture of the primary output is no longer just the background.
+    bool windowShown()
+    {
+        for (int i = 0; i < 100; ++i) {
+            if (grimShot(primary) != background)
+                return true;
+            QTest::qWait(100);
+        }
+        return false;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland"));
+        screen = makeScreen();
+        QVERIFY(dynamic_cast<PortalScreen *>(screen.get()));
+        platform = std::make_unique<Platform>(
+            Platform{*screen, systemDirectory, programs, saveDialogs, messages, printer});
+        primary = QGuiApplication::primaryScreen()->name();
+        QVERIFY(!primary.isEmpty());
+    }
+
+    void init()
+    {
+        messages.shown.clear();
+        enlarged = false;
+    }
+
+    void startupCaptureIsGrimsPictureOfThePrimaryOutput()
+    {
+        QVERIFY(looksLikeNoise(grimShot(primary)));
+        const QImage reference = expectedCapture();
+        QVERIFY(!reference.isNull());
+        TForm1 form(*platform);
+        QCOMPARE(messages.shown, QStringList());
+        QCOMPARE(screen->size(), reference.size());
+        QCOMPARE(picture(form.Image1).size(), reference.size());
+        QVERIFY(holds(picture(form.Image1), reference));
+        QVERIFY(samePixels(picture(form.Image3), picture(form.Image1)));
+    }
+
+    void captureNewScreenShowsNoneOfOurWindow()
+    {
+        TForm1 form(*platform);
+        const QImage atStart = picture(form.Image1);
+        // A new background, so that the capture cannot be the start-up one.
+        QVERIFY(showNewBackground());
+        const QImage reference = expectedCapture();
+        QVERIFY(!reference.isNull());
+        QVERIFY(!samePixels(reference, atStart));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY2(windowShown(), "the main window never showed");
+
+        form.cmdcap->click();
+        QCOMPARE(messages.shown, QStringList());
+        QVERIFY(form.isVisible());
+        QVERIFY(holds(picture(form.Image1), reference));
+        QVERIFY(samePixels(picture(form.Image3), picture(form.Image1)));
+    }
+
+    void delayedCaptureShowsNoneOfOurWindows()
+    {
+        TForm1 form(*platform);
+        QVERIFY(showNewBackground());
+        const QImage reference = expectedCapture();
+        QVERIFY(!reference.isNull());
+        QVERIFY(!samePixels(reference, picture(form.Image1)));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY2(windowShown(), "the main window never showed");
+
+        // The explaining dialog is modal: once it is up, press its Start button.
+        bool started = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            if (!dialog || dialog->objectName() != QLatin1String("Frmmenus") || !dialog->isVisible())
+                return;
+            auto *start = dialog->findChild<QPushButton *>(QStringLiteral("cmdstart"));
+            if (!start)
+                return;
+            poll.stop();
+            started = true;
+            start->click();
+        });
+        poll.start(50);
+        form.Button3->click();
+        QVERIFY(started);
+        QVERIFY(!form.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(form.isVisible(), 20000);
+        QCOMPARE(messages.shown, QStringList());
+        QVERIFY(holds(picture(form.Image1), reference));
+        QVERIFY(samePixels(picture(form.Image3), picture(form.Image1)));
+    }
+};
+
+QTEST_MAIN(WaylandCaptureTest)
+#include "capture_test.moc"
