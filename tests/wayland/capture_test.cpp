@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -308,6 +309,27 @@ private slots:
         QCOMPARE(messages.shown, QStringList());
         QVERIFY(holds(picture(form.Image1), reference));
         QVERIFY(samePixels(picture(form.Image3), picture(form.Image1)));
+    }
+
+    // The command line, started as a user would, writes what grim sees of the primary
+    // output, and never builds a window.
+    void commandLineWritesGrimsPicture()
+    {
+        QVERIFY(showNewBackground());
+        const QImage reference = expectedCapture();
+        QVERIFY(!reference.isNull());
+        const QString file = QDir(QDir::tempPath()).filePath(QStringLiteral("glimmora-cli.png"));
+        QFile::remove(file);
+        QProcess glimmora;
+        glimmora.start(QStringLiteral(GLIMMORA_BINARY), {QStringLiteral("-o"), file});
+        QVERIFY(glimmora.waitForFinished(60000));
+        QCOMPARE(glimmora.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(glimmora.exitCode() == 0, glimmora.readAllStandardError().constData());
+        QVERIFY(glimmora.readAllStandardError().isEmpty());
+        const QImage written(file);
+        QCOMPARE(written.size(), reference.size());
+        QVERIFY(holds(written.convertToFormat(QImage::Format_RGB32), reference));
+        QFile::remove(file);
     }
 };
 
