@@ -24,9 +24,10 @@ public:
     [[nodiscard]] std::optional<QString> open();
     // Appends bytes (buffered). False once a write has fallen short.
     [[nodiscard]] bool write(const char *data, qint64 size);
-    // Flushes, syncs and renames the new file over the target. Returns the failure
-    // text: "Stream write error" when bytes could not be stored, "Cannot create file
-    // <path>" when the target could not be replaced.
+    // Flushes, syncs and renames the new file over the target, then syncs the folder.
+    // Returns the failure text: "Stream write error" when bytes could not be stored (or
+    // the folder not synced), "Cannot create file <path>" when the target could not be
+    // replaced.
     [[nodiscard]] std::optional<QString> commit();
 
     const QString &path() const { return m_path; }
