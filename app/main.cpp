@@ -8,6 +8,7 @@
 #include "platform/DesktopDialogs.h"
 #include "platform/DesktopPrinter.h"
 #include "platform/DesktopServices.h"
+#include "platform/DisplayCheck.h"
 #include "platform/ScreenFactory.h"
 
 #include <QApplication>
@@ -15,6 +16,8 @@
 
 int main(int argc, char *argv[])
 {
+    if (!displayCanShowWindows())
+        return 1;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Glimmora"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.glimmora.Glimmora"));
