@@ -5,6 +5,7 @@
 #include "platform/DesktopDialogs.h"
 #include "platform/DesktopPrinter.h"
 #include "platform/DesktopServices.h"
+#include "platform/DisplayCheck.h"
 #include "platform/ScreenFactory.h"
 
 #include <QApplication>
@@ -15,6 +16,9 @@ int main(int argc, char *argv[])
     // Any argument means the command line: nothing of the window is built then.
     if (argc > 1)
         return runCommandLine(argc, argv);
+    // The window needs a display it can draw on; say so plainly where there is none.
+    if (!displayCanShowWindows())
+        return 1;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Glimmora"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.glimmora.Glimmora"));

@@ -136,6 +136,11 @@ BitmapFileLayout bitmapFileLayout(const Bitmap &bitmap)
     return layout;
 }
 
+bool fitsBitmapFile(const BitmapFileLayout &layout)
+{
+    return layout.fileSize <= qint64(0xFFFFFFFFu);
+}
+
 QByteArray bitmapHeaders(const Bitmap &source, const BitmapFileLayout &layout)
 {
     const Bitmap bitmap = normalised(source);
@@ -184,6 +189,9 @@ QByteArray encodeBitmapFile(const Bitmap &source)
 
 std::optional<QString> writeBitmapFile(const Bitmap &source, const QString &path)
 {
+    // Refused before anything is touched: the sizes would be cut off in the headers.
+    if (!source.isEmpty() && !fitsBitmapFile(bitmapFileLayout(source)))
+        return QStringLiteral("The picture is too large for a bitmap file");
     AtomicFile file(path);
     if (auto failure = file.open())
         return failure;

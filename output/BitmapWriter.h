@@ -20,6 +20,9 @@ struct BitmapFileLayout {
 
 [[nodiscard]] BitmapFileLayout bitmapFileLayout(const Bitmap &bitmap);
 
+// Whether the file's sizes fit the 32-bit fields of its headers (a file of 4 GiB at most).
+[[nodiscard]] bool fitsBitmapFile(const BitmapFileLayout &layout);
+
 // File header, information header and masks or colour table.
 [[nodiscard]] QByteArray bitmapHeaders(const Bitmap &bitmap, const BitmapFileLayout &layout);
 
@@ -27,5 +30,6 @@ struct BitmapFileLayout {
 [[nodiscard]] QByteArray encodeBitmapFile(const Bitmap &bitmap);
 
 // Writes the bitmap file to path, replacing any file there only once the new one is
-// complete. A bitmap without pixels gives an empty file. Returns the failure text.
+// complete. A bitmap without pixels gives an empty file. Returns the failure text; a
+// picture whose file would not fit the headers' sizes is refused and nothing is written.
 [[nodiscard]] std::optional<QString> writeBitmapFile(const Bitmap &bitmap, const QString &path);

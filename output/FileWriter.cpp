@@ -1,4 +1,5 @@
-// Writes a file whole or not at all: new file beside the target, renamed over it at the end.
+// Writes a file whole or not at all: new file beside the target, renamed over it at the end,
+// and the folder synced.
 #include "output/FileWriter.h"
 
 #include <QFile>
@@ -15,12 +16,12 @@ namespace {
 
 constexpr qint64 kBufferSize = 256 * 1024;
 
-// A name beside the target that no other writer uses: hidden, with a random tail.
+// A name beside the target that no other writer uses: hidden, with a random tail, and
+// short whatever the target's length, so any name the file system takes can be saved.
 QByteArray newNameBeside(const QString &path)
 {
-    const QFileInfo info(path);
-    const QString name = QStringLiteral("%1/.%2.%3.part")
-                             .arg(info.path(), info.fileName())
+    const QString name = QStringLiteral("%1/.glimmora-%2.part")
+                             .arg(QFileInfo(path).path())
                              .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
     return QFile::encodeName(name);
 }
@@ -37,6 +38,19 @@ bool moveWithoutReplacing(const QByteArray &from, const QByteArray &to)
         return false;
     ::unlink(from.constData());
     return true;
+}
+
+// Syncs the folder that holds path, so that a rename done in it is on disk as well. File
+// systems that cannot sync a folder (EINVAL) have nothing to sync.
+bool syncFolderOf(const QString &path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).path());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return synced;
 }
 
 } // namespace
@@ -156,6 +170,8 @@ std::optional<QString> AtomicFile::commit(IfTaken ifTaken)
         return cannotCreateText(m_path);
     }
     m_tempName.clear();
+    if (!syncFolderOf(m_path))
+        return streamWriteErrorText();
     return std::nullopt;
 }
 

@@ -27,11 +27,12 @@ public:
     [[nodiscard]] std::optional<QString> open();
     // Appends bytes (buffered). False once a write has fallen short.
     [[nodiscard]] bool write(const char *data, qint64 size);
-    // Flushes, syncs and renames the new file over the target. Returns the failure
-    // text: "Stream write error" when bytes could not be stored, "Cannot create file
-    // <path>" when the target could not be replaced. With IfTaken::Keep an existing
-    // file at the name, also one made meanwhile by someone else, is never replaced:
-    // the commit fails with "Cannot create file <path>" and nameTaken() tells why.
+    // Flushes, syncs and renames the new file over the target, then syncs the folder.
+    // Returns the failure text: "Stream write error" when bytes could not be stored (or
+    // the folder not synced), "Cannot create file <path>" when the target could not be
+    // replaced. With IfTaken::Keep an existing file at the name, also one made meanwhile
+    // by someone else, is never replaced: the commit fails with "Cannot create file
+    // <path>" and nameTaken() tells why.
     [[nodiscard]] std::optional<QString> commit(IfTaken ifTaken = IfTaken::Replace);
     bool nameTaken() const { return m_nameTaken; }
 

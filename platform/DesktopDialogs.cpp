@@ -5,13 +5,43 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPushButton>
 #include <QScreen>
 
 namespace {
+
+// Icons and type names from what a file is and what it is called, never from its
+// contents: Qt's own provider sniffs contents on the window's thread, which waits for
+// ever on a named pipe or a file of /proc such as kmsg.
+class NameOnlyIconProvider : public QFileIconProvider {
+public:
+    QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
+    QIcon icon(const QFileInfo &info) const override
+    {
+        if (info.isRoot())
+            return icon(Drive);
+        return icon(info.isDir() ? Folder : File);
+    }
+    QString type(const QFileInfo &info) const override
+    {
+        if (info.isRoot())
+            return QStringLiteral("Drive");
+        if (info.isDir())
+            return QStringLiteral("Folder");
+        if (!info.isFile())
+            return QStringLiteral("Special file");
+        const QMimeType mime = m_mimes.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+        return mime.comment().isEmpty() ? mime.name() : mime.comment();
+    }
+
+private:
+    QMimeDatabase m_mimes;
+};
 
 void showBox(QMessageBox::Icon icon, const QString &title, const QString &text)
 {
@@ -55,9 +85,13 @@ std::optional<QString> DesktopSaveDialogs::run(QWidget *owner, const SaveDialogS
     const QString filter = parts.size() >= 2
                                ? QStringLiteral("%1 (%2)").arg(parts[0], parts[1])
                                : settings.filter;
+    // Listing a folder must never read its files; the provider outlives the dialog.
+    NameOnlyIconProvider icons;
     QFileDialog dialog(owner, QStringLiteral("Save As"), settings.initialDirectory, filter);
     dialog.setObjectName(QStringLiteral("SaveDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons);
+    dialog.setIconProvider(&icons);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(settings.defaultExtension);

@@ -1,6 +1,8 @@
 // The real desktop services: starting programs, opening addresses, the system directory.
 #include "platform/DesktopServices.h"
 
+#include "core/Failure.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -9,10 +11,27 @@
 
 #include <cstring>
 
+namespace {
+
+// Qt words a failed start as "<what failed>: <the system's reason>"; the user needs the reason.
+QString startFailureReason(const QString &qtText)
+{
+    const qsizetype colon = qtText.lastIndexOf(QLatin1String(": "));
+    return colon >= 0 ? qtText.mid(colon + 2) : qtText;
+}
+
+} // namespace
+
 void DesktopPrograms::start(const QString &program, const QStringList &args)
 {
     // No shell: the arguments reach the program exactly as given.
-    QProcess::startDetached(program, args, QDir::currentPath());
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(args);
+    process.setWorkingDirectory(QDir::currentPath());
+    if (!process.startDetached())
+        throw Failure(QStringLiteral("The image editor %1 could not be started: %2")
+                          .arg(program, startFailureReason(process.errorString())));
 }
 
 void DesktopPrograms::openAddress(const QString &address)

@@ -40,6 +40,7 @@ class Programs {
 public:
     virtual ~Programs() = default;
     // Starts program with args, without a shell, in the current directory; does not wait.
+    // Throws Failure, saying why, when the program cannot be started.
     virtual void start(const QString &program, const QStringList &args) = 0;
     // Hands an address to the desktop's default handler; the outcome is not looked at.
     virtual void openAddress(const QString &address) = 0;

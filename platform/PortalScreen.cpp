@@ -2,6 +2,8 @@
 // read the screen on Wayland, where a client may not read other programs' windows itself.
 #include "platform/PortalScreen.h"
 
+#include "platform/PortalFile.h"
+
 #include "core/Failure.h"
 #include "platform/DesktopPicture.h"
 
@@ -12,7 +14,6 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QEventLoop>
-#include <QFile>
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
@@ -187,6 +188,7 @@ QImage PortalScreen::request()
     const QString expected = portalPath + QStringLiteral("/request/") + senderPart(m_bus.baseService())
                              + QLatin1Char('/') + token;
 
+    const qint64 requestSecond = fileClockSeconds();
     QEventLoop loop;
     PendingRequest pending(m_bus, loop, expected);
     if (!pending.listen())
@@ -238,13 +240,7 @@ QImage PortalScreen::request()
     const QUrl uri(pending.results.value(QStringLiteral("uri")).toString());
     if (!uri.isLocalFile())
         throw notCaptured(QStringLiteral("the desktop gave no picture"));
-    const QString path = uri.toLocalFile();
-    QImage picture(path);
-    if (picture.isNull())
-        throw notCaptured(QStringLiteral("the desktop's picture cannot be read"));
-    // The portal leaves its file for us to dispose of; the capture lives in memory only.
-    QFile::remove(path);
-    return picture;
+    return takePortalFile(uri.toLocalFile(), requestSecond);
 }
 
 void PortalScreen::grab(Bitmap &target)

@@ -96,7 +96,6 @@ struct X11Screen::State {
     xcb_colormap_t colormap = 0;
     ServerPixelFormat format;
     bool segmentsInUse = false;
-    QRect primary; // read once, like the screen size
     bool ownsConnection = false;
 };
 
@@ -136,6 +135,19 @@ void X11Screen::attach(xcb_connection_t *connection)
 
     d->colormap = screen->default_colormap;
     d->format = {d->rootDepth, d->bitsPerPixel, setup->bitmap_format_bit_order == XCB_IMAGE_ORDER_LSB_FIRST};
+    // Colour visuals are read by their channel masks: at depth 30 a channel has 10 bits,
+    // and some servers put blue above red.
+    for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem; xcb_depth_next(&depths)) {
+        for (auto v = xcb_depth_visuals_iterator(depths.data); v.rem; xcb_visualtype_next(&v)) {
+            if (v.data->visual_id != screen->root_visual)
+                continue;
+            if (v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR || v.data->_class == XCB_VISUAL_CLASS_DIRECT_COLOR) {
+                d->format.redMask = v.data->red_mask;
+                d->format.greenMask = v.data->green_mask;
+                d->format.blueMask = v.data->blue_mask;
+            }
+        }
+    }
 }
 
 QVector<QRgb> X11Screen::palette()
@@ -175,10 +187,9 @@ bool X11Screen::usesSharedMemory() const { return d->shm; }
 
 QRect X11Screen::primaryRect()
 {
-    if (!d->primary.isNull())
-        return d->primary;
-    // Asked of the server itself: the primary monitor, else the first one, else the
-    // whole root window. Qt's own screen geometry is in scaled pixels.
+    // Asked of the server itself at every call: monitors come and go and the screen is
+    // resized while we run. The primary monitor, else the first one, else the whole root
+    // window. Qt's own screen geometry is in scaled pixels, and follows the server later.
     xcb_connection_t *c = d->connection;
     QRect whole;
     if (auto *geo = xcb_get_geometry_reply(c, xcb_get_geometry(c, d->root), nullptr)) {
@@ -190,7 +201,7 @@ QRect X11Screen::primaryRect()
                       ? xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, d->root, 1), nullptr)
                       : nullptr;
     if (!reply)
-        return d->primary = whole;
+        return whole;
     QRect primary, first;
     for (auto it = xcb_randr_get_monitors_monitors_iterator(reply); it.rem;
          xcb_randr_monitor_info_next(&it)) {
@@ -201,8 +212,7 @@ QRect X11Screen::primaryRect()
             primary = r;
     }
     free(reply);
-    d->primary = !primary.isNull() ? primary : first.isNull() ? whole : first;
-    return d->primary;
+    return !primary.isNull() ? primary : first.isNull() ? whole : first;
 }
 
 QSize X11Screen::size() { return primaryRect().size(); }
@@ -266,7 +276,7 @@ void X11Screen::grab(Bitmap &target)
     const int stride = ((w * d->bitsPerPixel + 31) / 32) * 4;
     const size_t bytes = size_t(stride) * size_t(h);
 
-    if (d->shm && d->bitsPerPixel == 32 && target.pixels.format() == QImage::Format_RGB32) {
+    if (d->shm && isRgb32Words(d->format) && target.pixels.format() == QImage::Format_RGB32) {
         // Read straight into the bitmap's own memory when it is one of our segments and
         // nothing else shares it; otherwise give the bitmap a fresh segment first, so a
         // copy held elsewhere never changes.

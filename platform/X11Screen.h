@@ -26,7 +26,8 @@ public:
     void waitUntilGone(QWidget *window) override;
 
     bool usesSharedMemory() const;
-    // The primary screen's rectangle on the root window, in device pixels, read once.
+    // The primary screen's rectangle on the root window, in device pixels, as it is now.
+    // size() and every grab() read it afresh.
     QRect primaryRect();
 
 private:

@@ -1,10 +1,36 @@
 // Screens change while the program runs (a monitor plugged in or out, a new resolution):
 // every capture takes the primary screen as it is then.
+#include "platform/X11Screen.h"
 #include "support/MainWindowFixture.h"
 #include "support/RootPicture.h"
 
+#include <QGuiApplication>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
+namespace {
+
+bool xrandr(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral("xrandr"), args);
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+QSize rootSize()
+{
+    auto *c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    xcb_get_geometry_reply_t *g = xcb_get_geometry_reply(
+        c, xcb_get_geometry(c, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root), nullptr);
+    const QSize size = g ? QSize(g->width, g->height) : QSize();
+    free(g);
+    return size;
+}
+
+} // namespace
 
 class ScreenChangeTest : public QObject {
     Q_OBJECT
@@ -41,6 +67,44 @@ private slots:
         form.cmdareaClick();
         QCOMPARE(form.Image3->pixelSize(), next);
         QVERIFY(samePixels(picture(form.Image3), now));
+    }
+
+    // The real screen resized and its primary monitor moved (RandR) between captures.
+    void realScreenChangesBetweenCaptures()
+    {
+        X11Screen screen;
+        const QSize start = rootSize();
+        setRootPicture(makePattern(start, 3));
+        MainWindowFixture w(screen);
+        TForm1 &form = *w.form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        struct Step {
+            QStringList args;
+            QRect primary; // empty: the whole screen
+        };
+        const QList<Step> steps = {
+            {{"--output", "screen", "--off", "--fb", "800x600"}, {}},
+            {{"--fb", QStringLiteral("%1x%2").arg(start.width()).arg(start.height())}, {}},
+            {{"--output", "screen", "--auto"}, {}},
+            {{"--setmonitor", "*moved", "640/100x480/100+200+100", "none"}, QRect(200, 100, 640, 480)},
+            {{"--delmonitor", "moved"}, {}},
+        };
+        quint32 seed = 4;
+        for (const Step &step : steps) {
+            const QString what = step.args.join(QLatin1Char(' '));
+            QVERIFY2(xrandr(step.args), qPrintable(what));
+            const QSize root = rootSize();
+            const QRect primary = step.primary.isEmpty() ? QRect(QPoint(), root) : step.primary;
+            const QImage pattern = makePattern(root, ++seed);
+            setRootPicture(pattern);
+            form.cmdcap->click();
+            QVERIFY2(w.fakes.messages.errors.isEmpty(), qPrintable(what + ": " + w.fakes.messages.errors.join(' ')));
+            QCOMPARE(QSize(form.ScreenWidth, form.ScreenHeight), primary.size());
+            QVERIFY2(samePixels(picture(form.Image1), pattern.copy(primary)), qPrintable(what));
+            QVERIFY2(samePixels(picture(form.Image3), pattern.copy(primary)), qPrintable(what));
+        }
     }
 };
 

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
 namespace {
 
 quint32 get16(const QByteArray &b, int at)
@@ -154,4 +156,35 @@ TEST(BitmapFile, WholeFileInMemoryMatchesTheWrittenFile)
     const QString path = dir.filePath(QStringLiteral("big.bmp"));
     ASSERT_EQ(writeBitmapFile(bitmap, path), std::nullopt);
     EXPECT_EQ(readAll(path), encodeBitmapFile(bitmap));
+}
+
+// A bitmap file holds its sizes in 32 bits: a picture whose file would pass 4 GiB is
+// refused with a clear text, and the file that was there stays. The picture's memory is
+// reserved, never touched, so the test needs no 6 GB.
+TEST(BitmapFile, PictureOverFourGigabytesIsRefused)
+{
+    const int width = 32768;
+    // 24-bit rows of 98,304 bytes: 43,690 of them fit under 4 GiB with the headers, one more does not.
+    for (const int height : {43690, 43691}) {
+        const size_t bytes = size_t(width) * 4 * size_t(height);
+        void *memory = ::mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        ASSERT_NE(memory, MAP_FAILED);
+        Bitmap huge;
+        huge.depth = 24;
+        huge.pixels = QImage(static_cast<const uchar *>(memory), width, height, width * 4, QImage::Format_RGB32);
+        const BitmapFileLayout layout = bitmapFileLayout(huge);
+        EXPECT_EQ(layout.fileSize, 54 + qint64(98304) * height);
+        EXPECT_EQ(fitsBitmapFile(layout), height == 43690) << height;
+        if (height == 43691) {
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("huge.bmp"));
+            ASSERT_TRUE(writeAllTo(path, "the earlier picture"));
+            EXPECT_EQ(writeBitmapFile(huge, path),
+                      std::optional<QString>(QStringLiteral("The picture is too large for a bitmap file")));
+            EXPECT_EQ(readAll(path), QByteArray("the earlier picture"));
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("huge.bmp")});
+        }
+        huge.pixels = QImage();
+        ::munmap(memory, bytes);
+    }
 }

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -24,6 +25,8 @@ QStringList entries(const QString &dir)
 }
 
 } // namespace
+
+void PrintTo(const QString &text, std::ostream *os) { *os << text.toStdString(); }
 
 TEST(AtomicFile, DescriptorThatStoresNothingIsAShortWrite)
 {
@@ -119,6 +122,78 @@ TEST(AtomicFile, KeepingATakenNameLeavesTheFileThereAndSaysSo)
     EXPECT_FALSE(fresh.nameTaken());
     EXPECT_EQ(readAll(free), QByteArray("new"));
     EXPECT_EQ(entries(dir.path()).size(), 3);
+}
+
+// Every name the file system takes can be saved, up to its 255-byte limit, in one or
+// in several bytes a character; a file of that name is replaced whole.
+class LongNames : public testing::TestWithParam<QString> {};
+
+TEST_P(LongNames, AreSavedAndReplaced)
+{
+    QTemporaryDir dir;
+    const QString name = GetParam();
+    ASSERT_LE(QFile::encodeName(name).size(), 255);
+    const QString path = dir.filePath(name);
+    ASSERT_EQ(writeWholeFile(path, "first"), std::nullopt);
+    EXPECT_EQ(readAll(path), QByteArray("first"));
+    ASSERT_EQ(writeBitmapFile(randomBitmap(5, 3, 24, 1), path), std::nullopt);
+    EXPECT_EQ(readAll(path), encodeBitmapFile(randomBitmap(5, 3, 24, 1)));
+    EXPECT_EQ(entries(dir.path()), QStringList{name});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LongNames, testing::Values(
+    QString(232, QLatin1Char('a')), QString(233, QLatin1Char('b')) + QStringLiteral(".bmp"),
+    QString(251, QLatin1Char('c')) + QStringLiteral(".bmp"),
+    QString(127, QChar(0xE9)) + QLatin1Char('d'), QString(255, QLatin1Char('.')).replace(0, 1, QLatin1Char('e'))),
+    [](const testing::TestParamInfo<QString> &info) {
+        return "bytes_" + std::to_string(QFile::encodeName(info.param).size()) + "_" + std::to_string(info.index);
+    });
+
+// After the new file has taken the name, the folder itself is synced, so that the new
+// name survives a power cut. Watched with strace on a run of this test program.
+TEST(AtomicFile, SyncsTheFolderAfterTheRename)
+{
+    if (qEnvironmentVariableIsSet("GLIMMORA_TRACED"))
+        GTEST_SKIP() << "already the traced run";
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("trace"));
+    const QString target = dir.filePath(QStringLiteral("saved.bmp"));
+    const QByteArray command = "GLIMMORA_TRACED=1 GLIMMORA_TRACE_TARGET='" + QFile::encodeName(target)
+                               + "' strace -f -qq -e trace=openat,rename,renameat,renameat2,fsync,fdatasync,close -o '"
+                               + QFile::encodeName(log) + "' /proc/" + QByteArray::number(::getpid())
+                               + "/exe --gtest_filter=AtomicFile.WritesTheTracedTarget >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.constData()), 0);
+    ASSERT_EQ(readAll(target), QByteArray("traced"));
+    // Lines as strace writes them: pid, then the call.
+    const QStringList lines = QString::fromUtf8(readAll(log)).split(QLatin1Char('\n'));
+    const QString folder = QStringLiteral("\"%1\"").arg(dir.path());
+    int renamedAt = -1;
+    QString folderFd;
+    bool synced = false;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString &line = lines[i];
+        if (line.contains(QLatin1String("rename")) && line.contains(QStringLiteral("\"%1\"").arg(target)))
+            renamedAt = i;
+        if (renamedAt < 0)
+            continue;
+        if (line.contains(QLatin1String("openat(")) && line.contains(folder + QLatin1Char(','))
+            && line.contains(QLatin1String("O_DIRECTORY")))
+            folderFd = line.section(QLatin1String(" = "), -1).trimmed();
+        if (!folderFd.isEmpty() && (line.contains(QStringLiteral("fsync(%1)").arg(folderFd))
+                                    || line.contains(QStringLiteral("fdatasync(%1)").arg(folderFd))))
+            synced = true;
+    }
+    EXPECT_GE(renamedAt, 0) << readAll(log).constData();
+    EXPECT_TRUE(synced) << readAll(log).constData();
+}
+
+// The write the test above watches.
+TEST(AtomicFile, WritesTheTracedTarget)
+{
+    const QString target = qEnvironmentVariable("GLIMMORA_TRACE_TARGET");
+    if (target.isEmpty())
+        GTEST_SKIP() << "run by SyncsTheFolderAfterTheRename";
+    EXPECT_EQ(writeWholeFile(target, "traced"), std::nullopt);
 }
 
 struct RefusalCase {

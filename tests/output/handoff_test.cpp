@@ -90,6 +90,38 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/pwned")));
     }
 
+    // An editor that is there but cannot be run: the temporary bitmap is written, and the
+    // error box says the editor did not start, and why.
+    void editorThatCannotStartIsReported_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<int>("permissions");
+        QTest::addColumn<QString>("why");
+        const int readWrite = int(QFile::ReadOwner | QFile::WriteOwner);
+        const int runnable = readWrite | int(QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+        QTest::newRow("not executable") << QByteArray("#!/bin/sh\n") << readWrite << "Permission denied";
+        QTest::newRow("no program inside") << QByteArray("\x01\x02 not a program") << runnable
+                                           << "Exec format error";
+    }
+    void editorThatCannotStartIsReported()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(int, permissions);
+        QFETCH(QString, why);
+        FakePlatform fakes;
+        DesktopPrograms programs;
+        Platform platform{fakes.screen, fakes.systemDirectory, programs, fakes.saveDialogs,
+                          fakes.messages, fakes.printer};
+        start(&platform);
+        const QString editor = world->form->PaintbrushPath = path("pbrush");
+        QVERIFY(writeAllTo(editor, contents));
+        QVERIFY(QFile::setPermissions(editor, QFile::Permissions(permissions)));
+        world->form->cmdpass->click();
+        QCOMPARE(readAll(path("tempbitm.bmp")), encodeBitmapFile(capture()));
+        QCOMPARE(fakes.messages.errors,
+                 QStringList{QStringLiteral("The image editor %1 could not be started: %2.").arg(editor, why)});
+    }
+
     void editorIsLookedForAtEveryUse()
     {
         start();

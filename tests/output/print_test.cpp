@@ -6,7 +6,12 @@
 #include "platform/DesktopPrinter.h"
 #include "support/RootPicture.h"
 
+#include <QEvent>
 #include <QFileInfo>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -21,6 +26,18 @@ bool queueIsEmpty()
     const QByteArray pending = runTool(QStringLiteral("lpstat"), {QStringLiteral("-o")});
     return !pending.isNull() && pending.trimmed().isEmpty();
 }
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -102,6 +119,35 @@ private slots:
         QCOMPARE(fakes->messages.informations.size(), 1);
         QCOMPARE(fakes->messages.errors, QStringList{QStringLiteral("Printer selected is not valid.")});
         QVERIFY(!QFileInfo::exists(qEnvironmentVariable("CUPS_TEST_OUTPUT")));
+    }
+
+    // A print server that takes the connection and never answers: the window goes on
+    // repainting while the printer is looked up, and after a few seconds the user is told.
+    void aPrintServerThatNeverAnswersIsGivenUpOn()
+    {
+        QTcpServer silent; // listens, so connections are taken, and never reads or answers
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        qputenv("CUPS_SERVER", QStringLiteral("127.0.0.1:%1").arg(silent.serverPort()).toLatin1());
+        QTemporaryDir home;
+        qputenv("HOME", QFile::encodeName(home.path()));
+        start(QSize(20, 10));
+        // A window of the program's that is asked to repaint all the while.
+        QWidget window;
+        window.resize(100, 80);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        PaintCounter paints;
+        window.installEventFilter(&paints);
+        QTimer repaint;
+        int ticks = 0;
+        QObject::connect(&repaint, &QTimer::timeout, &window, [&] { ++ticks; window.update(); });
+        repaint.start(100);
+        form->cmdprint->click();
+        repaint.stop();
+        QCOMPARE(fakes->messages.informations.size(), 1);
+        QCOMPARE(fakes->messages.errors,
+                 QStringList{QStringLiteral("There is no default printer currently selected.")});
+        QVERIFY2(ticks >= 3 && paints.count >= 3, qPrintable(QStringLiteral("%1 ticks, %2 paints").arg(ticks).arg(paints.count)));
     }
 
     void withoutADefaultPrinterTheErrorBoxSaysSo()

@@ -56,10 +56,25 @@ INSTANTIATE_TEST_SUITE_P(Table, ServerRows, testing::Values(
     RowsCase{"words", {24, 32, true}, 24, 2, {0x11, 0x22, 0x33, 0x00, 0x44, 0x55, 0x66, 0x00},
              {0x00332211u, 0x00665544u}},
     // 5-6-5: red, green, blue, white, and green's lowest bit, which 5-5-5 cannot keep.
-    RowsCase{"565_to_555", {16, 16, true}, 16, 5,
+    RowsCase{"565_to_555", {16, 16, true, 0xF800, 0x07E0, 0x001F}, 16, 5,
              {0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00, 0xFF, 0xFF, 0x20, 0x00, 0, 0},
              {0x7C00, 0x03E0, 0x001F, 0x7FFF, 0x0000}},
-    RowsCase{"555_kept", {15, 16, true}, 16, 2, {0x00, 0x7C, 0x1F, 0x00}, {0x7C00, 0x001F}},
+    RowsCase{"555_kept", {15, 16, true, 0x7C00, 0x03E0, 0x001F}, 16, 2, {0x00, 0x7C, 0x1F, 0x00}, {0x7C00, 0x001F}},
+    // 2-10-10-10 words: each 10-bit channel taken to 16 bits as X does, then to the
+    // nearest 8-bit value. Mid-grey (514 = 128 * 1023 / 255), full red, then green 3 and
+    // blue 1021 (16-bit 192 and 65406: 0.75 and 254.498).
+    RowsCase{"ten_bit_channels", {30, 32, true, 0x3FF00000, 0x000FFC00, 0x000003FF}, 24, 3,
+             {0x02, 0x0A, 0x28, 0x20, 0x00, 0x00, 0xF0, 0x3F, 0xFD, 0x0F, 0x00, 0x00},
+             {0x808080u, 0xFF0000u, 0x0001FEu}},
+    RowsCase{"ten_bit_channels_to_555", {30, 32, true, 0x3FF00000, 0x000FFC00, 0x000003FF}, 16, 2,
+             {0x02, 0x0A, 0x28, 0x20, 0x00, 0x00, 0xF0, 0x3F}, {0x4210, 0x7C00}},
+    // Blue in the high byte, red in the low one.
+    RowsCase{"bgr_words", {24, 32, true, 0x0000FF, 0x00FF00, 0xFF0000}, 24, 2,
+             {0x11, 0x22, 0x33, 0x00, 0x44, 0x55, 0x66, 0x00}, {0x112233u, 0x445566u}},
+    RowsCase{"packed_triples", {24, 24, true}, 24, 2, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0, 0},
+             {0x332211u, 0x665544u}},
+    RowsCase{"bgr565_to_555", {16, 16, true, 0x001F, 0x07E0, 0xF800}, 16, 2,
+             {0x1F, 0x00, 0x00, 0xF8}, {0x7C00, 0x001F}},
     RowsCase{"indexes_8", {8, 8, true}, 8, 3, {4, 0, 2, 0}, {4, 0, 2}},
     RowsCase{"nibbles_4", {4, 4, true}, 4, 4, {0x21, 0x43, 0, 0}, {1, 2, 3, 4}},
     RowsCase{"bits_lsb_first", {1, 1, true}, 1, 10, {0x05, 0x02, 0, 0}, {1, 0, 1, 0, 0, 0, 0, 0, 0, 1}},

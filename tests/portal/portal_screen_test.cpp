@@ -8,12 +8,18 @@
 #include "support/PrivateBus.h"
 #include "support/RootPicture.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+
+#include <cstring>
+#include <sys/stat.h>
 
 using namespace std::chrono_literals;
 
@@ -174,6 +180,75 @@ private slots:
         QCOMPARE(captureFailure(screen, target), QString());
         QVERIFY(samePixels(target.pixels, portal->picture.copy(0, 0, 64, 48)));
         QVERIFY(QFile::exists(planted));
+    }
+
+    // The portal names something that is not a picture made for this request: it is
+    // neither read past its kind nor removed, and the error box says so. A named pipe
+    // must not stop the program.
+    void fileNotMadeForTheRequestIsLeftAlone_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        const QString prefix = QStringLiteral("The screen could not be captured: ");
+        QTest::newRow("picture from before") << "old" << prefix + "the desktop named a file that was not made for this capture";
+        QTest::newRow("named pipe") << "pipe" << prefix + "the desktop's picture is not a regular file";
+        QTest::newRow("folder") << "folder" << prefix + "the desktop's picture is not a regular file";
+        QTest::newRow("link to a new picture") << "link" << prefix + "the desktop's picture is not a regular file";
+    }
+    void fileNotMadeForTheRequestIsLeftAlone()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString named = dir.filePath(QStringLiteral("holiday.png"));
+        const QString linked = dir.filePath(QStringLiteral("new.png"));
+        const QImage holiday = makePattern(QSize(80, 60), 20);
+        if (kind == QLatin1String("old")) {
+            QVERIFY(holiday.save(named));
+            QFile file(named);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        } else if (kind == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(named).constData(), 0600), 0);
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("holiday.png")));
+        } else {
+            portal->beforeAnswer = [&](const QString &, const QString &) {
+                QVERIFY(holiday.save(linked));
+                QVERIFY(QFile::link(linked, named));
+            };
+        }
+        portal->namedFile = named;
+        PortalScreen screen(client, 5s);
+        Bitmap target = makeBitmap(64, 48, 24);
+        const QImage before = target.pixels.copy();
+
+        QCOMPARE(captureFailure(screen, target), message);
+        QCOMPARE(target.pixels, before);
+        QVERIFY(QFileInfo::exists(named) || QFileInfo(named).isSymLink());
+        if (kind == QLatin1String("old"))
+            QVERIFY(samePixels(QImage(named), holiday));
+        if (kind == QLatin1String("link"))
+            QVERIFY(QFileInfo::exists(linked));
+    }
+
+    // Two 8K monitors side by side: a picture past Qt's usual limit for decoded images.
+    void pictureOfTwoEightKMonitorsIsRead()
+    {
+        QImage big(8192, 4097, QImage::Format_RGB32);
+        big.fill(qRgb(10, 20, 30));
+        const QImage corner = makePattern(QSize(64, 48), 21);
+        for (int y = 0; y < corner.height(); ++y)
+            std::memcpy(big.scanLine(y), corner.constScanLine(y), size_t(corner.bytesPerLine()));
+        big.setPixel(8191, 4096, qRgb(1, 2, 3));
+        portal->picture = big;
+        PortalScreen screen(client, 30s);
+        Bitmap target = makeBitmap(64, 48, 24);
+
+        QCOMPARE(captureFailure(screen, target), QString());
+        QVERIFY(samePixels(target.pixels, corner));
+        QCOMPARE(portal->files.size(), 1);
+        QVERIFY(!QFile::exists(portal->files.first()));
     }
 
     void capturesKeepTheBitmapsFormatAndMemory_data()

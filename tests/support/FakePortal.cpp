@@ -75,7 +75,8 @@ void FakePortal::respond(const QString &handle, const QString &client)
         client, handle, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
     QVariantMap results;
     if (answer == Answer::Picture)
-        results.insert(QStringLiteral("uri"), QUrl::fromLocalFile(writePicture()).toString());
+        results.insert(QStringLiteral("uri"),
+                       QUrl::fromLocalFile(namedFile.isEmpty() ? writePicture() : namedFile).toString());
     signal << (answer == Answer::Picture ? 0u : refusalCode) << results;
     m_bus.send(signal);
 }

@@ -37,6 +37,7 @@ public:
     uint refusalCode = 1;           // 1: the user cancelled, 2: anything else
     bool answerBeforeReply = false; // the Response may overtake the method's reply
     bool ownHandlePaths = false;    // like portals older than the handle token
+    QString namedFile;              // when set, the answer names this instead of a new file
     // Runs just before the Response is sent, with the request's handle and caller.
     std::function<void(const QString &handle, const QString &client)> beforeAnswer;
 

@@ -28,9 +28,11 @@ void setRootPicture(const QImage &picture)
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t *c = x11->connection();
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    // The server takes pixels in its own format: 32-bit words at depth 24, 5-6-5 at 16.
-    const QImage rgb = picture.convertToFormat(screen->root_depth == 16 ? QImage::Format_RGB16
-                                                                        : QImage::Format_RGB32);
+    // The server takes pixels in its own format: 32-bit words at depth 24, 2-10-10-10
+    // words at 30, 5-6-5 at 16.
+    const QImage rgb = picture.convertToFormat(screen->root_depth == 16   ? QImage::Format_RGB16
+                                               : screen->root_depth == 30 ? QImage::Format_RGB30
+                                                                          : QImage::Format_RGB32);
     const xcb_pixmap_t pixmap = xcb_generate_id(c);
     xcb_create_pixmap(c, screen->root_depth, pixmap, screen->root, uint16_t(rgb.width()),
                       uint16_t(rgb.height()));

@@ -1,0 +1,151 @@
+// The real screen read on real X servers of several depths: a grab holds what an
+// independent reader (ImageMagick's import) sees on the root window, and follows the
+// primary monitor when the screen is resized or the monitor moves.
+#include "platform/X11Screen.h"
+#include "support/RootPicture.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
+namespace {
+
+const xcb_screen_t *xScreen()
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return xcb_setup_roots_iterator(xcb_get_setup(x11->connection())).data;
+}
+
+QSize rootSize()
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *c = x11->connection();
+    auto *geo = xcb_get_geometry_reply(c, xcb_get_geometry(c, xScreen()->root), nullptr);
+    const QSize size = geo ? QSize(geo->width, geo->height) : QSize();
+    free(geo);
+    return size;
+}
+
+// A picture in the server's own channel widths: at depth 30 every channel takes all of
+// its 10 bits, not only values widened from 8.
+QImage serverPattern(QSize size, quint32 seed)
+{
+    const QImage pattern = makePattern(size, seed);
+    if (xScreen()->root_depth != 30)
+        return pattern;
+    QImage wide(size, QImage::Format_RGB30);
+    for (int y = 0; y < size.height(); ++y) {
+        const auto *in = reinterpret_cast<const quint32 *>(pattern.constScanLine(y));
+        auto *out = reinterpret_cast<quint32 *>(wide.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            out[x] = 0xC0000000u | (in[x] * 0x9E3779B9u >> 2);
+    }
+    return wide;
+}
+
+// Each channel as a capture holds it: taken to X's 16-bit intensity, then to the nearest
+// 8-bit value.
+QImage toEightBits(const QImage &picture)
+{
+    if (picture.format() != QImage::Format_RGB30)
+        return picture;
+    QImage out(picture.size(), QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto *in = reinterpret_cast<const quint32 *>(picture.constScanLine(y));
+        auto *o = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            const auto c = [&](int shift) { return int(((in[x] >> shift & 0x3FF) * 65535 / 1023 * 255 + 32767) / 65535); };
+            o[x] = qRgb(c(20), c(10), c(0));
+        }
+    }
+    return out;
+}
+
+bool run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+Bitmap grabbed(X11Screen &screen)
+{
+    const QSize size = screen.size();
+    Bitmap bitmap = makeBitmap(size.width(), size.height(), screen.depth());
+    screen.grab(bitmap);
+    return bitmap;
+}
+
+} // namespace
+
+class X11ScreenTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void grabHoldsWhatImportSees()
+    {
+        X11Screen screen;
+        const QImage pattern = serverPattern(rootSize(), 1);
+        setRootPicture(pattern);
+        // Twice: the second capture reuses the bitmap's memory.
+        Bitmap bitmap = grabbed(screen);
+        screen.grab(bitmap);
+        QCOMPARE(bitmap.pixels.format(), QImage::Format_RGB32);
+
+        QTemporaryDir dir;
+        const QString shot = dir.filePath(QStringLiteral("root.png"));
+        QVERIFY(run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), shot}));
+        const QImage imported(shot);
+        QCOMPARE(imported.size(), bitmap.pixels.size());
+        QVERIFY(samePixels(bitmap.pixels, imported));
+        QVERIFY(samePixels(bitmap.pixels, toEightBits(pattern)));
+    }
+
+    // Resizing the screen and moving the primary monitor between captures: each capture
+    // reads the primary monitor as it is now.
+    void grabFollowsThePrimaryMonitor()
+    {
+        X11Screen screen;
+        const QSize start = rootSize();
+        struct Step {
+            QStringList xrandr;
+            QRect primary; // empty: the whole root window
+        };
+        const std::vector<Step> steps = {
+            {{}, {}},
+            {{QStringLiteral("--output"), QStringLiteral("screen"), QStringLiteral("--off"), QStringLiteral("--fb"),
+              QStringLiteral("800x600")},
+             {}},
+            {{QStringLiteral("--fb"), QStringLiteral("%1x%2").arg(start.width()).arg(start.height())}, {}},
+            {{QStringLiteral("--output"), QStringLiteral("screen"), QStringLiteral("--auto")}, {}},
+            {{QStringLiteral("--setmonitor"), QStringLiteral("*moved"), QStringLiteral("640/100x480/100+200+100"),
+              QStringLiteral("none")},
+             QRect(200, 100, 640, 480)},
+            // A second monitor becomes the primary one.
+            {{QStringLiteral("--setmonitor"), QStringLiteral("*other"), QStringLiteral("400/100x300/100+16+8"),
+              QStringLiteral("none")},
+             QRect(16, 8, 400, 300)},
+            {{QStringLiteral("--delmonitor"), QStringLiteral("other")}, QRect(200, 100, 640, 480)},
+            {{QStringLiteral("--delmonitor"), QStringLiteral("moved")}, {}},
+        };
+        quint32 seed = 10;
+        for (const Step &step : steps) {
+            if (!step.xrandr.isEmpty())
+                QVERIFY2(run(QStringLiteral("xrandr"), step.xrandr), qPrintable(step.xrandr.join(' ')));
+            const QRect primary = step.primary.isEmpty() ? QRect(QPoint(), rootSize()) : step.primary;
+            const QImage pattern = serverPattern(rootSize(), ++seed);
+            setRootPicture(pattern);
+            QCOMPARE(screen.primaryRect(), primary);
+            QCOMPARE(screen.size(), primary.size());
+            const Bitmap bitmap = grabbed(screen);
+            QVERIFY2(samePixels(bitmap.pixels, toEightBits(pattern.copy(primary))),
+                     qPrintable(step.xrandr.join(' ')));
+        }
+    }
+};
+
+QTEST_MAIN(X11ScreenTest)
+#include "x11_screen_test.moc"
