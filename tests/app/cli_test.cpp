@@ -75,42 +75,6 @@ Run runGlimmora(const QString &dir, const QStringList &args, const RunSettings &
     return run;
 }
 
-// The pixels of an image file as ImageMagick reads them.
-QImage decode(const QString &path)
-{
-    const QByteArray size = runTool(QStringLiteral("identify"), {QStringLiteral("-format"),
-                                                                 QStringLiteral("%w %h"), path});
-    const QList<QByteArray> parts = size.split(' ');
-    if (parts.size() != 2)
-        return {};
-    const int width = parts[0].toInt();
-    const int height = parts[1].toInt();
-    const QByteArray rgb = runTool(QStringLiteral("convert"), {path, QStringLiteral("-depth"), QStringLiteral("8"),
-                                                               QStringLiteral("rgb:-")});
-    if (width <= 0 || rgb.size() != qsizetype(width) * height * 3)
-        return {};
-    QImage image(width, height, QImage::Format_RGB32);
-    const auto *p = reinterpret_cast<const uchar *>(rgb.constData());
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x, p += 3)
-            image.setPixel(x, y, qRgb(p[0], p[1], p[2]));
-    return image;
-}
-
-QByteArray cjpeg(const QImage &picture, int quality)
-{
-    QTemporaryDir dir;
-    const QString ppm = dir.filePath(QStringLiteral("in.ppm"));
-    const QString jpg = dir.filePath(QStringLiteral("out.jpg"));
-    if (!writeAllTo(ppm, toPpm(picture)))
-        return {};
-    if (runTool(QStringLiteral("cjpeg"), {QStringLiteral("-quality"), QString::number(quality),
-                                          QStringLiteral("-baseline"), QStringLiteral("-outfile"), jpg, ppm})
-            .isNull())
-        return {};
-    return readAll(jpg);
-}
-
 QStringList entries(const QString &dir)
 {
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
@@ -167,7 +131,7 @@ private slots:
             QVERIFY(runTool(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
                                                        dir.filePath(QStringLiteral("root.png"))})
                         .isNull() == false);
-            desktop = decode(dir.filePath(QStringLiteral("root.png")));
+            desktop = decodeWithImageMagick(dir.filePath(QStringLiteral("root.png")));
             QFile::remove(dir.filePath(QStringLiteral("root.png")));
         } else {
             const QImage pattern = makePattern(whole, 7);
@@ -264,14 +228,14 @@ private slots:
         const QString written = dir.filePath(file);
         const QByteArray bytes = readAll(written);
         if (quality == 0) {
-            QVERIFY(samePixels(decode(written), screen()));
+            QVERIFY(samePixels(decodeWithImageMagick(written), screen()));
             if (file.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive))
                 QCOMPARE(bitsPerPixelOfBmp(bytes), depth);
             else
                 QVERIFY(bytes.startsWith("\x89PNG\r\n\x1a\n"));
             return;
         }
-        const QByteArray expected = cjpeg(screen(), quality);
+        const QByteArray expected = cjpegOf(screen(), quality);
         QVERIFY2(!expected.isEmpty(), "cjpeg did not run");
         QCOMPARE(bytes.size(), expected.size());
         QVERIFY(bytes == expected);
@@ -288,7 +252,7 @@ private slots:
         QCOMPARE(entries(dir.path()), QStringList());
         QVERIFY(run.out.startsWith("\x89PNG\r\n\x1a\n"));
         QVERIFY(writeAllTo(path("out.png"), run.out));
-        QVERIFY(samePixels(decode(path("out.png")), screen()));
+        QVERIFY(samePixels(decodeWithImageMagick(path("out.png")), screen()));
     }
 
     void standardOutputThatTakesNothingIsStatusOne()
@@ -320,12 +284,12 @@ private slots:
                                                      QString::fromLatin1(name)});
             QCOMPARE(run.err, QByteArray());
             QCOMPARE(run.status, 0);
-            QVERIFY(samePixels(decode(path(name)), screen().copy(rect)));
+            QVERIFY(samePixels(decodeWithImageMagick(path(name)), screen().copy(rect)));
         }
         const Run run = runGlimmora(dir.path(), {QStringLiteral("--geometry=") + geometry, QStringLiteral("-o"),
                                                  QStringLiteral("part.jpg"), QStringLiteral("-q"), QStringLiteral("60")});
         QCOMPARE(run.status, 0);
-        QVERIFY(readAll(path("part.jpg")) == cjpeg(screen().copy(rect), 60));
+        QVERIFY(readAll(path("part.jpg")) == cjpegOf(screen().copy(rect), 60));
     }
 
     void geometryOutsideThePrimaryScreenIsStatusOne_data()
@@ -375,7 +339,7 @@ private slots:
         }
         QCOMPARE(made.size(), 3);
         for (const QString &file : made)
-            QVERIFY(samePixels(decode(dir.filePath(file)), screen()));
+            QVERIFY(samePixels(decodeWithImageMagick(dir.filePath(file)), screen()));
     }
 
     void aFileThatCannotBeWrittenIsStatusOneAndKeepsTheEarlierOne()
@@ -422,7 +386,7 @@ private slots:
         QCOMPARE(process.exitCode(), 0);
         const QImage expected = depth == 16 ? changed.convertToFormat(QImage::Format_RGB16).convertToFormat(QImage::Format_RGB555)
                                             : changed;
-        QVERIFY(samePixels(decode(path("later.png")), expected.copy(primary)));
+        QVERIFY(samePixels(decodeWithImageMagick(path("later.png")), expected.copy(primary)));
         setRootPicture(makePattern(desktop.size(), 7));
     }
 
@@ -472,7 +436,7 @@ private slots:
         QCOMPARE(run.status, 0);
         QCOMPARE(portal.requests.size(), 1);
         QCOMPARE(portal.requests[0].options.value(QStringLiteral("interactive")).toBool(), false);
-        QVERIFY(samePixels(decode(path("shot.png")), portal.picture.copy(primary).copy(5, 6, 64, 48)));
+        QVERIFY(samePixels(decodeWithImageMagick(path("shot.png")), portal.picture.copy(primary).copy(5, 6, 64, 48)));
         // The portal's file is not left behind.
         QCOMPARE(portal.files.size(), 1);
         QVERIFY(!QFile::exists(portal.files[0]));

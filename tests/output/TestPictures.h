@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 // Something like a screen: flat panels, gradients, thin lines and noisy patches.
 inline QImage captureLikePicture(int width, int height, quint32 seed = 1)
@@ -77,13 +78,13 @@ inline QByteArray runTool(const QString &program, const QStringList &args)
     return out;
 }
 
-// The pixels of a bitmap file as ImageMagick reads them, in RGB32.
-inline QImage decodeWithImageMagick(const QString &path, int width, int height)
+// The pixels ImageMagick reads from source (a file, with a format prefix if wanted),
+// width x height of them, in RGB32; a null image when it reads anything else.
+inline QImage decodeWithImageMagick(const QString &source, int width, int height)
 {
     const QByteArray rgb = runTool(QStringLiteral("convert"),
-                                   {QStringLiteral("bmp:") + path, QStringLiteral("-depth"),
-                                    QStringLiteral("8"), QStringLiteral("rgb:-")});
-    if (rgb.size() != qsizetype(width) * height * 3)
+                                   {source, QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("rgb:-")});
+    if (width <= 0 || height <= 0 || rgb.size() != qsizetype(width) * height * 3)
         return {};
     QImage image(width, height, QImage::Format_RGB32);
     const auto *p = reinterpret_cast<const uchar *>(rgb.constData());
@@ -91,6 +92,17 @@ inline QImage decodeWithImageMagick(const QString &path, int width, int height)
         for (int x = 0; x < width; ++x, p += 3)
             image.setPixel(x, y, qRgb(p[0], p[1], p[2]));
     return image;
+}
+
+// The pixels of an image file of any format as ImageMagick reads them, at the size it
+// reports.
+inline QImage decodeWithImageMagick(const QString &path)
+{
+    const QList<QByteArray> size =
+        runTool(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%w %h"), path}).split(' ');
+    if (size.size() != 2)
+        return {};
+    return decodeWithImageMagick(path, size[0].toInt(), size[1].toInt());
 }
 
 // The pixels as a binary PPM, the input libjpeg-turbo's cjpeg reads.
@@ -101,6 +113,25 @@ inline QByteArray toPpm(const QImage &picture)
     for (int y = 0; y < rgb.height(); ++y)
         ppm.append(reinterpret_cast<const char *>(rgb.constScanLine(y)), rgb.width() * 3);
     return ppm;
+}
+
+inline QByteArray readAll(const QString &path);
+inline bool writeAllTo(const QString &path, const QByteArray &bytes);
+
+// What libjpeg-turbo's cjpeg writes for the same pixels with the settings the program
+// uses; empty when it fails.
+inline QByteArray cjpegOf(const QImage &picture, int quality)
+{
+    QTemporaryDir dir;
+    const QString ppm = dir.filePath(QStringLiteral("in.ppm"));
+    const QString jpg = dir.filePath(QStringLiteral("out.jpg"));
+    if (!writeAllTo(ppm, toPpm(picture)))
+        return {};
+    if (runTool(QStringLiteral("cjpeg"), {QStringLiteral("-quality"), QString::number(quality),
+                                          QStringLiteral("-baseline"), QStringLiteral("-outfile"), jpg, ppm})
+            .isNull())
+        return {};
+    return readAll(jpg);
 }
 
 inline QByteArray readAll(const QString &path)

@@ -86,7 +86,7 @@ TEST_P(BitmapDepths, FileCarriesTheLayoutAndDecodesToThePicture)
         for (quint32 i = used; i < c.rowBytes; ++i)
             ASSERT_EQ(file[int(c.pixelOffset + row * c.rowBytes + i)], '\0') << "row " << row;
 
-    const QImage decoded = decodeWithImageMagick(path, c.width, c.height);
+    const QImage decoded = decodeWithImageMagick(QStringLiteral("bmp:") + path, c.width, c.height);
     ASSERT_FALSE(decoded.isNull()) << "ImageMagick did not read the file";
     const QImage expected = bitmap.pixels.convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < c.height; ++y)

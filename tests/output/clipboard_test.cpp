@@ -69,22 +69,7 @@ QImage decodeBytes(const QByteArray &bytes, const char *format)
     const QString path = dir.filePath(QStringLiteral("pasted.") + QString::fromLatin1(format));
     if (!writeAllTo(path, bytes))
         return {};
-    const QByteArray size = runTool(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%w %h"), path});
-    const QList<QByteArray> parts = size.split(' ');
-    if (parts.size() != 2)
-        return {};
-    const int width = parts[0].toInt();
-    const int height = parts[1].toInt();
-    const QByteArray rgb = runTool(QStringLiteral("convert"), {path, QStringLiteral("-depth"), QStringLiteral("8"),
-                                                               QStringLiteral("rgb:-")});
-    if (width <= 0 || rgb.size() != qsizetype(width) * height * 3)
-        return {};
-    QImage image(width, height, QImage::Format_RGB32);
-    const auto *p = reinterpret_cast<const uchar *>(rgb.constData());
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x, p += 3)
-            image.setPixel(x, y, qRgb(p[0], p[1], p[2]));
-    return image;
+    return decodeWithImageMagick(path);
 }
 
 // Both offered types, read by another program, hold exactly picture.

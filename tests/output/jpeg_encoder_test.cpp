@@ -9,26 +9,6 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-namespace {
-
-// What cjpeg writes for the same pixels with the settings the program uses.
-QByteArray cjpeg(const QImage &picture, int quality)
-{
-    QTemporaryDir dir;
-    const QString ppm = dir.filePath(QStringLiteral("in.ppm"));
-    const QString jpg = dir.filePath(QStringLiteral("out.jpg"));
-    if (!writeAllTo(ppm, toPpm(picture)))
-        return {};
-    if (runTool(QStringLiteral("cjpeg"), {QStringLiteral("-quality"), QString::number(quality),
-                                          QStringLiteral("-baseline"), QStringLiteral("-outfile"),
-                                          jpg, ppm})
-            .isNull())
-        return {};
-    return readAll(jpg);
-}
-
-} // namespace
-
 struct JpegCase {
     const char *name;
     int depth;
@@ -50,7 +30,7 @@ TEST_P(JpegLevels, SameBytesAsCjpegForTheSamePixels)
         bitmap.pixels = bitmap.pixels.convertToFormat(formatForDepth(c.depth));
     const JpegEncoding ours = encodeJpeg(bitmap, c.quality);
     ASSERT_EQ(ours.errorCode, std::nullopt);
-    const QByteArray theirs = cjpeg(bitmap.pixels, c.quality);
+    const QByteArray theirs = cjpegOf(bitmap.pixels, c.quality);
     ASSERT_FALSE(theirs.isEmpty()) << "cjpeg did not run";
     EXPECT_EQ(ours.bytes.size(), theirs.size());
     EXPECT_TRUE(ours.bytes == theirs);
