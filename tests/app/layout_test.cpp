@@ -165,6 +165,21 @@ private slots:
         QVERIFY(form.isVisible());
         QVERIFY(form.Image3->bitmap()); // the selection copy is still there
     }
+
+    void aFailedStartUpCaptureLeavesAWhiteWorkingImageOfTheScreensSize()
+    {
+        FakePlatform fresh;
+        fresh.screen.failNext = true;
+        TForm1 form(fresh.platform);
+        QCOMPARE(fresh.messages.errors, QStringList{QStringLiteral("The screen could not be read.")});
+        const Bitmap *image = form.Image1->bitmap();
+        QVERIFY(image);
+        QCOMPARE(image->pixels.size(), fresh.screen.screenSize);
+        QCOMPARE(image->depth, fresh.screen.displayDepth);
+        QImage white(fresh.screen.screenSize, image->pixels.format());
+        white.fill(Qt::white);
+        QCOMPARE(image->pixels, white);
+    }
 };
 
 QTEST_MAIN(LayoutTest)
