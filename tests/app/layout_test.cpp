@@ -1,6 +1,7 @@
 // The main window against its layout table: places, captions, fonts, colours, hints and
 // tab order; its size and place on the screen; how it ends.
 #include "app/TForm1.h"
+#include "crop/TFrmopt.h"
 #include "support/FakePlatform.h"
 
 #include <QGroupBox>
@@ -152,6 +153,23 @@ private slots:
             QCOMPARE(closed.count(), 1);
             QVERIFY(!form.isVisible());
         }
+    }
+
+    void theRunLongDialogsAreMadeAtTheirFirstUseAndKeptForTheRun()
+    {
+        TForm1 form(fakes.platform);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // Start-up builds none of them; the main window alone is all the first paint needs.
+        QVERIFY(!form.frmcomp.made());
+        QVERIFY(!form.Frmtext.made());
+        QVERIFY(!form.frmdisc.made());
+        QVERIFY(!form.Frmopt.made());
+        // The crop dialog's first use makes the add-text dialog it asks, and both stay.
+        TFrmopt *frmopt = form.Frmopt.get();
+        QVERIFY(form.Frmopt.made() && form.Frmtext.made());
+        QCOMPARE(form.Frmopt.get(), frmopt);
+        QVERIFY(!form.frmcomp.made());
     }
 
     void aFailedCaptureReachesTheErrorBoxAndTheWindowComesBack()
