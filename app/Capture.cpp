@@ -49,7 +49,7 @@ void TForm1::cmdcapClick()
 void TForm1::captureWhileHidden()
 {
     // The hide request must have reached the screen before it is read.
-    m_platform.screen.waitUntilGone(this);
+    m_platform.screen.waitUntilGone(windowHandle());
     try {
         CaptureScreen();
     } catch (...) {
