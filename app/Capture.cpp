@@ -19,10 +19,15 @@ void TForm1::CaptureScreen()
                         && Image3->bitmap()->pixels.constBits() == Image1->bitmap()->pixels.constBits();
     if (shared)
         Image3->clear();
+    // The grab writes every pixel, so a new canvas is not filled white first, unless
+    // the grab fails: then it is the white canvas the slot would have made.
+    const bool made = !Image1->bitmap();
     try {
-        Bitmap &target = Image1->canvas();
+        Bitmap &target = Image1->canvasToOverwrite();
         m_platform.screen.grab(target);
     } catch (...) {
+        if (made)
+            fillWhite(Image1->canvas());
         if (shared)
             Image3->assign(*Image1);
         throw;
@@ -44,7 +49,7 @@ void TForm1::cmdcapClick()
 void TForm1::captureWhileHidden()
 {
     // The hide request must have reached the screen before it is read.
-    m_platform.screen.waitUntilGone(this);
+    m_platform.screen.waitUntilGone(windowHandle());
     try {
         CaptureScreen();
     } catch (...) {

@@ -98,6 +98,10 @@ TForm1::TForm1(Platform &platform, QWidget *parent)
     : QWidget(parent),
       SaveDialog1(bitmapDialog(), QStringLiteral("*.bmp")),
       SaveDialog2(jpegDialog(), QStringLiteral("*.jpg")),
+      frmcomp([] { return std::make_unique<Tfrmcomp>(); }),
+      Frmtext([&platform] { return std::make_unique<TFrmtext>(platform); }),
+      frmdisc([&platform] { return std::make_unique<Tfrmdisc>(platform); }),
+      Frmopt([this, &platform] { return std::make_unique<TFrmopt>(platform, *m_output, *Frmtext); }),
       m_platform(platform)
 {
     setObjectName(QStringLiteral("Form1"));
@@ -107,11 +111,7 @@ TForm1::TForm1(Platform &platform, QWidget *parent)
     m_placement = placeWhenFirstShown(this, kNormalSize);
     FormCreate();
 
-    frmcomp = std::make_unique<Tfrmcomp>();
-    m_output = std::make_unique<ImageOutput>(platform, this, SaveDialog1, SaveDialog2, *frmcomp, *Image2);
-    Frmtext = std::make_unique<TFrmtext>(platform);
-    frmdisc = std::make_unique<Tfrmdisc>(platform);
-    Frmopt = std::make_unique<TFrmopt>(platform, *m_output, *Frmtext);
+    m_output = std::make_unique<ImageOutput>(platform, this, SaveDialog1, SaveDialog2, frmcomp, *Image2);
 }
 
 TForm1::~TForm1() = default;

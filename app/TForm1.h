@@ -4,6 +4,7 @@
 #include "crop/AreaSelection.h"
 #include "platform/Platform.h"
 #include "widgets/PictureSlot.h"
+#include "widgets/RunLong.h"
 #include "widgets/TSaveDialog.h"
 
 #include <QPoint>
@@ -101,12 +102,12 @@ public:
     // Timer ticks since "Start" of a delayed capture; the capture comes on the eighth.
     std::int16_t TickCount = 0;
 
-    // The run-long windows, kept for the whole run.
-    std::unique_ptr<Tfrmcomp> frmcomp;
-    std::unique_ptr<TFrmtext> Frmtext;
-    std::unique_ptr<Tfrmdisc> frmdisc;
+    // The run-long windows, kept for the whole run; each is made at its first use.
+    RunLong<Tfrmcomp> frmcomp;
+    RunLong<TFrmtext> Frmtext;
+    RunLong<Tfrmdisc> frmdisc;
     ImageOutput &output() { return *m_output; }
-    std::unique_ptr<TFrmopt> Frmopt; // uses the output and the add-text dialog
+    RunLong<TFrmopt> Frmopt; // uses the output and the add-text dialog
 
     // The client area that holds the controls; it scrolls when the window is smaller.
     QWidget *client() const { return m_client; }

@@ -1,38 +1,38 @@
-// Program entry: names the program, builds the desktop services and the run-long
-// windows, and runs the message loop until the main window closes.
-#include "app/CommandLineRun.h"
+// The window part's entry (app/Launcher.cpp opens it when there are no arguments):
+// names the program, builds the desktop services and the main window, and runs the
+// message loop until the main window closes.
 #include "app/TForm1.h"
 #include "platform/DesktopDialogs.h"
-#include "platform/DesktopPrinter.h"
 #include "platform/DesktopServices.h"
-#include "platform/DisplayCheck.h"
+#include "platform/ModuleEntries.h"
+#include "platform/Modules.h"
 #include "platform/ScreenFactory.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 
-int main(int argc, char *argv[])
+int glimmora_window_main(int argc, char *argv[])
 {
-    // Any argument means the command line: nothing of the window is built then.
-    if (argc > 1)
-        return runCommandLine(argc, argv);
-    // The window needs a display it can draw on; say so plainly where there is none.
-    if (!displayCanShowWindows())
-        return 1;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Glimmora"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.glimmora.Glimmora"));
     QApplication::setQuitOnLastWindowClosed(false);
     // The classic style draws the group frames and 3-D buttons this grey layout is made for.
     QApplication::setStyle(QStringLiteral("Windows"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/org.glimmora.Glimmora.png")));
+    // Read by Qt's own PNG reader alone: a picture read by its name first asks every
+    // image plugin installed whether it knows the file, and loads them all to do so.
+    QImageReader icon(QStringLiteral(":/icons/org.glimmora.Glimmora.png"), "png");
+    icon.setAutoDetectImageFormat(false);
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
 
     const std::unique_ptr<Screen> screen = makeScreen();
     DesktopSystemDirectory systemDirectory;
     DesktopPrograms programs;
     DesktopSaveDialogs saveDialogs;
     DesktopMessages messages;
-    DesktopPrinter printer;
+    ModulePrinter printer; // printing is loaded when the user first prints
     Platform platform{*screen, systemDirectory, programs, saveDialogs, messages, printer};
 
     // The main window makes the run-long dialogs and owns them.

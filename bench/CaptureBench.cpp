@@ -99,6 +99,41 @@ void benchCapture(QTextStream &out)
     const double floorShm = medianMs(40, bareShm);
     const double floorGet = medianMs(10, bareGetImage);
 
+    // A single grab, as the command line makes: a fresh segment made, read into and read
+    // through once, against a plain read whose reply is read through once. Whoever uses
+    // the pixels touches every page, so both include it.
+    volatile unsigned sink = 0;
+    auto touch = [&sink](const uint8_t *p, size_t n) {
+        unsigned s = 0;
+        for (size_t i = 0; i < n; i += 4096)
+            s += p[i];
+        sink = sink + s;
+    };
+    auto freshShm = [&] {
+        const int fresh = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        auto *at = static_cast<uint8_t *>(shmat(fresh, nullptr, 0));
+        const xcb_shm_seg_t s = xcb_generate_id(c);
+        xcb_shm_attach(c, s, uint32_t(fresh), 0);
+        shmctl(fresh, IPC_RMID, nullptr);
+        free(xcb_shm_get_image_reply(c, xcb_shm_get_image(c, rootWindow(), 0, 0, uint16_t(w), uint16_t(h),
+                                                          ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, s, 0),
+                                     nullptr));
+        touch(at, bytes);
+        xcb_shm_detach(c, s);
+        xcb_flush(c);
+        shmdt(at);
+    };
+    auto plainOnce = [&] {
+        auto *reply = xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, rootWindow(), 0, 0,
+                                                           uint16_t(w), uint16_t(h), ~0u),
+                                          nullptr);
+        if (reply)
+            touch(xcb_get_image_data(reply), size_t(xcb_get_image_data_length(reply)));
+        free(reply);
+    };
+    const double freshSegment = medianMs(10, freshShm);
+    const double plainOnceMs = medianMs(10, plainOnce);
+
     // First capture: the screen reader set up from nothing, a new bitmap, one read.
     std::vector<double> firsts;
     for (int i = 0; i < 10; ++i) {
@@ -125,6 +160,9 @@ void benchCapture(QTextStream &out)
 
     line(out, "figure", "shm-read-" + size, floorShm, "ms");
     line(out, "figure", "getimage-read-" + size, floorGet, "ms");
+    line(out, "figure", "single-grab-fresh-shm-" + size, freshSegment, "ms");
+    line(out, "figure", "single-grab-getimage-" + size, plainOnceMs, "ms");
+    line(out, "ratio", "single-grab-fresh-shm-vs-getimage-" + size, freshSegment / plainOnceMs);
     line(out, "figure", "capture-repeat-" + size, repeat, "ms");
     line(out, "figure", "capture-first-" + size, first, "ms");
     line(out, "ratio", "capture-repeat-" + size, repeat / floorShm);

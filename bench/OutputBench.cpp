@@ -23,21 +23,13 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
-
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
-constexpr int kRounds = 9;
-
-// A desktop-like picture: title bars, flat panels, lines, and some busy areas of text
-// and photographs.
-Bitmap captureLikeBitmap()
+Bitmap captureLikeBitmap(QSize size)
 {
-    Bitmap bitmap = makeBitmap(kWidth, kHeight, 24);
+    Bitmap bitmap = makeBitmap(size.width(), size.height(), 24);
     QRandomGenerator random(42);
-    for (int y = 0; y < kHeight; ++y) {
+    for (int y = 0; y < size.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(bitmap.pixels.scanLine(y));
-        for (int x = 0; x < kWidth; ++x) {
+        for (int x = 0; x < size.width(); ++x) {
             QRgb p = qRgb(192, 192, 192);
             if (y % 270 < 22)
                 p = qRgb(0, 0, 96 + 159 * (x % 640) / 640);
@@ -52,6 +44,12 @@ Bitmap captureLikeBitmap()
     }
     return bitmap;
 }
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr int kRounds = 9;
 
 // Median milliseconds of kRounds runs.
 double medianMs(const std::function<void()> &work)
@@ -109,7 +107,7 @@ bool bareWrite(const QString &path, const QByteArray &bytes)
 
 void benchOutput(QTextStream &out)
 {
-    const Bitmap capture = captureLikeBitmap();
+    const Bitmap capture = captureLikeBitmap(QSize(kWidth, kHeight));
     std::vector<JSAMPLE> rgb(size_t(kWidth) * kHeight * 3);
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {

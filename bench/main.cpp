@@ -1,5 +1,6 @@
 // The benchmark: every figure against a floor measured in the same run.
 #include "bench/CaptureBench.h"
+#include "bench/CommandLineBench.h"
 #include "bench/OutputBench.h"
 #include "bench/PortalBench.h"
 
@@ -24,9 +25,21 @@ int main(int argc, char **argv)
     }
 #endif
     const QString dir = QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath();
-    benchCapture(out);
-    benchOutput(out);
-    benchPortal(out);
-    benchStartup(out, dir + QStringLiteral("/glimmora"), QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath());
+    // "--only capture,startup" runs just those parts; bench/run runs them all.
+    QStringList only;
+    if (argc > 2 && std::strcmp(argv[1], "--only") == 0)
+        only = QString::fromLocal8Bit(argv[2]).split(QLatin1Char(','));
+    const auto wanted = [&only](const char *part) { return only.isEmpty() || only.contains(QLatin1String(part)); };
+    if (wanted("capture"))
+        benchCapture(out);
+    if (wanted("output"))
+        benchOutput(out);
+    if (wanted("portal"))
+        benchPortal(out);
+    if (wanted("startup"))
+        benchStartup(out, dir + QStringLiteral("/glimmora"), QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath());
+    // Last: it puts a picture of its own on the screen.
+    if (wanted("cli"))
+        benchCommandLine(out, dir + QStringLiteral("/glimmora"), dir + QStringLiteral("/glimmora-bench-spawn"));
     return 0;
 }

@@ -8,6 +8,10 @@ set(GLIMMORA_MAINTAINER "The Glimmora developers <glimmora@example.org>"
     CACHE STRING "Maintainer named in the Debian package")
 
 install(TARGETS glimmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The modules are opened, never linked: ordinary shared objects, not executable.
+install(TARGETS glimmora-window glimmora-portal glimmora-print
+        LIBRARY DESTINATION ${GLIMMORA_MODULE_DIR}
+        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/${GLIMMORA_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/${GLIMMORA_APP_ID}.metainfo.xml

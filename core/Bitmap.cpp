@@ -39,20 +39,32 @@ QVector<QRgb> standardPalette(int depth)
 }
 } // namespace
 
-Bitmap makeBitmap(int width, int height, int depth)
+Bitmap makeUnfilledBitmap(int width, int height, int depth)
 {
     Bitmap b;
     b.depth = depth;
     if (width <= 0 || height <= 0)
         return b;
     b.pixels = QImage(width, height, formatForDepth(depth));
-    if (depth <= 8) {
-        const QVector<QRgb> table = standardPalette(depth);
-        b.pixels.setColorTable(table);
-        b.pixels.fill(int(table.indexOf(qRgb(255, 255, 255))));
-    } else {
-        b.pixels.fill(Qt::white);
-    }
+    if (depth <= 8)
+        b.pixels.setColorTable(standardPalette(depth));
+    return b;
+}
+
+void fillWhite(Bitmap &bitmap)
+{
+    if (bitmap.pixels.isNull())
+        return;
+    if (bitmap.pixels.format() == QImage::Format_Mono || bitmap.pixels.format() == QImage::Format_Indexed8)
+        bitmap.pixels.fill(int(bitmap.pixels.colorTable().indexOf(qRgb(255, 255, 255))));
+    else
+        bitmap.pixels.fill(Qt::white);
+}
+
+Bitmap makeBitmap(int width, int height, int depth)
+{
+    Bitmap b = makeUnfilledBitmap(width, height, depth);
+    fillWhite(b);
     return b;
 }
 

@@ -29,6 +29,13 @@ QImage::Format formatForDepth(int depth);
 // 0 gives a bitmap without pixels that still remembers its depth.
 Bitmap makeBitmap(int width, int height, int depth);
 
+// As makeBitmap, but the pixels are left as they come from the allocator: for a caller
+// that writes every one of them at once.
+Bitmap makeUnfilledBitmap(int width, int height, int depth);
+
+// Makes every pixel white (in a palette bitmap, its white entry).
+void fillWhite(Bitmap &bitmap);
+
 // Runs draw on pixels as QPainter can draw on them: on the pixels themselves where their
 // format allows it, otherwise on a 32-bit copy that goes back into the pixels' own format
 // and colour table afterwards.

@@ -19,7 +19,7 @@ void writeOrFail(const Graphic &graphic, const QString &path)
 } // namespace
 
 ImageOutput::ImageOutput(Platform &platform, QWidget *owner, TSaveDialog &bitmapDialog,
-                         TSaveDialog &jpegDialog, Tfrmcomp &compression, PictureSlot &jpegHolder)
+                         TSaveDialog &jpegDialog, RunLong<Tfrmcomp> &compression, PictureSlot &jpegHolder)
     : m_platform(platform),
       m_owner(owner),
       m_bitmapDialog(bitmapDialog),
@@ -29,7 +29,7 @@ ImageOutput::ImageOutput(Platform &platform, QWidget *owner, TSaveDialog &bitmap
 {
 }
 
-void ImageOutput::AskCompression() { JpegQuality = m_compression.Execute(); }
+void ImageOutput::AskCompression() { JpegQuality = m_compression->Execute(); }
 
 void ImageOutput::SaveAsJpeg(const PictureSlot &source)
 {

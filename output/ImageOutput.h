@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "widgets/RunLong.h"
 
 #include <QString>
 
@@ -15,7 +16,7 @@ public:
     // owner: the window the save dialogs belong to. The bitmap and JPEG save dialogs, the
     // compression dialog and the JPEG holder belong to the caller and outlive this.
     ImageOutput(Platform &platform, QWidget *owner, TSaveDialog &bitmapDialog,
-                TSaveDialog &jpegDialog, Tfrmcomp &compression, PictureSlot &jpegHolder);
+                TSaveDialog &jpegDialog, RunLong<Tfrmcomp> &compression, PictureSlot &jpegHolder);
 
     // Shows the compression dialog and sets JpegQuality from it.
     void AskCompression();
@@ -40,7 +41,7 @@ private:
     QWidget *m_owner;
     TSaveDialog &m_bitmapDialog;
     TSaveDialog &m_jpegDialog;
-    Tfrmcomp &m_compression;
+    RunLong<Tfrmcomp> &m_compression;
     PictureSlot &m_jpegHolder;
 };
 

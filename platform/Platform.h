@@ -10,6 +10,7 @@
 #include <optional>
 
 class QWidget;
+class QWindow;
 
 // The primary screen and its pixels.
 class Screen {
@@ -23,7 +24,7 @@ public:
     // into target's pixels, reusing them where they are not shared. Throws Failure.
     virtual void grab(Bitmap &target) = 0;
     // Returns once a window that was just hidden is really gone from the screen.
-    virtual void waitUntilGone(QWidget *window) = 0;
+    virtual void waitUntilGone(QWindow *window) = 0;
 };
 
 // The system directory the image editor is looked for in.

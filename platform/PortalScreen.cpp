@@ -300,7 +300,7 @@ void PortalScreen::grab(Bitmap &target)
     }
 }
 
-void PortalScreen::waitUntilGone(QWidget *window)
+void PortalScreen::waitUntilGone(QWindow *window)
 {
     if (!window)
         return;

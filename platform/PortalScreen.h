@@ -19,7 +19,7 @@ public:
     QSize size() override;
     int depth() override;
     void grab(Bitmap &target) override;
-    void waitUntilGone(QWidget *window) override;
+    void waitUntilGone(QWindow *window) override;
 
 private:
     // The picture the portal hands back for one request. Throws Failure.

@@ -2,7 +2,7 @@
 #include "platform/ScreenFactory.h"
 
 #include "core/Failure.h"
-#include "platform/PortalScreen.h"
+#include "platform/Modules.h"
 #include "platform/X11Screen.h"
 
 bool isWaylandSession(const QProcessEnvironment &environment)
@@ -15,10 +15,10 @@ bool isWaylandSession(const QProcessEnvironment &environment)
 std::unique_ptr<Screen> makeScreen(const QProcessEnvironment &environment)
 {
     if (isWaylandSession(environment))
-        return std::make_unique<PortalScreen>();
+        return makePortalScreen();
     try {
         return std::make_unique<X11Screen>();
     } catch (const Failure &) {
-        return std::make_unique<PortalScreen>();
+        return makePortalScreen();
     }
 }

@@ -6,7 +6,7 @@
 #include "platform/ServerPixels.h"
 
 #include <QGuiApplication>
-#include <QWidget>
+#include <QWindow>
 #include <QElapsedTimer>
 #include <QThread>
 #include <qguiapplication_platform.h>
@@ -335,7 +335,7 @@ void X11Screen::grab(Bitmap &target)
     free(reply);
 }
 
-void X11Screen::waitUntilGone(QWidget *window)
+void X11Screen::waitUntilGone(QWindow *window)
 {
     if (!window)
         return;

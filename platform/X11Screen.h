@@ -23,7 +23,7 @@ public:
     QSize size() override;
     int depth() override;
     void grab(Bitmap &target) override;
-    void waitUntilGone(QWidget *window) override;
+    void waitUntilGone(QWindow *window) override;
 
     bool usesSharedMemory() const;
     // The primary screen's rectangle on the root window, in device pixels, as it is now.

@@ -41,9 +41,18 @@ QSize PictureSlot::pixelSize() const
 
 Bitmap &PictureSlot::canvas()
 {
+    const bool made = !std::holds_alternative<Bitmap>(m_graphic);
+    Bitmap &bitmap = canvasToOverwrite();
+    if (made)
+        fillWhite(bitmap);
+    return bitmap;
+}
+
+Bitmap &PictureSlot::canvasToOverwrite()
+{
     if (!std::holds_alternative<Bitmap>(m_graphic)) {
         const QSize size = pixelSize();
-        m_graphic = makeBitmap(size.width(), size.height(), m_displayDepth);
+        m_graphic = makeUnfilledBitmap(size.width(), size.height(), m_displayDepth);
     }
     return std::get<Bitmap>(m_graphic);
 }

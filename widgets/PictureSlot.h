@@ -37,6 +37,9 @@ public:
     // The bitmap to draw on. Without a graphic, a white bitmap of the slot's current size
     // in the display's depth is made first. Call changed() after drawing.
     Bitmap &canvas();
+    // As canvas(), but a bitmap made here is not filled white first: for a caller that
+    // writes every pixel at once, and fills it white itself when it cannot.
+    Bitmap &canvasToOverwrite();
     void changed();
 
     // Focus rectangles drawn by inversion over the picture: drawing one again removes it.

@@ -95,7 +95,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTest::qWait(100);
         form.hide();
-        screen->waitUntilGone(&form);
+        screen->waitUntilGone(form.windowHandle());
         // Read at once, with nothing processed in between: the window and any frame a
         // window manager put around it are off the screen.
         Bitmap now = makeBitmap(screen->size().width(), screen->size().height(), screen->depth());

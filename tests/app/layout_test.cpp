@@ -1,6 +1,7 @@
 // The main window against its layout table: places, captions, fonts, colours, hints and
 // tab order; its size and place on the screen; how it ends.
 #include "app/TForm1.h"
+#include "crop/TFrmopt.h"
 #include "support/FakePlatform.h"
 
 #include <QGroupBox>
@@ -154,6 +155,23 @@ private slots:
         }
     }
 
+    void theRunLongDialogsAreMadeAtTheirFirstUseAndKeptForTheRun()
+    {
+        TForm1 form(fakes.platform);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // Start-up builds none of them; the main window alone is all the first paint needs.
+        QVERIFY(!form.frmcomp.made());
+        QVERIFY(!form.Frmtext.made());
+        QVERIFY(!form.frmdisc.made());
+        QVERIFY(!form.Frmopt.made());
+        // The crop dialog's first use makes the add-text dialog it asks, and both stay.
+        TFrmopt *frmopt = form.Frmopt.get();
+        QVERIFY(form.Frmopt.made() && form.Frmtext.made());
+        QCOMPARE(form.Frmopt.get(), frmopt);
+        QVERIFY(!form.frmcomp.made());
+    }
+
     void aFailedCaptureReachesTheErrorBoxAndTheWindowComesBack()
     {
         TForm1 form(fakes.platform);
@@ -164,6 +182,21 @@ private slots:
         QCOMPARE(fakes.messages.errors, QStringList{QStringLiteral("The screen could not be read.")});
         QVERIFY(form.isVisible());
         QVERIFY(form.Image3->bitmap()); // the selection copy is still there
+    }
+
+    void aFailedStartUpCaptureLeavesAWhiteWorkingImageOfTheScreensSize()
+    {
+        FakePlatform fresh;
+        fresh.screen.failNext = true;
+        TForm1 form(fresh.platform);
+        QCOMPARE(fresh.messages.errors, QStringList{QStringLiteral("The screen could not be read.")});
+        const Bitmap *image = form.Image1->bitmap();
+        QVERIFY(image);
+        QCOMPARE(image->pixels.size(), fresh.screen.screenSize);
+        QCOMPARE(image->depth, fresh.screen.displayDepth);
+        QImage white(fresh.screen.screenSize, image->pixels.format());
+        white.fill(Qt::white);
+        QCOMPARE(image->pixels, white);
     }
 };
 

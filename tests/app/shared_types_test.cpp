@@ -24,6 +24,29 @@ private slots:
         QCOMPARE(b.pixels.pixel(6, 4) & 0xFFFFFF, 0xFFFFFFu);
     }
 
+    void aCanvasToOverwriteHasTheSlotsSizeDepthAndPalette_data()
+    {
+        QTest::addColumn<int>("depth");
+        for (int depth : {1, 4, 8, 16, 24, 32})
+            QTest::newRow(qPrintable(QString::number(depth))) << depth;
+    }
+
+    void aCanvasToOverwriteHasTheSlotsSizeDepthAndPalette()
+    {
+        QFETCH(int, depth);
+        PictureSlot slot;
+        slot.setDisplayDepth(depth);
+        slot.resize(7, 5);
+        const Bitmap &b = slot.canvasToOverwrite();
+        const Bitmap white = makeBitmap(7, 5, depth);
+        QCOMPARE(b.depth, depth);
+        QCOMPARE(b.pixels.size(), QSize(7, 5));
+        QCOMPARE(b.pixels.format(), white.pixels.format());
+        QCOMPARE(b.pixels.colorTable(), white.pixels.colorTable());
+        // The same bitmap is the canvas from then on, whatever the caller wrote in it.
+        QCOMPARE(&slot.canvas(), &b);
+    }
+
     void copiesNeverShowEachOthersDrawing()
     {
         PictureSlot a, b;

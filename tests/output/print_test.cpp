@@ -1,9 +1,10 @@
-// "Print" through the real printer layer to a print server started for the test
-// (tests/output/with-cups): the job that arrives, and the failure without a printer.
+// "Print" through the real printer layer, from its module as the program opens it, to a
+// print server started for the test (tests/output/with-cups): the job that arrives, and
+// the failure without a printer.
 #include "app/TForm1.h"
 #include "support/FakePlatform.h"
 #include "output/TestPictures.h"
-#include "platform/DesktopPrinter.h"
+#include "platform/Modules.h"
 #include "support/RootPicture.h"
 
 #include <QEvent>
@@ -44,14 +45,15 @@ public:
 class PrintTest : public QObject {
     Q_OBJECT
     std::unique_ptr<FakePlatform> fakes;
-    std::unique_ptr<DesktopPrinter> printer;
+    std::unique_ptr<Printer> printer;
     std::unique_ptr<Platform> platform;
     std::unique_ptr<TForm1> form;
 
     void start(QSize size)
     {
         fakes = std::make_unique<FakePlatform>();
-        printer = std::make_unique<DesktopPrinter>();
+        // The printer as the program has it: the print module, opened at the first print.
+        printer = std::make_unique<ModulePrinter>();
         platform = std::make_unique<Platform>(Platform{fakes->screen, fakes->systemDirectory, fakes->programs,
                                                        fakes->saveDialogs, fakes->messages, *printer});
         form = std::make_unique<TForm1>(*platform);

@@ -35,7 +35,7 @@ public:
                                 .convertToFormat(target.pixels.format());
         target.pixels = part;
     }
-    void waitUntilGone(QWidget *) override { ++waits; }
+    void waitUntilGone(QWindow *) override { ++waits; }
 };
 
 class FakeSystemDirectory : public SystemDirectory {

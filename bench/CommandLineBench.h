@@ -1,0 +1,11 @@
+// The command line as a whole process, against scrot writing the same JPEG.
+#pragma once
+
+#include <QString>
+
+class QTextStream;
+
+// Puts a desktop-like picture on the screen, then runs "PROGRAM -o F.jpg" and
+// "scrot -q 75 F.jpg" in interleaved pairs through spawnPath (glimmora-bench-spawn), and
+// prints the ratios of their times and peak memory, and whether both wrote the same bytes.
+void benchCommandLine(QTextStream &out, const QString &programPath, const QString &spawnPath);

@@ -1,0 +1,5 @@
+// The portal module's entry: the desktop portal and the bus it is reached over.
+#include "platform/ModuleEntries.h"
+#include "platform/PortalScreen.h"
+
+Screen *glimmora_portal_screen() { return new PortalScreen(); }
