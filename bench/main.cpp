@@ -17,13 +17,11 @@ int main(int argc, char **argv)
         return runBareShow(argc, argv);
     QApplication app(argc, argv);
     QTextStream out(stdout);
-#ifdef GLIMMORA_BENCH_PORTAL
     // In a Wayland session (bench/run starts one): the real portal only.
     if (argc > 1 && std::strcmp(argv[1], "--wayland") == 0) {
         benchRealPortal(out);
         return 0;
     }
-#endif
     const QString dir = QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath();
     // "--only capture,startup" runs just those parts; bench/run runs them all.
     QStringList only;
