@@ -1,6 +1,10 @@
 // Screen capture into the working image.
 #include "app/TForm1.h"
 
+#include "widgets/Focus.h"
+
+#include <QPushButton>
+
 void TForm1::CaptureScreen()
 {
     // The selection copy is replaced below anyway; letting go of it first means the
@@ -28,19 +32,24 @@ void TForm1::cmdcapClick()
     volatile int counter = 1;
     while (counter != 35000001)
         counter = counter + 1;
-    captureWhileHidden();
+    captureWhileHidden(cmdcap);
 }
 
-void TForm1::captureWhileHidden()
+void TForm1::captureWhileHidden(QWidget *starter)
 {
     // The hide request must have reached the screen before it is read.
     m_platform.screen.waitUntilGone(this);
+    // Back with the focus where the capture was started, also after a failed capture: a
+    // failed capture must not leave the program without a window.
+    const auto comeBack = [this, starter] {
+        show();
+        returnFocusTo(starter);
+    };
     try {
         CaptureScreen();
     } catch (...) {
-        // A failed capture must not leave the program without a window.
-        show();
+        comeBack();
         throw;
     }
-    show();
+    comeBack();
 }

@@ -89,8 +89,9 @@ protected:
 
 private:
     void buildControls();
-    // Captures the screen while the main window is hidden, then shows it again.
-    void captureWhileHidden();
+    // Captures the screen while the main window is hidden, then shows it again with the
+    // keyboard focus on starter, the button that started the capture.
+    void captureWhileHidden(QWidget *starter);
     void connectCommand(QPushButton *button, void (TForm1::*handler)());
 
     Platform &m_platform;

@@ -9,6 +9,7 @@
 #include "platform/DesktopPrinter.h"
 #include "platform/DesktopServices.h"
 #include "platform/ScreenFactory.h"
+#include "widgets/Layout.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -19,8 +20,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Glimmora"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.glimmora.Glimmora"));
     QApplication::setQuitOnLastWindowClosed(false);
-    // The classic style draws the group frames and 3-D buttons this grey layout is made for.
-    QApplication::setStyle(QStringLiteral("Windows"));
+    useProgramStyle();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/org.glimmora.Glimmora.svg")));
 
     const std::unique_ptr<Screen> screen = makeScreen();

@@ -3,6 +3,7 @@
 
 #include "core/Geometry.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
@@ -34,6 +35,11 @@ void addSubstitutes()
 }
 
 } // namespace
+
+void useProgramStyle()
+{
+    QApplication::setStyle(QStringLiteral("Windows"));
+}
 
 QFont makeFont(const FontSpec &wanted)
 {

@@ -19,6 +19,10 @@ struct FontSpec {
     TColor color = clBlack;
 };
 
+// Draws every window in the classic style, whose group frames and 3-D buttons this grey
+// layout is made for.
+void useProgramStyle();
+
 // A font asked for by name; fontconfig supplies the nearest installed face.
 QFont makeFont(const FontSpec &wanted);
 
