@@ -3,6 +3,7 @@
 #include "crop/TFrmopt.h"
 
 #include "widgets/Command.h"
+#include "widgets/Focus.h"
 #include "widgets/Layout.h"
 #include "app/TForm1.h"
 #include "crop/CropGlyphs.h"
@@ -163,6 +164,12 @@ void TFrmopt::buildControls()
 void TFrmopt::FormCreate() { OptionC->setChecked(true); }
 
 void TFrmopt::Button1Click() { close(); }
+
+void TFrmopt::showEvent(QShowEvent *event)
+{
+    focusCheckedRadio(GroupBox1);
+    QDialog::showEvent(event);
+}
 
 void TFrmopt::keyPressEvent(QKeyEvent *event)
 {

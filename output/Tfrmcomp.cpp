@@ -1,6 +1,7 @@
 // The compression dialog: five JPEG quality levels, kept for the whole run.
 #include "output/Tfrmcomp.h"
 
+#include "widgets/Focus.h"
 #include "widgets/Layout.h"
 
 #include <QGroupBox>
@@ -96,6 +97,7 @@ void Tfrmcomp::buildControls()
         auto *radio = new QRadioButton(QString::fromLatin1(row.caption), GroupBox1);
         radio->setObjectName(QString::fromLatin1(row.name));
         radio->setGeometry(row.place);
+        fitCaption(radio);
         this->*row.member = radio;
     }
     RadioButton4->setChecked(true);
@@ -104,6 +106,12 @@ void Tfrmcomp::buildControls()
     Button1->setGeometry(kButtonPlace);
     Button1->setDefault(true);
     connect(Button1, &QPushButton::clicked, this, &Tfrmcomp::Button1Click);
+}
+
+void Tfrmcomp::showEvent(QShowEvent *event)
+{
+    focusCheckedRadio(GroupBox1); // the level offered
+    QDialog::showEvent(event);
 }
 
 void Tfrmcomp::Button1Click()

@@ -2,6 +2,7 @@
 #include "widgets/Focus.h"
 
 #include <QApplication>
+#include <QRadioButton>
 #include <QWidget>
 #include <QWindow>
 
@@ -16,4 +17,11 @@ void returnFocusTo(QWidget *control)
     // the window system give the keyboard elsewhere after all, that change still arrives.
     if (QGuiApplication::focusWindow() == window->windowHandle() && QApplication::activeWindow() != window)
         QApplication::setActiveWindow(window);
+}
+
+void focusCheckedRadio(QWidget *group)
+{
+    for (QRadioButton *radio : group->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly))
+        if (radio->isChecked())
+            radio->setFocus(Qt::OtherFocusReason);
 }

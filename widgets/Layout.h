@@ -9,6 +9,7 @@
 #include <QString>
 #include <optional>
 
+class QAbstractButton;
 class QWidget;
 
 struct FontSpec {
@@ -25,6 +26,11 @@ void useProgramStyle();
 
 // A font asked for by name; fontconfig supplies the nearest installed face.
 QFont makeFont(const FontSpec &wanted);
+
+// Narrows the face of a button's caption, keeping its character height, just as far as
+// the caption needs to fit the room its fixed box leaves it: the faces that stand in for
+// the designed one run wider than it in places.
+void fitCaption(QAbstractButton *button);
 
 // Sets a control's font and its text colour.
 void applyFont(QWidget *widget, const FontSpec &wanted);
