@@ -142,15 +142,18 @@ private slots:
             auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
             QVERIFY(label);
             QVERIFY(label->width() <= screen.width() / 2);
-            // Where the box stands once the server has it, frame and all; and it stays.
-            QTRY_VERIFY2_WITH_TIMEOUT(centredOn(outerOnServer(box), screen),
-                                      qPrintable(QStringLiteral("outer %1,%2 %3x%4")
-                                                     .arg(outerOnServer(box).x()).arg(outerOnServer(box).y())
-                                                     .arg(outerOnServer(box).width()).arg(outerOnServer(box).height())),
-                                      5000);
-            const QRect settled = outerOnServer(box);
-            QTest::qWait(500);
-            QCOMPARE(outerOnServer(box), settled);
+            // Where the box comes to rest once the server has it, frame and all.
+            QRect settled;
+            auto atRest = [&] {
+                const QRect before = outerOnServer(box);
+                QTest::qWait(300);
+                settled = outerOnServer(box);
+                return !settled.isEmpty() && settled == before;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(atRest(), 5000);
+            QVERIFY2(centredOn(settled, screen), qPrintable(QStringLiteral("outer %1,%2 %3x%4")
+                                                                .arg(settled.x()).arg(settled.y())
+                                                                .arg(settled.width()).arg(settled.height())));
             // The title bar asked for: the close box, no minimise or maximise button.
             enum : uint { FunctionsGiven = 1, DecorationsGiven = 2, All = 1, Minimize = 8, Maximize = 16,
                           Close = 32, MinimizeButton = 32, MaximizeButton = 64 };
