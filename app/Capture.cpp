@@ -1,6 +1,10 @@
 // Screen capture into the working image.
 #include "app/TForm1.h"
 
+#include "widgets/Focus.h"
+
+#include <QPushButton>
+
 void TForm1::CaptureScreen()
 {
     // A monitor plugged in or out, or a new resolution: the working image and the area
@@ -43,19 +47,24 @@ void TForm1::cmdcapClick()
     volatile int counter = 1;
     while (counter != 35000001)
         counter = counter + 1;
-    captureWhileHidden();
+    captureWhileHidden(cmdcap);
 }
 
-void TForm1::captureWhileHidden()
+void TForm1::captureWhileHidden(QWidget *starter)
 {
     // The hide request must have reached the screen before it is read.
     m_platform.screen.waitUntilGone(windowHandle());
+    // Back with the focus where the capture was started, also after a failed capture: a
+    // failed capture must not leave the program without a window.
+    const auto comeBack = [this, starter] {
+        show();
+        returnFocusTo(starter);
+    };
     try {
         CaptureScreen();
     } catch (...) {
-        // A failed capture must not leave the program without a window.
-        show();
+        comeBack();
         throw;
     }
-    show();
+    comeBack();
 }

@@ -121,8 +121,9 @@ protected:
 
 private:
     void buildControls();
-    // Captures the screen while the main window is hidden, then shows it again.
-    void captureWhileHidden();
+    // Captures the screen while the main window is hidden, then shows it again with the
+    // keyboard focus on starter, the button that started the capture.
+    void captureWhileHidden(QWidget *starter);
     // The controls area mode hides.
     QList<QWidget *> normalModeControls() const;
 

@@ -3,6 +3,7 @@
 
 #include "app/TFrmmenus.h"
 
+#include <QPushButton>
 #include <QTimer>
 #include <memory>
 
@@ -24,5 +25,5 @@ void TForm1::Timer1Timer()
     if (TickCount < 8)
         return;
     Timer1->stop();
-    captureWhileHidden();
+    captureWhileHidden(Button3);
 }

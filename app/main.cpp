@@ -7,6 +7,7 @@
 #include "platform/ModuleEntries.h"
 #include "platform/Modules.h"
 #include "platform/ScreenFactory.h"
+#include "widgets/Layout.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -19,8 +20,7 @@ int glimmora_window_main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Glimmora"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.glimmora.Glimmora"));
     QApplication::setQuitOnLastWindowClosed(false);
-    // The classic style draws the group frames and 3-D buttons this grey layout is made for.
-    QApplication::setStyle(QStringLiteral("Windows"));
+    useProgramStyle();
     // Read by Qt's own PNG reader alone: a picture read by its name first asks every
     // image plugin installed whether it knows the file, and loads them all to do so.
     QImageReader icon(QStringLiteral(":/icons/org.glimmora.Glimmora.png"), "png");

@@ -10,6 +10,7 @@
 #include "output/ImageOutput.h"
 #include "resources/CommandTexts.h"
 #include "widgets/Command.h"
+#include "widgets/Focus.h"
 #include "widgets/Layout.h"
 
 #include <QGroupBox>
@@ -141,6 +142,12 @@ void TFrmopt::buildControls()
 void TFrmopt::FormCreate() { OptionC->setChecked(true); }
 
 void TFrmopt::Button1Click() { close(); }
+
+void TFrmopt::showEvent(QShowEvent *event)
+{
+    focusCheckedRadio(GroupBox1);
+    QDialog::showEvent(event);
+}
 
 void TFrmopt::keyPressEvent(QKeyEvent *event)
 {

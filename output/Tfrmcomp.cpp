@@ -1,6 +1,7 @@
 // The compression dialog: five JPEG quality levels, kept for the whole run.
 #include "output/Tfrmcomp.h"
 
+#include "widgets/Focus.h"
 #include "widgets/Layout.h"
 
 #include <QGroupBox>
@@ -80,8 +81,11 @@ void Tfrmcomp::buildControls()
     for (const LabelRow &row : kLabels)
         this->*row.member = addLabel(this, row.name, row.place, row.caption, &kLabelFont);
     GroupBox1 = addGroup(this, "GroupBox1", kGroupPlace, kGroupCaption);
-    for (const RadioRow &row : kRadios)
-        this->*row.member = addRadio(GroupBox1, row.name, row.place, row.caption);
+    for (const RadioRow &row : kRadios) {
+        QRadioButton *radio = addRadio(GroupBox1, row.name, row.place, row.caption);
+        fitCaption(radio);
+        this->*row.member = radio;
+    }
     RadioButton4->setChecked(true);
     Button1 = new QPushButton(QStringLiteral("OK"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
@@ -98,6 +102,12 @@ int Tfrmcomp::Execute()
            : RadioButton3->isChecked() ? 50
            : RadioButton4->isChecked() ? 75
                                        : 100;
+}
+
+void Tfrmcomp::showEvent(QShowEvent *event)
+{
+    focusCheckedRadio(GroupBox1); // the level offered
+    QDialog::showEvent(event);
 }
 
 void Tfrmcomp::Button1Click()

@@ -29,6 +29,9 @@ public:
     QRadioButton *RadioButton5 = nullptr;
     QPushButton *Button1 = nullptr;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void buildControls();
 };

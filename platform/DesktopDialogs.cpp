@@ -12,6 +12,7 @@
 #include <QMimeDatabase>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -43,9 +44,58 @@ private:
     QMimeDatabase m_mimes;
 };
 
+// A box that stands centred on the primary screen with its final size: it grows as it is
+// shown, and a window manager adds its frame only once the box is on the screen. It is
+// centred again whenever its size or its frame has changed, never because it was moved,
+// so the user can still drag it away.
+class CentredBox : public QMessageBox {
+public:
+    CentredBox(Icon icon, const QString &title, const QString &text, QWidget *parent)
+        : QMessageBox(icon, title, text, QMessageBox::Ok, parent,
+                      // The title bar offers the close box only.
+                      Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                          | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    {
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event); // takes the size the text needs
+        centre();
+        // The frame's arrival shows only in the window system's events on the window.
+        if (QWindow *window = windowHandle())
+            window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (watched == windowHandle() && (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Expose)
+            && isVisible() && (size() != m_size || frame() != m_frame))
+            centre();
+        return QMessageBox::eventFilter(watched, event);
+    }
+
+private:
+    QMargins frame() const { return windowHandle() ? windowHandle()->frameMargins() : QMargins(); }
+
+    void centre()
+    {
+        m_size = size();
+        m_frame = frame();
+        // Placed by its inside, which the window manager leaves where it is asked to be.
+        const QPoint outer = centredIn(QGuiApplication::primaryScreen()->geometry(), m_size.grownBy(m_frame));
+        setGeometry(QRect(outer + QPoint(m_frame.left(), m_frame.top()), m_size));
+    }
+
+    QSize m_size;
+    QMargins m_frame;
+};
+
 void showBox(QMessageBox::Icon icon, const QString &title, const QString &text)
 {
-    QMessageBox box(icon, title, text, QMessageBox::Ok, QApplication::activeWindow());
+    CentredBox box(icon, title, text, QApplication::activeWindow());
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
@@ -55,8 +105,6 @@ void showBox(QMessageBox::Icon icon, const QString &title, const QString &text)
         label->setWordWrap(true);
         label->setMaximumWidth(QGuiApplication::primaryScreen()->geometry().width() / 2);
     }
-    box.adjustSize();
-    box.move(centredIn(QGuiApplication::primaryScreen()->geometry(), box.frameGeometry().size()));
     box.exec();
 }
 

@@ -4,6 +4,12 @@
 #include "core/Geometry.h"
 #include "platform/WindowManager.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
@@ -35,7 +41,15 @@ void addSubstitutes()
     Q_UNUSED(done);
 }
 
+// Narrower than this a face no longer reads as the one it stands in for.
+constexpr int kNarrowestStretch = 85;
+
 } // namespace
+
+void useProgramStyle()
+{
+    QApplication::setStyle(QStringLiteral("Windows"));
+}
 
 QFont makeFont(const FontSpec &wanted)
 {
@@ -50,6 +64,31 @@ QFont makeFont(const FontSpec &wanted)
     font.setBold(wanted.bold);
     font.setItalic(wanted.italic);
     return font;
+}
+
+void fitCaption(QAbstractButton *button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+    if (qobject_cast<QRadioButton *>(button))
+        contents = QStyle::SE_RadioButtonContents;
+    else if (qobject_cast<QCheckBox *>(button))
+        contents = QStyle::SE_CheckBoxContents;
+    int room = button->style()->subElementRect(contents, &option, button).width();
+    if (contents == QStyle::SE_PushButtonContents && !button->icon().isNull())
+        room -= button->iconSize().width() + 4;
+    QString caption = button->text();
+    caption.remove(QLatin1Char('&'));
+    QFont font = button->font();
+    for (int stretch = 100; stretch >= kNarrowestStretch; --stretch) {
+        font.setStretch(stretch);
+        if (QFontMetrics(font).horizontalAdvance(caption) <= room)
+            break;
+    }
+    if (font.stretch() != 100)
+        button->setFont(font);
 }
 
 void applyFont(QWidget *widget, const FontSpec &wanted)

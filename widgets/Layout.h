@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class QAbstractButton;
 class QGroupBox;
 class QLabel;
 class QRadioButton;
@@ -26,8 +27,17 @@ struct FontSpec {
     TColor color = clBlack;
 };
 
+// Draws every window in the classic style, whose group frames and 3-D buttons this grey
+// layout is made for.
+void useProgramStyle();
+
 // A font asked for by name; fontconfig supplies the nearest installed face.
 QFont makeFont(const FontSpec &wanted);
+
+// Narrows the face of a button's caption, keeping its character height, just as far as
+// the caption needs to fit the room its fixed box leaves it: the faces that stand in for
+// the designed one run wider than it in places.
+void fitCaption(QAbstractButton *button);
 
 // Sets a control's font and its text colour.
 void applyFont(QWidget *widget, const FontSpec &wanted);

@@ -10,6 +10,7 @@
 #include "platform/X11Screen.h"
 #include "support/RootPicture.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
@@ -264,6 +265,9 @@ private slots:
         QVERIFY(samePixels(picture(main.Image1), late));
         QVERIFY(samePixels(picture(main.Image3), late));
         QVERIFY(fakes->messages.errors.isEmpty());
+        // Back with the keyboard focus on the button that started it.
+        QTRY_VERIFY(main.isActiveWindow());
+        QCOMPARE(QApplication::focusWidget(), main.Button3);
     }
 };
 

@@ -166,6 +166,8 @@ private slots:
         // Centred when first shown, then it stays where it was put.
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
+        // In the group of options the focus goes to the checked one.
+        QCOMPARE(d.focusWidget(), d.OptionC);
         QCOMPARE(d.frameGeometry().size(), QSize(571, 439));
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         QVERIFY(qAbs(d.frameGeometry().center().x() - screen.center().x()) <= 1);

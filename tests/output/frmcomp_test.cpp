@@ -78,6 +78,31 @@ private slots:
         QVERIFY(!(dialog.windowFlags() & Qt::WindowMinimizeButtonHint));
     }
 
+    // In the group of levels the focus goes to the checked one, each time the dialog opens.
+    void opensWithTheFocusOnTheCheckedLevel()
+    {
+        OutputWorld world;
+        const Tfrmcomp &dialog = *world.form->frmcomp;
+        QList<QWidget *> focusAtOpen;
+        for (QRadioButton *next : {dialog.RadioButton2, dialog.RadioButton5}) {
+            whenCompressionDialogShows([&focusAtOpen, next](Tfrmcomp *d) {
+                QTRY_VERIFY(d->isActiveWindow());
+                focusAtOpen << QApplication::focusWidget();
+                next->setChecked(true); // chosen without moving the focus
+                d->close();
+            });
+            world.form->output().AskCompression();
+        }
+        whenCompressionDialogShows([&focusAtOpen](Tfrmcomp *d) {
+            QTRY_VERIFY(d->isActiveWindow());
+            focusAtOpen << QApplication::focusWidget();
+            d->close();
+        });
+        world.form->output().AskCompression();
+        const QList<QWidget *> expected{dialog.RadioButton4, dialog.RadioButton2, dialog.RadioButton5};
+        QCOMPARE(focusAtOpen, expected);
+    }
+
     // OK, Enter and the close box all end the dialog, and the level is read afterwards.
     void everyWayOutGoesOnWithTheCheckedLevel_data()
     {
