@@ -97,6 +97,13 @@ struct X11Screen::State {
     ServerPixelFormat format;
     bool segmentsInUse = false;
     bool ownsConnection = false;
+    QRect lastPrimary; // as the last answer gave it
+};
+
+struct X11Screen::RectQuery {
+    xcb_get_geometry_cookie_t geometry;
+    xcb_randr_get_monitors_cookie_t monitors;
+    bool randr = false;
 };
 
 X11Screen::X11Screen() : d(std::make_unique<State>())
@@ -185,34 +192,51 @@ X11Screen::~X11Screen()
 
 bool X11Screen::usesSharedMemory() const { return d->shm; }
 
-QRect X11Screen::primaryRect()
+X11Screen::RectQuery X11Screen::askPrimaryRect()
 {
-    // Asked of the server itself at every call: monitors come and go and the screen is
-    // resized while we run. The primary monitor, else the first one, else the whole root
-    // window. Qt's own screen geometry is in scaled pixels, and follows the server later.
+    // Both requests go out together: one round trip for the answer.
+    xcb_connection_t *c = d->connection;
+    RectQuery query;
+    query.geometry = xcb_get_geometry(c, d->root);
+    const xcb_query_extension_reply_t *ext = xcb_get_extension_data(c, &xcb_randr_id);
+    query.randr = ext && ext->present;
+    if (query.randr)
+        query.monitors = xcb_randr_get_monitors(c, d->root, 1);
+    return query;
+}
+
+QRect X11Screen::answer(const RectQuery &query)
+{
+    // The primary monitor, else the first one, else the whole root window. Qt's own
+    // screen geometry is in scaled pixels, and follows the server later.
     xcb_connection_t *c = d->connection;
     QRect whole;
-    if (auto *geo = xcb_get_geometry_reply(c, xcb_get_geometry(c, d->root), nullptr)) {
+    if (auto *geo = xcb_get_geometry_reply(c, query.geometry, nullptr)) {
         whole = QRect(0, 0, geo->width, geo->height);
         free(geo);
     }
-    const xcb_query_extension_reply_t *ext = xcb_get_extension_data(c, &xcb_randr_id);
-    auto *reply = ext && ext->present
-                      ? xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, d->root, 1), nullptr)
-                      : nullptr;
-    if (!reply)
-        return whole;
+    auto *reply = query.randr ? xcb_randr_get_monitors_reply(c, query.monitors, nullptr) : nullptr;
     QRect primary, first;
-    for (auto it = xcb_randr_get_monitors_monitors_iterator(reply); it.rem;
-         xcb_randr_monitor_info_next(&it)) {
-        const QRect r(it.data->x, it.data->y, it.data->width, it.data->height);
-        if (first.isNull())
-            first = r;
-        if (it.data->primary && primary.isNull())
-            primary = r;
+    if (reply) {
+        for (auto it = xcb_randr_get_monitors_monitors_iterator(reply); it.rem;
+             xcb_randr_monitor_info_next(&it)) {
+            const QRect r(it.data->x, it.data->y, it.data->width, it.data->height);
+            if (first.isNull())
+                first = r;
+            if (it.data->primary && primary.isNull())
+                primary = r;
+        }
+        free(reply);
     }
-    free(reply);
-    return !primary.isNull() ? primary : first.isNull() ? whole : first;
+    d->lastPrimary = !primary.isNull() ? primary : first.isNull() ? whole : first;
+    return d->lastPrimary;
+}
+
+QRect X11Screen::primaryRect()
+{
+    // Asked of the server itself at every call: monitors come and go and the screen is
+    // resized while we run.
+    return answer(askPrimaryRect());
 }
 
 QSize X11Screen::size() { return primaryRect().size(); }
@@ -268,11 +292,31 @@ bool X11Screen::grabPlainInto(Bitmap &target, const QRect &area, int stride)
 
 void X11Screen::grab(Bitmap &target)
 {
+    if (target.width() <= 0 || target.height() <= 0)
+        return;
+    // The primary monitor is asked for together with the read at the place it had last
+    // time, so that both cost one round trip; only when it has moved is it read again.
+    const RectQuery query = askPrimaryRect();
+    const QRect guess = d->lastPrimary;
+    bool read = false;
+    if (!guess.isNull()) {
+        try {
+            grabAt(target, guess.topLeft());
+            read = true;
+        } catch (const Failure &) {
+            // Perhaps the screen changed under us: the answer below tells.
+        }
+    }
+    const QRect now = answer(query);
+    if (!read || now.topLeft() != guess.topLeft())
+        grabAt(target, now.topLeft());
+}
+
+void X11Screen::grabAt(Bitmap &target, QPoint origin)
+{
     const int w = target.width();
     const int h = target.height();
-    if (w <= 0 || h <= 0)
-        return;
-    const QRect area(primaryRect().topLeft(), QSize(w, h));
+    const QRect area(origin, QSize(w, h));
     const int stride = ((w * d->bitsPerPixel + 31) / 32) * 4;
     const size_t bytes = size_t(stride) * size_t(h);
 

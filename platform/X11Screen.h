@@ -31,6 +31,11 @@ public:
     QRect primaryRect();
 
 private:
+    struct RectQuery;
+    // Asks for the primary rectangle without waiting; answer() waits for the replies.
+    RectQuery askPrimaryRect();
+    QRect answer(const RectQuery &query);
+    void grabAt(Bitmap &target, QPoint origin);
     void attach(xcb_connection_t *connection);
     bool shmRead(unsigned seg, const QRect &area);
     bool grabPlainInto(Bitmap &target, const QRect &area, int stride);
