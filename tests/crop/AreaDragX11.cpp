@@ -3,6 +3,7 @@
 #include "app/TForm1.h"
 #include "crop/TFrmopt.h"
 #include "support/FakePlatform.h"
+#include "support/ModalDriver.h"
 #include "platform/X11Screen.h"
 #include "support/RootPicture.h"
 
@@ -99,16 +100,11 @@ private slots:
         // The crop dialog is modal: look at it and close it from inside its own loop.
         QImage offered;
         bool dialogSeen = false;
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, this, [&] {
-            if (!frmopt.isVisible())
-                return;
-            poll.stop();
+        whenShown(&frmopt, [&] {
             dialogSeen = true;
             offered = slotPicture(frmopt.Image1);
             frmopt.Button1->click();
         });
-        poll.start(20);
         xdotool({"mouseup", "1"});
         QTRY_COMPARE_WITH_TIMEOUT(fakes->messages.confirmations.size(), 1, 10000);
         QVERIFY(dialogSeen);
@@ -150,21 +146,18 @@ private slots:
         const QRect logical = QGuiApplication::primaryScreen()->geometry();
 
         auto dragAndTakeCrop = [&](QPoint from, QPoint to, QImage &offered) {
-            QTimer poll;
-            connect(&poll, &QTimer::timeout, this, [&] {
-                if (!frmopt.isVisible())
-                    return;
-                poll.stop();
-                offered = slotPicture(frmopt.Image1);
-                frmopt.Button1->click(); // "Cancel and Return", then the confirmation box
-            });
             xdotool({"mousemove", QString::number(at.x() + from.x()), QString::number(at.y() + from.y())});
             xdotool({"mousedown", "1"});
             xdotool({"mousemove", QString::number(at.x() + to.x()), QString::number(at.y() + to.y())});
             QTRY_COMPARE(form.Image3->focusRects(), QList<QRect>{QRect(from, to - QPoint(1, 1))});
-            poll.start(20);
+            bool seen = false;
+            whenShown(&frmopt, [&] {
+                seen = true;
+                offered = slotPicture(frmopt.Image1);
+                frmopt.Button1->click(); // "Cancel and Return", then the confirmation box
+            });
             xdotool({"mouseup", "1"});
-            QTRY_VERIFY_WITH_TIMEOUT(!poll.isActive(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(seen, 10000);
         };
 
         for (int round = 0; round < 3; ++round) {
