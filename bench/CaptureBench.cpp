@@ -1,6 +1,7 @@
 // Capture and start-up figures on the running X server, each against a floor measured in
 // the same run.
 #include "bench/CaptureBench.h"
+#include "bench/Report.h"
 
 #include "app/TForm1.h"
 #include "platform/X11Screen.h"
@@ -51,21 +52,6 @@ double medianMs(int runs, F &&f)
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
-}
-
-QString sizeName()
-{
-    const QSize s = QGuiApplication::primaryScreen()->size();
-    return QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
-}
-
-void line(QTextStream &out, const char *kind, const QString &name, double value, const char *unit = "")
-{
-    out << kind << ' ' << name << ' ' << QString::number(value, 'f', 3);
-    if (*unit)
-        out << ' ' << unit;
-    out << '\n';
-    out.flush();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The command line as a whole process, against scrot writing the same JPEG.
 #include "bench/CommandLineBench.h"
+#include "bench/Report.h"
 
 #include "bench/OutputBench.h"
 #include "support/RootPicture.h"
@@ -53,21 +54,12 @@ QByteArray contents(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void line(QTextStream &out, const char *kind, const QString &name, double value, const char *unit = "")
-{
-    out << kind << ' ' << name << ' ' << QString::number(value, 'f', 3);
-    if (*unit)
-        out << ' ' << unit;
-    out << '\n';
-    out.flush();
-}
-
 } // namespace
 
 void benchCommandLine(QTextStream &out, const QString &programPath, const QString &spawnPath)
 {
     const QSize screen = QGuiApplication::primaryScreen()->size();
-    const QString size = QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
+    const QString size = sizeName();
     const QString scrot = QStandardPaths::findExecutable(QStringLiteral("scrot"));
     if (scrot.isEmpty()) {
         out << "note cli-jpeg-vs-scrot-" << size << " not measured: scrot is not installed\n";

@@ -5,6 +5,7 @@
 #include "support/FakePortal.h"
 #include "output/TestPictures.h"
 #include "support/PrivateBus.h"
+#include "support/Processes.h"
 #include "support/RootPicture.h"
 
 #include <QDir>
@@ -20,12 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-struct Run {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
 
 // The environment of an X11 session on the test's server.
 QProcessEnvironment x11Session()
@@ -44,7 +39,7 @@ struct RunSettings {
 
 // Runs the program in dir; the event loop keeps turning meanwhile (a portal of ours may
 // have to answer it).
-Run runGlimmora(const QString &dir, const QStringList &args, const RunSettings &settings = {})
+ProcessRun runGlimmora(const QString &dir, const QStringList &args, const RunSettings &settings = {})
 {
     QProcess process;
     process.setWorkingDirectory(dir);
@@ -57,22 +52,7 @@ Run runGlimmora(const QString &dir, const QStringList &args, const RunSettings &
             if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
                 ::_exit(99);
         });
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    process.start(QStringLiteral(GLIMMORA_BINARY), args);
-    loop.exec();
-    Run run;
-    if (process.state() != QProcess::NotRunning) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return runAlongside(process, QStringLiteral(GLIMMORA_BINARY), args, 60000);
 }
 
 QStringList entries(const QString &dir)
@@ -103,7 +83,7 @@ class CliTest : public QObject {
     QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
 
     // A one-line message on standard error and nothing else.
-    static void checkComplaint(const Run &run, int status, const QString &text)
+    static void checkComplaint(const ProcessRun &run, int status, const QString &text)
     {
         QCOMPARE(run.status, status);
         QCOMPARE(run.out, QByteArray());
@@ -165,7 +145,7 @@ private slots:
     {
         QFETCH(QString, args);
         QFETCH(QString, expected);
-        const Run run = runGlimmora(dir.path(), arguments(args));
+        const ProcessRun run = runGlimmora(dir.path(), arguments(args));
         QCOMPARE(run.status, 0);
         QCOMPARE(QString::fromLocal8Bit(run.out), expected);
         QCOMPARE(run.err, QByteArray());
@@ -195,7 +175,7 @@ private slots:
     {
         QFETCH(QString, args);
         QFETCH(QString, message);
-        const Run run = runGlimmora(dir.path(), arguments(args));
+        const ProcessRun run = runGlimmora(dir.path(), arguments(args));
         checkComplaint(run, 2, message);
         QVERIFY(run.err.endsWith(" (see glimmora --help)\n"));
         QCOMPARE(entries(dir.path()), QStringList());
@@ -220,7 +200,7 @@ private slots:
         QFETCH(QString, args);
         QFETCH(QString, file);
         QFETCH(int, quality);
-        const Run run = runGlimmora(dir.path(), arguments(args));
+        const ProcessRun run = runGlimmora(dir.path(), arguments(args));
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(run.status, 0);
         QCOMPARE(run.out, QByteArray());
@@ -246,7 +226,7 @@ private slots:
 
     void dashWritesPngToStandardOutput()
     {
-        const Run run = runGlimmora(dir.path(), {QStringLiteral("-o"), QStringLiteral("-")});
+        const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-o"), QStringLiteral("-")});
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(run.status, 0);
         QCOMPARE(entries(dir.path()), QStringList());
@@ -280,13 +260,13 @@ private slots:
         QFETCH(QString, geometry);
         QFETCH(QRect, rect);
         for (const char *name : {"part.png", "part.bmp"}) {
-            const Run run = runGlimmora(dir.path(), {QStringLiteral("-g"), geometry, QStringLiteral("-o"),
+            const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-g"), geometry, QStringLiteral("-o"),
                                                      QString::fromLatin1(name)});
             QCOMPARE(run.err, QByteArray());
             QCOMPARE(run.status, 0);
             QVERIFY(samePixels(decodeWithImageMagick(path(name)), screen().copy(rect)));
         }
-        const Run run = runGlimmora(dir.path(), {QStringLiteral("--geometry=") + geometry, QStringLiteral("-o"),
+        const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("--geometry=") + geometry, QStringLiteral("-o"),
                                                  QStringLiteral("part.jpg"), QStringLiteral("-q"), QStringLiteral("60")});
         QCOMPARE(run.status, 0);
         QVERIFY(readAll(path("part.jpg")) == cjpegOf(screen().copy(rect), 60));
@@ -305,7 +285,7 @@ private slots:
     {
         QFETCH(QString, geometry);
         QVERIFY(writeAllTo(path("shot.png"), "the earlier file"));
-        const Run run = runGlimmora(dir.path(), {QStringLiteral("-g"), geometry, QStringLiteral("-o"),
+        const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-g"), geometry, QStringLiteral("-o"),
                                                  QStringLiteral("shot.png")});
         checkComplaint(run, 1, QStringLiteral("glimmora: the rectangle %1 is not inside the primary screen (%2x%3)\n")
                                    .arg(geometry).arg(primary.width()).arg(primary.height()));
@@ -324,7 +304,7 @@ private slots:
                 QVERIFY(writeAllTo(dir.filePath(earlier.last()), "earlier"));
             }
         for (const QString &target : {QStringLiteral("."), QStringLiteral("./"), dir.path()}) {
-            const Run run = runGlimmora(dir.path(), {QStringLiteral("-o"), target});
+            const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-o"), target});
             QCOMPARE(run.err, QByteArray());
             QCOMPARE(run.status, 0);
         }
@@ -363,7 +343,7 @@ private slots:
         QCOMPARE(readAll(path("locked.jpg")), QByteArray("the earlier file"));
         QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("locked.jpg")});
         // The same user may write a new file there: the refusal was the old file's.
-        const Run run = runGlimmora(dir.path(), {QStringLiteral("-o"), path("new.png")}, settings);
+        const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-o"), path("new.png")}, settings);
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(run.status, 0);
     }
@@ -430,7 +410,7 @@ private slots:
         FakePortal portal(bus.connect());
         QVERIFY(portal.isServing());
         portal.picture = makePattern(desktop.size(), 9);
-        const Run run = runGlimmora(dir.path(), {QStringLiteral("-o"), QStringLiteral("shot.png"),
+        const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-o"), QStringLiteral("shot.png"),
                                                  QStringLiteral("-g"), QStringLiteral("64x48+5+6")}, settings);
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(run.status, 0);

@@ -4,6 +4,7 @@
 #include "app/TForm1.h"
 #include "support/FakePlatform.h"
 #include "platform/X11Screen.h"
+#include "support/Processes.h"
 #include "support/RootPicture.h"
 #include "widgets/Layout.h"
 
@@ -13,14 +14,6 @@
 #include <QTest>
 
 namespace {
-
-void xdotool(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    QVERIFY2(p.waitForFinished(10000), "xdotool did not finish");
-    QCOMPARE(p.exitCode(), 0);
-}
 
 // What the screen shows in part, read by a program of its own; its top-left pixel is the
 // screen's part.topLeft().

@@ -4,12 +4,9 @@
 #include "support/MainWindowFixture.h"
 #include "support/RootPicture.h"
 
-#include <QGuiApplication>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
-#include <qguiapplication_platform.h>
-#include <xcb/xcb.h>
 
 namespace {
 
@@ -18,16 +15,6 @@ bool xrandr(const QStringList &args)
     QProcess p;
     p.start(QStringLiteral("xrandr"), args);
     return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-QSize rootSize()
-{
-    auto *c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-    xcb_get_geometry_reply_t *g = xcb_get_geometry_reply(
-        c, xcb_get_geometry(c, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root), nullptr);
-    const QSize size = g ? QSize(g->width, g->height) : QSize();
-    free(g);
-    return size;
 }
 
 } // namespace

@@ -15,13 +15,6 @@
 class ScreensTest : public QObject {
     Q_OBJECT
 
-    QSize rootSize()
-    {
-        auto *c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-        const xcb_screen_t *s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-        return QSize(s->width_in_pixels, s->height_in_pixels);
-    }
-
     QRect expectedPrimary()
     {
         const QStringList v = qEnvironmentVariable("GLIMMORA_TEST_PRIMARY").split(QLatin1Char(','));

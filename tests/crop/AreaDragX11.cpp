@@ -5,6 +5,7 @@
 #include "support/FakePlatform.h"
 #include "support/ModalDriver.h"
 #include "platform/X11Screen.h"
+#include "support/Processes.h"
 #include "support/RootPicture.h"
 
 #include <QGuiApplication>
@@ -14,29 +15,12 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QTimer>
-#include <qguiapplication_platform.h>
-#include <xcb/xcb.h>
 
 namespace {
-
-void xdotool(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    QVERIFY2(p.waitForFinished(10000), "xdotool did not finish");
-    QCOMPARE(p.exitCode(), 0);
-}
 
 QImage slotPicture(const PictureSlot *slot)
 {
     return slot->bitmap() ? slot->bitmap()->pixels : QImage();
-}
-
-QSize rootSize()
-{
-    auto *c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-    const xcb_screen_t *s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    return QSize(s->width_in_pixels, s->height_in_pixels);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // PNG and BMP: the main window's working image, the crop options dialog's stamped crop,
 // and the hand-off to a clipboard manager when the program ends.
 #include "crop/CropTestSupport.h"
+#include "support/Processes.h"
 #include "output/TestPictures.h"
 #include "support/ClipboardManager.h"
 #include "support/RootPicture.h"
@@ -18,39 +19,9 @@
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-// Runs a program while this one's event loop keeps turning, so that it can answer the
-// clipboard requests the program makes.
-Outcome runAlongside(const QString &program, const QStringList &args, int timeoutMs = 30000)
-{
-    QProcess process;
-    process.setStandardInputFile(QProcess::nullDevice());
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    process.start(program, args);
-    loop.exec();
-    Outcome outcome;
-    if (process.state() != QProcess::NotRunning) {
-        process.kill();
-        process.waitForFinished();
-        return outcome;
-    }
-    outcome.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    outcome.out = process.readAllStandardOutput();
-    outcome.err = process.readAllStandardError();
-    return outcome;
-}
-
 QByteArray paste(const char *type)
 {
-    const Outcome o = runAlongside(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+    const ProcessRun o = runAlongside(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
                                                              QStringLiteral("-t"), QString::fromLatin1(type),
                                                              QStringLiteral("-o")});
     return o.status == 0 ? o.out : QByteArray();
@@ -179,7 +150,7 @@ private slots:
         program.setProcessEnvironment(env);
         program.start(QStringLiteral(GLIMMORA_BINARY), QStringList());
         QVERIFY(program.waitForStarted());
-        const Outcome found = runAlongside(
+        const ProcessRun found = runAlongside(
             QStringLiteral("xdotool"),
             {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
              QStringLiteral("^Glimmora \\(capture")});

@@ -19,16 +19,6 @@ const xcb_screen_t *xScreen()
     return xcb_setup_roots_iterator(xcb_get_setup(x11->connection())).data;
 }
 
-QSize rootSize()
-{
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *c = x11->connection();
-    auto *geo = xcb_get_geometry_reply(c, xcb_get_geometry(c, xScreen()->root), nullptr);
-    const QSize size = geo ? QSize(geo->width, geo->height) : QSize();
-    free(geo);
-    return size;
-}
-
 // A picture in the server's own channel widths: at depth 30 every channel takes all of
 // its 10 bits, not only values widened from 8.
 QImage serverPattern(QSize size, quint32 seed)

@@ -70,3 +70,13 @@ bool samePixels(const QImage &a, const QImage &b)
     }
     return true;
 }
+
+QSize rootSize()
+{
+    xcb_connection_t *c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_get_geometry_reply_t *geo = xcb_get_geometry_reply(c, xcb_get_geometry(c, root), nullptr);
+    const QSize size = geo ? QSize(geo->width, geo->height) : QSize();
+    free(geo);
+    return size;
+}

@@ -11,5 +11,8 @@ QImage makePattern(QSize size, quint32 seed);
 // shows it. Returns once the server has done so. Works at depths 30, 24 and 16.
 void setRootPicture(const QImage &picture);
 
+// The root window's size as the server has it now (after any RandR change).
+QSize rootSize();
+
 // True when a and b agree in every pixel's red, green and blue.
 bool samePixels(const QImage &a, const QImage &b);
