@@ -8,6 +8,7 @@
 #include "output/FileWriter.h"
 #include "output/JpegEncoder.h"
 #include "output/PngEncoder.h"
+#include "platform/DisplayCheck.h"
 #include "platform/ScreenFactory.h"
 #include "platform/X11Screen.h"
 
@@ -25,7 +26,6 @@
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 namespace {
 
@@ -69,14 +69,6 @@ bool waylandReachable(const QProcessEnvironment &environment)
     return reached;
 }
 
-bool x11Reachable()
-{
-    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
-    const bool reached = !xcb_connection_has_error(c);
-    xcb_disconnect(c);
-    return reached;
-}
-
 // The screen to read. On X11 it is read over a connection of its own, so that no Qt
 // application is started at all; the portal needs a GUI application for the screen's
 // geometry and for the bus.
@@ -101,7 +93,7 @@ ScreenAccess openDisplay(char *programName)
         return display;
     }
     // Qt ends the process when its platform cannot start; look before it tries.
-    if (!waylandReachable(environment) && !(!x11Name.isEmpty() && x11Reachable()))
+    if (!waylandReachable(environment) && !probeDisplay(environment).x11Opened)
         throw RunFailure{QStringLiteral("cannot reach the display")};
     // Qt sees no arguments of ours: its own (-platform, -display) are not options here.
     static int argc = 1;
@@ -132,7 +124,7 @@ Bitmap capture(Screen &screen, const CaptureRequest &request)
             throw RunFailure{*problem};
     waitFor(request.delaySeconds);
     // Not filled first: the read replaces or overwrites every pixel.
-    Bitmap bitmap{QImage(size, formatForDepth(screen.depth())), screen.depth()};
+    Bitmap bitmap = makeUnfilledBitmap(size.width(), size.height(), screen.depth());
     if (bitmap.pixels.isNull())
         throw RunFailure{QStringLiteral("not enough memory for a %1x%2 capture").arg(size.width()).arg(size.height())};
     try {
