@@ -6,18 +6,17 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QFontMetrics>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPalette>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QGuiApplication>
-#include <QPalette>
-#include <QScreen>
 #include <QWidget>
-#include <QEvent>
-#include <QGroupBox>
-#include <QLabel>
-#include <QRadioButton>
 #include <QWindow>
 
 namespace {
