@@ -47,12 +47,26 @@ ProcessRun runGlimmora(const QString &dir, const QStringList &args, const RunSet
     process.setStandardInputFile(QProcess::nullDevice());
     if (!settings.standardOutputFile.isEmpty())
         process.setStandardOutputFile(settings.standardOutputFile);
-    if (settings.asNobody)
+    QString program = QStringLiteral(GLIMMORA_BINARY);
+    // The build tree may lie where that user cannot enter (a private folder of root's):
+    // the program is run from a copy anyone may read. The command line needs nothing
+    // else of the tree.
+    QTemporaryDir open;
+    if (settings.asNobody) {
+        const QString copy = open.filePath(QStringLiteral("glimmora"));
+        const auto everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                              | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                              | QFileDevice::ExeOther;
+        if (!QFile::copy(program, copy) || !QFile::setPermissions(open.path(), everyone)
+            || !QFile::setPermissions(copy, everyone))
+            return {};
+        program = copy;
         process.setChildProcessModifier([] {
             if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
                 ::_exit(99);
         });
-    return runAlongside(process, QStringLiteral(GLIMMORA_BINARY), args, 60000);
+    }
+    return runAlongside(process, program, args, 60000);
 }
 
 QStringList entries(const QString &dir)

@@ -131,6 +131,9 @@ private slots:
 
         auto dragAndTakeCrop = [&](QPoint from, QPoint to, QImage &offered) {
             xdotool({"mousemove", QString::number(at.x() + from.x()), QString::number(at.y() + from.y())});
+            // The press is the user's once the surface is really under the pointer: a
+            // window manager maps the full-screen window back in its own time.
+            QTRY_VERIFY_WITH_TIMEOUT(form.Image3->underMouse(), 10000);
             xdotool({"mousedown", "1"});
             xdotool({"mousemove", QString::number(at.x() + to.x()), QString::number(at.y() + to.y())});
             QTRY_COMPARE(form.Image3->focusRects(), QList<QRect>{QRect(from, to - QPoint(1, 1))});
