@@ -62,9 +62,6 @@ void TForm1::areaReleased()
     Image4->setPixelSize(size.width(), size.height());
     Image4->assign(m_area->cut(Image4->displayDepth()));
 
-    Frmopt->Image1->assign(*Image4);
-    Frmopt->Image3->assign(*Image4);
-    Frmopt->exec();
-    Image4->assign(*Frmopt->Image1);
+    Image4->assign(Frmopt->Execute(Image4->graphic()));
     Frmopt->DoCropOption(*Image4, PaintbrushPath);
 }
