@@ -103,7 +103,10 @@ TForm1::TForm1(Platform &platform, QWidget *parent)
       Frmtext([&platform] { return std::make_unique<TFrmtext>(platform); }),
       frmdisc([&platform] { return std::make_unique<Tfrmdisc>(platform); }),
       Frmopt([this, &platform] { return std::make_unique<TFrmopt>(platform, *m_output, *Frmtext); }),
-      m_platform(platform)
+      m_platform(platform),
+      m_bitmapName(platform.saveDialogs, SaveDialog1, this),
+      m_jpegName(platform.saveDialogs, SaveDialog2, this),
+      m_compression(frmcomp)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Glimmora (capture and work with screen images)"));
@@ -114,7 +117,7 @@ TForm1::TForm1(Platform &platform, QWidget *parent)
     m_placement = placeWhenFirstShown(this, kNormalSize);
     FormCreate();
 
-    m_output = std::make_unique<ImageOutput>(platform, this, SaveDialog1, SaveDialog2, frmcomp, *Image2);
+    m_output = std::make_unique<ImageOutput>(platform, m_bitmapName, m_jpegName, m_compression);
 }
 
 TForm1::~TForm1() = default;
@@ -182,10 +185,6 @@ void TForm1::buildControls()
     Image3->installEventFilter(this);
     Image3->setMouseTracking(true);
 
-    Image2 = new PictureSlot(m_client);
-    Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setGeometry(311, 344, 50, 40);
-    Image2->hide();
     Image4 = new PictureSlot(m_client);
     Image4->setObjectName(QStringLiteral("Image4"));
     Image4->setGeometry(312, 376, 81, 33);
@@ -213,7 +212,7 @@ void TForm1::FormCreate()
     ScreenWidth = screen.width();
     ScreenHeight = screen.height();
     const int depth = m_platform.screen.depth();
-    for (PictureSlot *slot : {Image1, Image2, Image3, Image4})
+    for (PictureSlot *slot : {Image1, Image3, Image4})
         slot->setDisplayDepth(depth);
     Image1->setPixelSize(ScreenWidth, ScreenHeight);
     runCommand(m_platform.messages, [this] { CaptureScreen(); });

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "crop/AreaMode.h"
+#include "output/OutputDialogs.h"
 #include "platform/Platform.h"
 #include "widgets/PictureSlot.h"
 #include "widgets/RunLong.h"
@@ -71,7 +72,6 @@ public:
 
     QScrollArea *ScrollBox1 = nullptr;
     PictureSlot *Image1 = nullptr;
-    PictureSlot *Image2 = nullptr;
     PictureSlot *Image3 = nullptr;
     PictureSlot *Image4 = nullptr;
     QLabel *Label1 = nullptr;
@@ -130,6 +130,10 @@ private:
     void areaReleased();
 
     Platform &m_platform;
+    // What the output asks the user, through this window's dialogs.
+    SaveDialogQuestion m_bitmapName;
+    SaveDialogQuestion m_jpegName;
+    CompressionDialogQuestion m_compression;
     std::unique_ptr<ImageOutput> m_output;
     QScrollArea *m_scroller = nullptr;
     QWidget *m_client = nullptr;

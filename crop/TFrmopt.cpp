@@ -183,7 +183,7 @@ void TFrmopt::cmdtextClick()
     Image1->changed();
 }
 
-void TFrmopt::DoCropOption(const PictureSlot &crop, const QString &paintbrushPath)
+void TFrmopt::DoCropOption(const Graphic &crop, const QString &paintbrushPath)
 {
     if (OptionJ->isChecked())
         m_output.SaveAsJpeg(crop);

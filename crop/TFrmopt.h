@@ -29,7 +29,7 @@ public:
     void Button1Click();
     void cmdtextClick();
     // Carries out the checked option on crop, the editor being the one at paintbrushPath.
-    void DoCropOption(const PictureSlot &crop, const QString &paintbrushPath);
+    void DoCropOption(const Graphic &crop, const QString &paintbrushPath);
 
     QLabel *Label1 = nullptr;
     QScrollArea *ScrollBox1 = nullptr;
