@@ -26,6 +26,7 @@ class TFrmtext;
 class Tfrmcomp;
 class Tfrmdisc;
 class WindowPlacement;
+struct TableEntry;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -35,6 +36,9 @@ public:
 
     explicit TForm1(Platform &platform, QWidget *parent = nullptr);
     ~TForm1() override;
+
+    // The rows of the window's layout tables, as written there.
+    static QList<TableEntry> tableEntries();
 
     Platform &platform() { return m_platform; }
 

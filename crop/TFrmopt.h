@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+struct TableEntry;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -20,6 +21,9 @@ class TFrmopt : public QDialog {
 public:
     // The crop goes out through output; texts are asked for with frmtext.
     TFrmopt(Platform &platform, ImageOutput &output, TFrmtext &frmtext, QWidget *parent = nullptr);
+
+    // The rows of the window's layout tables, as written there.
+    static QList<TableEntry> tableEntries();
 
     // Offers crop until the dialog closes; gives back the crop as it is to be used, with
     // the text stamped on it, if any.
