@@ -130,7 +130,31 @@ void TForm1::buildControls()
 {
     applyFont(this, kWindowFont);
     applyBackground(this, clGray);
+    buildClientArea();
 
+    const ScrolledPicture pane = addScrolledPicture(
+        m_client, {1, 1, 380, 333}, QStringLiteral("You can use the scroll bars to slide the screen"));
+    ScrollBox1 = pane.box;
+    Image1 = pane.slot;
+    Label1 = addLabel(m_client, "Label1", {8, 347, 393, 86}, CommandTexts::kMainLabel, &kLabelFont);
+    buildCommandButtons();
+
+    Image3 = addHiddenSlot(m_client, "Image3", {0, 0, 42, 41});
+    Image3->installEventFilter(this);
+    Image3->setMouseTracking(true);
+    Image4 = addHiddenSlot(m_client, "Image4", {312, 376, 81, 33});
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    Timer1->setTimerType(Qt::PreciseTimer); // never early: the capture is promised after eight ticks
+    connectCommand(Timer1, &QTimer::timeout, m_platform.messages, this, &TForm1::Timer1Timer);
+
+    cmdhelpl->setFocus();
+}
+
+void TForm1::buildClientArea()
+{
     // The window scrolls its content when it is made smaller than its controls.
     const ScrollingClient client = addScrollingClient(this);
     m_scroller = client.scroller;
@@ -139,20 +163,10 @@ void TForm1::buildControls()
     applyBackground(m_client, clGray);
     m_client->setMinimumSize(600, 431);
     applyBackground(m_scroller->viewport(), clGray);
+}
 
-    ScrollBox1 = new QScrollArea(m_client);
-    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    ScrollBox1->setGeometry(1, 1, 380, 333);
-    ScrollBox1->setFocusPolicy(Qt::NoFocus);
-    ScrollBox1->setWidgetResizable(false);
-    Image1 = new PictureSlot;
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setAutoSize(true);
-    Image1->setToolTip(QStringLiteral("You can use the scroll bars to slide the screen"));
-    ScrollBox1->setWidget(Image1);
-
-    Label1 = addLabel(m_client, "Label1", {8, 347, 393, 86}, CommandTexts::kMainLabel, &kLabelFont);
-
+void TForm1::buildCommandButtons()
+{
     buildTable(*this, kGroups, m_client, [](QGroupBox *group, const auto &) { applyFont(group, kGroupFont); });
     QWidget *previous = nullptr;
     buildTable(*this, kButtons, [this](const auto &row) { return this->*row.more.group; },
@@ -165,26 +179,6 @@ void TForm1::buildControls()
                        setTabOrder(previous, button);
                    previous = button;
                });
-
-    Image3 = new PictureSlot(m_client);
-    Image3->setObjectName(QStringLiteral("Image3"));
-    Image3->setGeometry(0, 0, 42, 41);
-    Image3->hide();
-    Image3->installEventFilter(this);
-    Image3->setMouseTracking(true);
-
-    Image4 = new PictureSlot(m_client);
-    Image4->setObjectName(QStringLiteral("Image4"));
-    Image4->setGeometry(312, 376, 81, 33);
-    Image4->hide();
-
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
-    Timer1->setTimerType(Qt::PreciseTimer); // never early: the capture is promised after eight ticks
-    connectCommand(Timer1, &QTimer::timeout, m_platform.messages, this, &TForm1::Timer1Timer);
-
-    cmdhelpl->setFocus();
 }
 
 void TForm1::FormCreate()

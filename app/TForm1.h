@@ -125,6 +125,9 @@ protected:
 
 private:
     void buildControls();
+    void buildClientArea();
+    // The four groups of commands, the buttons tabbed through in the table's order.
+    void buildCommandButtons();
     // Captures the screen while the main window is hidden, then shows it again with the
     // keyboard focus on starter, the button that started the capture.
     void captureWhileHidden(QWidget *starter);

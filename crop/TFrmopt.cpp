@@ -88,21 +88,10 @@ void TFrmopt::buildControls()
     applyFont(this, kWindowFont);
     buildTable(*this, kLabels, this, [](QLabel *label, const auto &row) { applyFont(label, *row.more.font); });
 
-    ScrollBox1 = new QScrollArea(this);
-    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    ScrollBox1->setGeometry(kScrollBox1);
-    ScrollBox1->setWidgetResizable(false);
-    ScrollBox1->setFocusPolicy(Qt::NoFocus);
-    Image1 = new PictureSlot;
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setAutoSize(true);
-    Image1->setToolTip(QString::fromLatin1(kImage1Hint));
-    ScrollBox1->setWidget(Image1);
-
-    Image3 = new PictureSlot(this);
-    Image3->setObjectName(QStringLiteral("Image3"));
-    Image3->setGeometry(kImage3);
-    Image3->hide();
+    const ScrolledPicture pane = addScrolledPicture(this, kScrollBox1, QString::fromLatin1(kImage1Hint));
+    ScrollBox1 = pane.box;
+    Image1 = pane.slot;
+    Image3 = addHiddenSlot(this, "Image3", kImage3);
 
     Image2 = new QLabel(this);
     Image2->setObjectName(QStringLiteral("Image2"));
@@ -112,7 +101,11 @@ void TFrmopt::buildControls()
 
     GroupBox1 = addGroup(this, "GroupBox1", kGroupBox1, kGroupBox1Caption, &kGroupFont);
     buildTable(*this, kOptions, GroupBox1);
+    buildButtons();
+}
 
+void TFrmopt::buildButtons()
+{
     cmdtext = new QPushButton(writingHandGlyph(), QString::fromLatin1(kCmdtextCaption), this);
     cmdtext->setObjectName(QStringLiteral("cmdtext"));
     cmdtext->setGeometry(kCmdtext);

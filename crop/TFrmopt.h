@@ -60,6 +60,7 @@ protected:
 
 private:
     void buildControls();
+    void buildButtons();
 
     Platform &m_platform;
     ImageOutput &m_output;
