@@ -25,10 +25,11 @@ struct AnsweredName final : FileNameQuestion {
     std::optional<QString> askFileName() override
     {
         log << QString::fromLatin1(what);
-        if (answers.empty())
-            return std::nullopt;
-        auto answer = answers.front();
-        answers.pop_front();
+        std::optional<QString> answer;
+        if (!answers.empty()) {
+            answer.swap(answers.front());
+            answers.pop_front();
+        }
         return answer;
     }
 };
