@@ -113,13 +113,7 @@ TForm1::TForm1(Platform &platform, QWidget *parent)
 
 TForm1::~TForm1() = default;
 
-QList<TableEntry> TForm1::tableEntries()
-{
-    QList<TableEntry> entries;
-    appendEntries(entries, kGroups);
-    appendEntries(entries, kButtons);
-    return entries;
-}
+QList<TableEntry> TForm1::tableEntries() { return entriesOf(kGroups, kButtons); }
 
 QList<QWidget *> TForm1::normalModeControls() const
 {

@@ -106,12 +106,7 @@ TFrmmenus::TFrmmenus(Platform &platform, QWidget *owner) : TDialog(owner), m_pla
     FormCreate();
 }
 
-QList<TableEntry> TFrmmenus::tableEntries()
-{
-    QList<TableEntry> entries;
-    appendEntries(entries, kLabels);
-    return entries;
-}
+QList<TableEntry> TFrmmenus::tableEntries() { return entriesOf(kLabels); }
 
 void TFrmmenus::FormCreate() { StartChosen = false; }
 

@@ -5,35 +5,30 @@
 
 void AreaMode::press(QPoint at)
 {
-    AreaSelection &s = m_selection;
     // A second button pressed during a drag starts a new band: the one drawn goes first.
-    if (s.Dragging)
-        invertBand();
-    s.Dragging = true;
-    s.DownPoint = at;
-    s.SelRect = {at.x(), at.y(), at.x(), at.y()};
+    removeDrawnBand();
+    m_selection.Dragging = true;
+    m_selection.DownPoint = at;
+    m_selection.SelRect = {at.x(), at.y(), at.x(), at.y()};
     invertBand();
 }
 
 void AreaMode::move(QPoint at)
 {
-    AreaSelection &s = m_selection;
-    if (!s.Dragging)
+    if (!m_selection.Dragging)
         return;
     invertBand();
-    s.SelRect.Right = at.x();
-    s.SelRect.Bottom = at.y();
+    m_selection.SelRect.Right = at.x();
+    m_selection.SelRect.Bottom = at.y();
     invertBand();
 }
 
 void AreaMode::release(QPoint at)
 {
-    AreaSelection &s = m_selection;
-    // Only a band that was drawn is removed: a release without a press leaves none behind.
-    if (s.Dragging)
-        invertBand();
-    s.Dragging = false;
-    s.UpPoint = at;
+    // A release without a press leaves no band behind.
+    removeDrawnBand();
+    m_selection.Dragging = false;
+    m_selection.UpPoint = at;
     OrderSelection();
     if (m_released)
         m_released();
@@ -53,6 +48,12 @@ Bitmap AreaMode::cut(int depth) const
     if (const Bitmap *source = m_surface.frozenCopy())
         copyBlock(crop, *source, m_selection.CropRect);
     return crop;
+}
+
+void AreaMode::removeDrawnBand()
+{
+    if (m_selection.Dragging)
+        invertBand();
 }
 
 QRect AreaMode::bandPixels() const { return ::bandPixels(m_selection.SelRect); }

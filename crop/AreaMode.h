@@ -57,6 +57,8 @@ public:
 
 private:
     void invertBand() { m_surface.invertBand(bandPixels()); }
+    // Removes the band while one is drawn, that is while a button is held.
+    void removeDrawnBand();
     QRect bandPixels() const;
 
     BandSurface &m_surface;

@@ -121,13 +121,7 @@ void TFrmopt::buildButtons()
     connectCommand(Button1, &QPushButton::clicked, m_platform.messages, this, &TFrmopt::Button1Click);
 }
 
-QList<TableEntry> TFrmopt::tableEntries()
-{
-    QList<TableEntry> entries;
-    appendEntries(entries, kLabels);
-    appendEntries(entries, kOptions);
-    return entries;
-}
+QList<TableEntry> TFrmopt::tableEntries() { return entriesOf(kLabels, kOptions); }
 
 Graphic TFrmopt::Execute(const Graphic &crop)
 {

@@ -105,13 +105,7 @@ void TFrmtext::buildControls()
     Edbox1->setFocus();
 }
 
-QList<TableEntry> TFrmtext::tableEntries()
-{
-    QList<TableEntry> entries;
-    appendEntries(entries, kGroups);
-    appendEntries(entries, kRadios);
-    return entries;
-}
+QList<TableEntry> TFrmtext::tableEntries() { return entriesOf(kGroups, kRadios); }
 
 TextChoice TFrmtext::Execute()
 {

@@ -143,14 +143,7 @@ void TFrmdownld::buildCatalogue()
     }
 }
 
-QList<TableEntry> TFrmdownld::tableEntries()
-{
-    QList<TableEntry> entries;
-    appendEntries(entries, kTitles);
-    appendEntries(entries, kMemos);
-    appendEntries(entries, kButtons);
-    return entries;
-}
+QList<TableEntry> TFrmdownld::tableEntries() { return entriesOf(kTitles, kMemos, kButtons); }
 
 void TFrmdownld::setColor(TColor color)
 {

@@ -64,11 +64,6 @@ Tfrmdisc::Tfrmdisc(Platform &platform, QWidget *parent) : TDialog(parent), m_pla
     placeWhenFirstShown(this, kClientSize);
 }
 
-QList<TableEntry> Tfrmdisc::tableEntries()
-{
-    QList<TableEntry> entries;
-    appendEntries(entries, kLabels);
-    return entries;
-}
+QList<TableEntry> Tfrmdisc::tableEntries() { return entriesOf(kLabels); }
 
 void Tfrmdisc::Button1Click() { close(); }

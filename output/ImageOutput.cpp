@@ -33,22 +33,19 @@ void ImageOutput::SaveAsJpeg(const Graphic &source)
         throw Failure(jpegErrorText(*encoding.errorCode));
     Image2 = JpegData{std::move(encoding.bytes), bitmap.width(), bitmap.height()};
 
-    const std::optional<QString> name = m_jpegName.askFileName();
-    if (!name)
-        return;
-    LastFileName = *name;
-    if (!LastFileName.isEmpty())
-        writeOrFail(Image2, LastFileName);
+    writeUnderAskedName(m_jpegName, Image2);
 }
 
-void ImageOutput::SaveAsBitmap(const Graphic &source)
+void ImageOutput::SaveAsBitmap(const Graphic &source) { writeUnderAskedName(m_bitmapName, source); }
+
+void ImageOutput::writeUnderAskedName(FileNameQuestion &question, const Graphic &graphic)
 {
-    const std::optional<QString> name = m_bitmapName.askFileName();
+    const std::optional<QString> name = question.askFileName();
     if (!name)
         return;
     LastFileName = *name;
     if (!LastFileName.isEmpty())
-        writeOrFail(source, LastFileName);
+        writeOrFail(graphic, LastFileName);
 }
 
 void ImageOutput::PassToPaintbrush(const Graphic &source, const QString &paintbrushPath,

@@ -38,6 +38,10 @@ public:
     Graphic Image2;
 
 private:
+    // Asks question for a name; a name given becomes LastFileName, and graphic is written
+    // there unless it is empty.
+    void writeUnderAskedName(FileNameQuestion &question, const Graphic &graphic);
+
     Platform &m_platform;
     FileNameQuestion &m_bitmapName;
     FileNameQuestion &m_jpegName;

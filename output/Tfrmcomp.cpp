@@ -77,13 +77,7 @@ void Tfrmcomp::buildControls()
     connect(Button1, &QPushButton::clicked, this, &Tfrmcomp::Button1Click);
 }
 
-QList<TableEntry> Tfrmcomp::tableEntries()
-{
-    QList<TableEntry> entries;
-    appendEntries(entries, kLabels);
-    appendEntries(entries, kRadios);
-    return entries;
-}
+QList<TableEntry> Tfrmcomp::tableEntries() { return entriesOf(kLabels, kRadios); }
 
 int Tfrmcomp::Execute()
 {

@@ -270,24 +270,29 @@ WindowPlacement *placeWhenFirstShown(QWidget *window, QSize outer, std::optional
     return placement;
 }
 
+namespace {
+
+template <class Control>
+Control *withFont(Control *control, const FontSpec *font)
+{
+    if (font)
+        applyFont(control, *font);
+    return control;
+}
+
+} // namespace
+
 QLabel *addLabel(QWidget *parent, const char *name, const QRect &place, const char *text,
                  const FontSpec *font)
 {
-    QLabel *label = makeTableControl<QLabel>(parent, name, place, text);
-    if (font)
-        applyFont(label, *font);
-    return label;
+    return withFont(makeTableControl<QLabel>(parent, name, place, text), font);
 }
 
 QGroupBox *addGroup(QWidget *parent, const char *name, const QRect &place, const char *caption,
                     const FontSpec *font)
 {
-    QGroupBox *group = makeTableControl<QGroupBox>(parent, name, place, caption);
-    if (font)
-        applyFont(group, *font);
-    return group;
+    return withFont(makeTableControl<QGroupBox>(parent, name, place, caption), font);
 }
-
 
 int screenPixelsPerInch()
 {

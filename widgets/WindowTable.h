@@ -81,3 +81,11 @@ void appendEntries(QList<TableEntry> &entries, const TableRow<Window, Control, M
     for (const TableRow<Window, Control, More> &row : rows)
         entries.append({row.name, row.place, row.text});
 }
+
+template <class... Tables>
+QList<TableEntry> entriesOf(const Tables &...tables)
+{
+    QList<TableEntry> entries;
+    (appendEntries(entries, tables), ...);
+    return entries;
+}
