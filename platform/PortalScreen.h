@@ -7,12 +7,16 @@
 #include <QDBusConnection>
 #include <chrono>
 
-class PortalScreen : public Screen {
+class PortalScreen final : public Screen {
 public:
-    static constexpr std::chrono::milliseconds defaultTimeout{30000};
+    // Long enough for a desktop that asks the user for permission the first time, short
+    // enough that a desktop that never answers is given up on before the user does.
+    static constexpr std::chrono::milliseconds defaultTimeout{10000};
 
-    // Asks the portal on bus; a request not answered within timeout fails. Long by
-    // default because the desktop may ask the user for permission the first time.
+    // Whether a desktop portal is on bus, or can be started there.
+    [[nodiscard]] static bool reachable(const QDBusConnection &bus = QDBusConnection::sessionBus());
+
+    // Asks the portal on bus; a request not answered within timeout fails.
     explicit PortalScreen(const QDBusConnection &bus = QDBusConnection::sessionBus(),
                           std::chrono::milliseconds timeout = defaultTimeout);
 

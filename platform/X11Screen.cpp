@@ -81,6 +81,35 @@ void releaseSegment(void *info)
     delete s;
 }
 
+// XWayland from version 23 offers an extension of its name; before, it is known by the
+// names it gives its outputs ("XWAYLAND0" ...).
+bool isXWaylandServer(xcb_connection_t *c, xcb_window_t root)
+{
+    static const char name[] = "XWAYLAND";
+    const size_t length = sizeof name - 1;
+    auto *extension = xcb_query_extension_reply(c, xcb_query_extension(c, uint16_t(length), name), nullptr);
+    bool xwayland = extension && extension->present;
+    free(extension);
+    const xcb_query_extension_reply_t *randr = xcb_get_extension_data(c, &xcb_randr_id);
+    if (xwayland || !randr || !randr->present)
+        return xwayland;
+    auto *monitors = xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, root, 1), nullptr);
+    if (!monitors)
+        return false;
+    std::vector<xcb_get_atom_name_cookie_t> names;
+    for (auto it = xcb_randr_get_monitors_monitors_iterator(monitors); it.rem; xcb_randr_monitor_info_next(&it))
+        names.push_back(xcb_get_atom_name(c, it.data->name));
+    free(monitors);
+    for (const xcb_get_atom_name_cookie_t cookie : names) {
+        if (auto *atom = xcb_get_atom_name_reply(c, cookie, nullptr)) {
+            const auto size = size_t(xcb_get_atom_name_name_length(atom));
+            xwayland = xwayland || (size >= length && std::memcmp(xcb_get_atom_name_name(atom), name, length) == 0);
+            free(atom);
+        }
+    }
+    return xwayland;
+}
+
 } // namespace
 
 struct X11Screen::State {
@@ -89,6 +118,7 @@ struct X11Screen::State {
     int rootDepth = 24;
     int bitsPerPixel = 32;
     bool shm = false;
+    bool xwayland = false;
     std::shared_ptr<Registry> registry = std::make_shared<Registry>();
     // Segment used when pixels must be converted after the read (16-bit and palette
     // displays); kept for the run.
@@ -139,6 +169,7 @@ void X11Screen::attach(xcb_connection_t *connection)
     }
     const xcb_query_extension_reply_t *ext = xcb_get_extension_data(d->connection, &xcb_shm_id);
     d->shm = ext && ext->present;
+    d->xwayland = isXWaylandServer(d->connection, d->root);
 
     d->colormap = screen->default_colormap;
     d->format = {d->rootDepth, d->bitsPerPixel, setup->bitmap_format_bit_order == XCB_IMAGE_ORDER_LSB_FIRST};
@@ -191,6 +222,8 @@ X11Screen::~X11Screen()
 }
 
 bool X11Screen::usesSharedMemory() const { return d->shm; }
+
+bool X11Screen::isXWayland() const { return d->xwayland; }
 
 X11Screen::RectQuery X11Screen::askPrimaryRect()
 {

@@ -26,6 +26,9 @@ public:
     void waitUntilGone(QWindow *window) override;
 
     bool usesSharedMemory() const;
+    // Whether the server is XWayland (its XWAYLAND extension, or its outputs' names): it sees the
+    // windows of X clients only, and the desktop itself shows through as black.
+    bool isXWayland() const;
     // The primary screen's rectangle on the root window, in device pixels, as it is now.
     // size() and every grab() read it afresh.
     QRect primaryRect();

@@ -94,6 +94,19 @@ private slots:
         QVERIFY(samePixels(bitmap.pixels, toEightBits(pattern)));
     }
 
+    // XWayland before version 23 has no extension of its name and is known by its outputs'
+    // names; a server that is not XWayland is read as it is.
+    void xwaylandIsKnownByItsOutputs()
+    {
+        QVERIFY(!X11Screen().isXWayland());
+        QVERIFY(run(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), QStringLiteral("XWAYLAND0"),
+                                               QStringLiteral("320/100x200/100+0+0"), QStringLiteral("none")}));
+        const bool known = X11Screen().isXWayland();
+        QVERIFY(run(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), QStringLiteral("XWAYLAND0")}));
+        QVERIFY(known);
+        QVERIFY(!X11Screen().isXWayland());
+    }
+
     // Resizing the screen and moving the primary monitor between captures: each capture
     // reads the primary monitor as it is now.
     void grabFollowsThePrimaryMonitor()
