@@ -280,34 +280,39 @@ void PortalScreen::grab(Bitmap &target)
     }
     m_busy = false;
 
-    // Where the picture shows the primary at its own scale, its pixels are there as they
-    // are; a primary of lower scale than another screen is drawn enlarged, and is brought
-    // back to its own size.
-    const PrimaryInPicture primary = primaryInPicture();
-    QImage part;
-    if (primary.ownScale) {
-        const QRect area(primary.area.topLeft(), QSize(w, h));
-        if (!picture.rect().contains(area))
-            throw notCaptured(QStringLiteral("the desktop's picture is smaller than the screen"));
-        part = picture.copy(area);
-    } else {
-        const QSize own = size();
-        if (!picture.rect().contains(primary.area) || own.width() < w || own.height() < h)
-            throw notCaptured(QStringLiteral("the desktop's picture is smaller than the screen"));
-        part = picture.copy(primary.area).scaled(own, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        if (part.size() != QSize(w, h))
-            part = part.copy(0, 0, w, h);
-    }
-    picture = QImage();
-
+    QImage part = primaryPart(std::move(picture), QSize(w, h));
     const QImage::Format format = target.pixels.format();
     if (format == QImage::Format_Indexed8 || format == QImage::Format_Mono)
         part = part.convertToFormat(format, target.pixels.colorTable());
     else
         part = std::move(part).convertToFormat(format);
+    putPixels(target.pixels, part);
+}
 
-    // Overwrite the bitmap's own pixels unless a copy elsewhere shares them.
-    QImage &pixels = target.pixels;
+QImage PortalScreen::primaryPart(QImage picture, QSize wanted)
+{
+    // Where the picture shows the primary at its own scale, its pixels are there as they
+    // are; a primary of lower scale than another screen is drawn enlarged, and is brought
+    // back to its own size.
+    const PrimaryInPicture primary = primaryInPicture();
+    if (primary.ownScale) {
+        const QRect area(primary.area.topLeft(), wanted);
+        if (!picture.rect().contains(area))
+            throw notCaptured(QStringLiteral("the desktop's picture is smaller than the screen"));
+        return picture.copy(area);
+    }
+    const QSize own = size();
+    if (!picture.rect().contains(primary.area) || own.width() < wanted.width() || own.height() < wanted.height())
+        throw notCaptured(QStringLiteral("the desktop's picture is smaller than the screen"));
+    QImage part = picture.copy(primary.area);
+    picture = QImage();
+    part = part.scaled(own, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return part.size() == wanted ? part : part.copy(QRect(QPoint(), wanted));
+}
+
+void PortalScreen::putPixels(QImage &pixels, const QImage &part)
+{
+    // Overwrite the bitmap's own pixels unless a copy elsewhere shares them (Screen::grab).
     if (pixels.isDetached() && pixels.size() == part.size() && pixels.format() == part.format()
         && pixels.bytesPerLine() == part.bytesPerLine()) {
         std::memcpy(pixels.bits(), part.constBits(), size_t(part.sizeInBytes()));

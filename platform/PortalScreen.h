@@ -28,6 +28,11 @@ public:
 private:
     // The picture the portal hands back for one request. Throws Failure.
     QImage request();
+    // The primary screen's top-left wanted pixels of the portal's picture, at the
+    // primary's own scale. Throws Failure when the picture is too small.
+    QImage primaryPart(QImage picture, QSize wanted);
+    // Puts part into pixels, in place where nothing else shares them.
+    static void putPixels(QImage &pixels, const QImage &part);
 
     QDBusConnection m_bus;
     std::chrono::milliseconds m_timeout;
