@@ -67,29 +67,32 @@ bool waylandReachable(const QProcessEnvironment &environment)
 // connection of its own, so that no Qt application is started at all; the portal needs a
 // GUI application for the screen's geometry and for the bus.
 struct ScreenAccess {
+    explicit ScreenAccess(char *programName) : argv{programName, nullptr} {}
+    ScreenAccess(const ScreenAccess &) = delete;
+    ScreenAccess &operator=(const ScreenAccess &) = delete;
+
+    // Qt sees no arguments of ours: its own (-platform, -display) are not options here.
+    // They live as long as the application that keeps them.
+    int argc = 1;
+    char *argv[2];
     std::unique_ptr<QGuiApplication> application;
     std::unique_ptr<Screen> screen;
 };
 
-ScreenAccess openDisplay(char *programName)
+void openDisplay(ScreenAccess &display)
 {
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const QString x11Name = environment.value(QStringLiteral("DISPLAY"));
     if (!isWaylandSession(environment) && x11Name.isEmpty())
         throw Failure(QStringLiteral("no display to capture: DISPLAY is not set"));
-    ScreenAccess display;
     display.screen = makeScreen(environment, [&] {
         // Qt ends the process when its platform cannot start; look before it tries.
         const bool wayland = isWaylandSession(environment) && waylandReachable(environment);
         if (!wayland && !probeDisplay(environment).x11Opened)
             throw Failure(x11Name.isEmpty() ? QStringLiteral("cannot reach the display")
                                             : QStringLiteral("cannot reach the display '%1'").arg(x11Name));
-        // Qt sees no arguments of ours: its own (-platform, -display) are not options here.
-        static int argc = 1;
-        static char *argv[] = {programName, nullptr};
-        display.application = std::make_unique<QGuiApplication>(argc, argv);
+        display.application = std::make_unique<QGuiApplication>(display.argc, display.argv);
     });
-    return display;
 }
 
 void waitFor(double seconds)
@@ -214,7 +217,8 @@ int runCommandLine(int argc, char *argv[])
         return kExitUsage;
     }
     try {
-        const ScreenAccess display = openDisplay(argv[0]);
+        ScreenAccess display(argv[0]);
+        openDisplay(display);
         const OutputTarget &where = std::get<OutputTarget>(target);
         const Bitmap bitmap = capture(*display.screen, line.capture);
         writeCapture(where, encode(bitmap, where.format, line.capture.quality));
