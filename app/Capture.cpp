@@ -18,7 +18,8 @@ void TForm1::CaptureScreen()
         Image1->setPixelSize(ScreenWidth, ScreenHeight);
     }
     // The selection copy is replaced below anyway; letting go of it first means the
-    // working image does not share its pixels, so the capture reuses them in place.
+    // working image does not share its pixels, so the capture reuses them in place
+    // (Screen::grab).
     const bool shared = Image3->bitmap() && Image1->bitmap()
                         && Image3->bitmap()->pixels.constBits() == Image1->bitmap()->pixels.constBits();
     if (shared)

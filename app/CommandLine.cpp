@@ -147,7 +147,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
         const OptionRow *row = nullptr;
         std::optional<QString> joinedValue;
         if (argument.startsWith(QLatin1String("--")) && argument.size() > 2) {
-            const int equals = argument.indexOf(QLatin1Char('='));
+            const qsizetype equals = argument.indexOf(QLatin1Char('='));
             row = findLong(argument.mid(2, equals < 0 ? -1 : equals - 2));
             if (!row)
                 return usageError(QStringLiteral("unknown option '%1'").arg(argument.left(equals)));

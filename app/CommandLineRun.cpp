@@ -10,7 +10,6 @@
 #include "output/PngEncoder.h"
 #include "platform/DisplayCheck.h"
 #include "platform/ScreenFactory.h"
-#include "platform/X11Screen.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,11 +27,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Ends the run with status 1 and the message on standard error.
-struct RunFailure {
-    QString message;
-};
 
 void printTo(int fd, const QString &text)
 {
@@ -69,38 +63,36 @@ bool waylandReachable(const QProcessEnvironment &environment)
     return reached;
 }
 
-// The screen to read. On X11 it is read over a connection of its own, so that no Qt
-// application is started at all; the portal needs a GUI application for the screen's
-// geometry and for the bus.
+// The screen to read, chosen as the window chooses it. On X11 it is read over a
+// connection of its own, so that no Qt application is started at all; the portal needs a
+// GUI application for the screen's geometry and for the bus.
 struct ScreenAccess {
+    explicit ScreenAccess(char *programName) : argv{programName, nullptr} {}
+    ScreenAccess(const ScreenAccess &) = delete;
+    ScreenAccess &operator=(const ScreenAccess &) = delete;
+
+    // Qt sees no arguments of ours: its own (-platform, -display) are not options here.
+    // They live as long as the application that keeps them.
+    int argc = 1;
+    char *argv[2];
     std::unique_ptr<QGuiApplication> application;
     std::unique_ptr<Screen> screen;
 };
 
-ScreenAccess openDisplay(char *programName)
+void openDisplay(ScreenAccess &display)
 {
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const QString x11Name = environment.value(QStringLiteral("DISPLAY"));
-    ScreenAccess display;
-    if (!isWaylandSession(environment)) {
-        if (x11Name.isEmpty())
-            throw RunFailure{QStringLiteral("no display to capture: DISPLAY is not set")};
-        try {
-            display.screen = std::make_unique<X11Screen>(x11Name.toLocal8Bit());
-        } catch (const Failure &) {
-            throw RunFailure{QStringLiteral("cannot reach the display '%1'").arg(x11Name)};
-        }
-        return display;
-    }
-    // Qt ends the process when its platform cannot start; look before it tries.
-    if (!waylandReachable(environment) && !probeDisplay(environment).x11Opened)
-        throw RunFailure{QStringLiteral("cannot reach the display")};
-    // Qt sees no arguments of ours: its own (-platform, -display) are not options here.
-    static int argc = 1;
-    static char *argv[] = {programName, nullptr};
-    display.application = std::make_unique<QGuiApplication>(argc, argv);
-    display.screen = makeScreen(environment);
-    return display;
+    if (!isWaylandSession(environment) && x11Name.isEmpty())
+        throw Failure(QStringLiteral("no display to capture: DISPLAY is not set"));
+    display.screen = makeScreen(environment, [&] {
+        // Qt ends the process when its platform cannot start; look before it tries.
+        const bool wayland = isWaylandSession(environment) && waylandReachable(environment);
+        if (!wayland && !probeDisplay(environment).x11Opened)
+            throw Failure(x11Name.isEmpty() ? QStringLiteral("cannot reach the display")
+                                            : QStringLiteral("cannot reach the display '%1'").arg(x11Name));
+        display.application = std::make_unique<QGuiApplication>(display.argc, display.argv);
+    });
 }
 
 void waitFor(double seconds)
@@ -118,20 +110,16 @@ Bitmap capture(Screen &screen, const CaptureRequest &request)
 {
     const QSize size = screen.size();
     if (size.isEmpty())
-        throw RunFailure{QStringLiteral("the primary screen has no pixels")};
+        throw Failure(QStringLiteral("the primary screen has no pixels"));
     if (request.geometry)
         if (const auto problem = geometryProblem(*request.geometry, size))
-            throw RunFailure{*problem};
+            throw Failure(*problem);
     waitFor(request.delaySeconds);
     // Not filled first: the read replaces or overwrites every pixel.
     Bitmap bitmap = makeUnfilledBitmap(size.width(), size.height(), screen.depth());
     if (bitmap.pixels.isNull())
-        throw RunFailure{QStringLiteral("not enough memory for a %1x%2 capture").arg(size.width()).arg(size.height())};
-    try {
-        screen.grab(bitmap);
-    } catch (const Failure &failure) {
-        throw RunFailure{failure.message()};
-    }
+        throw Failure(QStringLiteral("not enough memory for a %1x%2 capture").arg(size.width()).arg(size.height()));
+    screen.grab(bitmap);
     if (request.geometry)
         bitmap.pixels = bitmap.pixels.copy(*request.geometry);
     return bitmap;
@@ -143,7 +131,7 @@ QByteArray encode(const Bitmap &bitmap, OutputFormat format, int quality)
     case OutputFormat::Jpeg: {
         JpegEncoding encoding = encodeJpeg(bitmap, quality);
         if (encoding.errorCode)
-            throw RunFailure{jpegErrorText(*encoding.errorCode)};
+            throw Failure(jpegErrorText(*encoding.errorCode));
         return std::move(encoding.bytes);
     }
     case OutputFormat::Bmp:
@@ -153,7 +141,7 @@ QByteArray encode(const Bitmap &bitmap, OutputFormat format, int quality)
     }
     QByteArray png = encodePng(bitmap);
     if (png.isEmpty())
-        throw RunFailure{QStringLiteral("the capture could not be encoded as PNG")};
+        throw Failure(QStringLiteral("the capture could not be encoded as PNG"));
     return png;
 }
 
@@ -168,16 +156,16 @@ void writeIntoFolder(const QString &folder, const QByteArray &bytes)
         if (QFileInfo::exists(file.path()))
             continue;
         if (auto failure = file.open())
-            throw RunFailure{*failure};
+            throw Failure(*failure);
         if (!file.write(bytes.constData(), bytes.size()))
-            throw RunFailure{streamWriteErrorText()};
+            throw Failure(streamWriteErrorText());
         const auto failure = file.commit(AtomicFile::IfTaken::Keep);
         if (!failure)
             return;
         if (!file.nameTaken())
-            throw RunFailure{*failure};
+            throw Failure(*failure);
     }
-    throw RunFailure{QStringLiteral("no free name for a new file in %1").arg(folder)};
+    throw Failure(QStringLiteral("no free name for a new file in %1").arg(folder));
 }
 
 void writeCapture(const OutputTarget &target, const QByteArray &bytes)
@@ -187,14 +175,14 @@ void writeCapture(const OutputTarget &target, const QByteArray &bytes)
         // A reader that goes away is a failed write, not a reason to die.
         std::signal(SIGPIPE, SIG_IGN);
         if (!writeAll(STDOUT_FILENO, bytes.constData(), bytes.size()))
-            throw RunFailure{QStringLiteral("cannot write to standard output")};
+            throw Failure(QStringLiteral("cannot write to standard output"));
         return;
     case OutputTarget::Kind::Folder:
         writeIntoFolder(target.path, bytes);
         return;
     case OutputTarget::Kind::File:
         if (const auto failure = writeWholeFile(target.path, bytes))
-            throw RunFailure{*failure};
+            throw Failure(*failure);
         return;
     }
 }
@@ -229,13 +217,11 @@ int runCommandLine(int argc, char *argv[])
         return kExitUsage;
     }
     try {
-        const ScreenAccess display = openDisplay(argv[0]);
+        ScreenAccess display(argv[0]);
+        openDisplay(display);
         const OutputTarget &where = std::get<OutputTarget>(target);
         const Bitmap bitmap = capture(*display.screen, line.capture);
         writeCapture(where, encode(bitmap, where.format, line.capture.quality));
-    } catch (const RunFailure &failure) {
-        complain(failure.message);
-        return kExitFailure;
     } catch (const Failure &failure) {
         complain(failure.message());
         return kExitFailure;

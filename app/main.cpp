@@ -1,44 +1,25 @@
-// The window part's entry (app/Launcher.cpp opens it when there are no arguments):
-// names the program, builds the desktop services and the main window, and runs the
-// message loop until the main window closes.
-#include "app/TForm1.h"
-#include "platform/DesktopDialogs.h"
-#include "platform/DesktopServices.h"
-#include "platform/ModuleEntries.h"
+// Program entry. Any argument means the command line, which needs no widgets: the window
+// part is a module of its own, opened only when the program runs without arguments, so
+// a capture from the command line loads none of the window's libraries.
+#include "app/CommandLineRun.h"
+#include "core/Failure.h"
+#include "platform/DisplayCheck.h"
 #include "platform/Modules.h"
-#include "platform/ScreenFactory.h"
-#include "widgets/Layout.h"
 
-#include <QApplication>
-#include <QIcon>
-#include <QImageReader>
-#include <QPixmap>
+#include <cstdio>
 
-int glimmora_window_main(int argc, char *argv[])
+int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Glimmora"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.glimmora.Glimmora"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    useProgramStyle();
-    // Read by Qt's own PNG reader alone: a picture read by its name first asks every
-    // image plugin installed whether it knows the file, and loads them all to do so.
-    QImageReader icon(QStringLiteral(":/icons/org.glimmora.Glimmora.png"), "png");
-    icon.setAutoDetectImageFormat(false);
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
-
-    const std::unique_ptr<Screen> screen = makeScreen();
-    DesktopSystemDirectory systemDirectory;
-    DesktopPrograms programs;
-    DesktopSaveDialogs saveDialogs;
-    DesktopMessages messages;
-    ModulePrinter printer; // printing is loaded when the user first prints
-    Platform platform{*screen, systemDirectory, programs, saveDialogs, messages, printer};
-
-    // The main window makes the run-long dialogs and owns them.
-    TForm1 form1(platform);
-    // Closing the main window ends the program without any question.
-    QObject::connect(&form1, &TForm1::closed, &app, &QApplication::quit, Qt::QueuedConnection);
-    form1.show();
-    return app.exec();
+    if (argc > 1)
+        return runCommandLine(argc, argv);
+    // The window needs a display it can draw on; say so plainly where there is none.
+    if (!displayCanShowWindows())
+        return 1;
+    try {
+        return runWindowModule(argc, argv);
+    } catch (const Failure &failure) {
+        // No window can say it: the window part itself is what is missing.
+        std::fprintf(stderr, "glimmora: %s\n", failure.message().toLocal8Bit().constData());
+        return 1;
+    }
 }

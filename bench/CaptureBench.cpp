@@ -40,18 +40,117 @@ xcb_window_t rootWindow()
     return xcb_setup_roots_iterator(xcb_get_setup(connection())).data->root;
 }
 
-template <class F>
-double medianMs(int runs, F &&f)
+// The root window's top-left w x h pixels read into segment seg.
+void shmReadRoot(xcb_connection_t *c, xcb_shm_seg_t seg, int w, int h)
 {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
+    free(xcb_shm_get_image_reply(c, xcb_shm_get_image(c, rootWindow(), 0, 0, uint16_t(w), uint16_t(h), ~0u,
+                                                      XCB_IMAGE_FORMAT_Z_PIXMAP, seg, 0),
+                                 nullptr));
+}
+
+// The same pixels read plainly; the caller frees the reply.
+xcb_get_image_reply_t *getImageRoot(xcb_connection_t *c, int w, int h)
+{
+    return xcb_get_image_reply(
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, rootWindow(), 0, 0, uint16_t(w), uint16_t(h), ~0u), nullptr);
+}
+
+// A SysV segment attached on both sides for the time of a measurement.
+struct BenchSegment {
+    xcb_connection_t *c;
+    xcb_shm_seg_t seg = 0;
+    uint8_t *address = nullptr;
+
+    BenchSegment(xcb_connection_t *connection, size_t bytes) : c(connection)
+    {
+        const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        address = static_cast<uint8_t *>(shmat(id, nullptr, 0));
+        seg = xcb_generate_id(c);
+        xcb_shm_attach(c, seg, uint32_t(id), 0);
+        shmctl(id, IPC_RMID, nullptr);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    ~BenchSegment()
+    {
+        xcb_shm_detach(c, seg);
+        xcb_flush(c);
+        shmdt(address);
+    }
+    BenchSegment(const BenchSegment &) = delete;
+    BenchSegment &operator=(const BenchSegment &) = delete;
+};
+
+// Reads every page, as whoever uses the pixels does.
+unsigned touchPages(const uint8_t *p, size_t n)
+{
+    unsigned s = 0;
+    for (size_t i = 0; i < n; i += 4096)
+        s += p[i];
+    return s;
+}
+
+// The floors: a bare MIT-SHM read of the root window into one segment reused every time,
+// and a bare GetImage.
+struct BareReads {
+    double shm = 0;
+    double getImage = 0;
+};
+
+BareReads measureBareReads(xcb_connection_t *c, int w, int h)
+{
+    const BenchSegment segment(c, size_t(w) * size_t(h) * 4);
+    shmReadRoot(c, segment.seg, w, h);
+    BareReads floors;
+    floors.shm = medianMs(40, [&] { shmReadRoot(c, segment.seg, w, h); });
+    floors.getImage = medianMs(10, [&] { free(getImageRoot(c, w, h)); });
+    return floors;
+}
+
+// A single grab, as the command line makes: a fresh segment made, read into and read
+// through once, against a plain read whose reply is read through once.
+struct SingleGrabs {
+    double freshSegment = 0;
+    double plain = 0;
+};
+
+SingleGrabs measureSingleGrabs(xcb_connection_t *c, int w, int h)
+{
+    const size_t bytes = size_t(w) * size_t(h) * 4;
+    // Whoever uses the pixels touches every page, so both include it.
+    volatile unsigned sink = 0;
+    SingleGrabs grabs;
+    grabs.freshSegment = medianMs(10, [&] {
+        const BenchSegment fresh(c, bytes);
+        shmReadRoot(c, fresh.seg, w, h);
+        sink = sink + touchPages(fresh.address, bytes);
+    });
+    grabs.plain = medianMs(10, [&] {
+        xcb_get_image_reply_t *reply = getImageRoot(c, w, h);
+        if (reply)
+            sink = sink + touchPages(xcb_get_image_data(reply), size_t(xcb_get_image_data_length(reply)));
+        free(reply);
+    });
+    return grabs;
+}
+
+// The first capture: the screen reader set up from nothing, a new bitmap, one read.
+double measureFirstCapture(int w, int h)
+{
+    return medianMs(10, [&] {
+        X11Screen reader;
+        Bitmap bitmap = makeBitmap(w, h, reader.depth());
+        reader.grab(bitmap);
+    });
+}
+
+// Repeated captures through the main window, as "Capture New Screen" makes them.
+double measureRepeatedCapture()
+{
+    X11Screen reader;
+    FakePlatform fakes;
+    Platform platform = fakes.withScreen(reader);
+    TForm1 form(platform);
+    form.CaptureScreen();
+    return medianMs(40, [&] { form.CaptureScreen(); });
 }
 
 } // namespace
@@ -61,98 +160,20 @@ void benchCapture(QTextStream &out)
     const QString size = sizeName();
     xcb_connection_t *c = connection();
     const QSize screen = QGuiApplication::primaryScreen()->size();
-    const int w = screen.width();
-    const int h = screen.height();
+    const BareReads floors = measureBareReads(c, screen.width(), screen.height());
+    const SingleGrabs single = measureSingleGrabs(c, screen.width(), screen.height());
+    const double first = measureFirstCapture(screen.width(), screen.height());
+    const double repeat = measureRepeatedCapture();
 
-    // Floor: a bare MIT-SHM read of the root window into one segment reused every time.
-    const size_t bytes = size_t(w) * size_t(h) * 4;
-    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    void *address = shmat(id, nullptr, 0);
-    const xcb_shm_seg_t seg = xcb_generate_id(c);
-    xcb_shm_attach(c, seg, uint32_t(id), 0);
-    shmctl(id, IPC_RMID, nullptr);
-    auto bareShm = [&] {
-        free(xcb_shm_get_image_reply(c, xcb_shm_get_image(c, rootWindow(), 0, 0, uint16_t(w), uint16_t(h),
-                                                          ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, seg, 0),
-                                     nullptr));
-    };
-    auto bareGetImage = [&] {
-        free(xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, rootWindow(), 0, 0,
-                                                  uint16_t(w), uint16_t(h), ~0u),
-                                 nullptr));
-    };
-    bareShm();
-    const double floorShm = medianMs(40, bareShm);
-    const double floorGet = medianMs(10, bareGetImage);
-
-    // A single grab, as the command line makes: a fresh segment made, read into and read
-    // through once, against a plain read whose reply is read through once. Whoever uses
-    // the pixels touches every page, so both include it.
-    volatile unsigned sink = 0;
-    auto touch = [&sink](const uint8_t *p, size_t n) {
-        unsigned s = 0;
-        for (size_t i = 0; i < n; i += 4096)
-            s += p[i];
-        sink = sink + s;
-    };
-    auto freshShm = [&] {
-        const int fresh = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-        auto *at = static_cast<uint8_t *>(shmat(fresh, nullptr, 0));
-        const xcb_shm_seg_t s = xcb_generate_id(c);
-        xcb_shm_attach(c, s, uint32_t(fresh), 0);
-        shmctl(fresh, IPC_RMID, nullptr);
-        free(xcb_shm_get_image_reply(c, xcb_shm_get_image(c, rootWindow(), 0, 0, uint16_t(w), uint16_t(h),
-                                                          ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, s, 0),
-                                     nullptr));
-        touch(at, bytes);
-        xcb_shm_detach(c, s);
-        xcb_flush(c);
-        shmdt(at);
-    };
-    auto plainOnce = [&] {
-        auto *reply = xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, rootWindow(), 0, 0,
-                                                           uint16_t(w), uint16_t(h), ~0u),
-                                          nullptr);
-        if (reply)
-            touch(xcb_get_image_data(reply), size_t(xcb_get_image_data_length(reply)));
-        free(reply);
-    };
-    const double freshSegment = medianMs(10, freshShm);
-    const double plainOnceMs = medianMs(10, plainOnce);
-
-    // First capture: the screen reader set up from nothing, a new bitmap, one read.
-    std::vector<double> firsts;
-    for (int i = 0; i < 10; ++i) {
-        QElapsedTimer t;
-        t.start();
-        X11Screen reader;
-        Bitmap bitmap = makeBitmap(w, h, reader.depth());
-        reader.grab(bitmap);
-        firsts.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(firsts.begin(), firsts.end());
-    const double first = firsts[firsts.size() / 2];
-
-    // Repeated captures through the main window, as "Capture New Screen" makes them.
-    X11Screen reader;
-    FakePlatform fakes;
-    Platform platform = fakes.withScreen(reader);
-    TForm1 form(platform);
-    form.CaptureScreen();
-    const double repeat = medianMs(40, [&] { form.CaptureScreen(); });
-
-    xcb_shm_detach(c, seg);
-    shmdt(address);
-
-    line(out, "figure", "shm-read-" + size, floorShm, "ms");
-    line(out, "figure", "getimage-read-" + size, floorGet, "ms");
-    line(out, "figure", "single-grab-fresh-shm-" + size, freshSegment, "ms");
-    line(out, "figure", "single-grab-getimage-" + size, plainOnceMs, "ms");
-    line(out, "ratio", "single-grab-fresh-shm-vs-getimage-" + size, freshSegment / plainOnceMs);
+    line(out, "figure", "shm-read-" + size, floors.shm, "ms");
+    line(out, "figure", "getimage-read-" + size, floors.getImage, "ms");
+    line(out, "figure", "single-grab-fresh-shm-" + size, single.freshSegment, "ms");
+    line(out, "figure", "single-grab-getimage-" + size, single.plain, "ms");
+    line(out, "ratio", "single-grab-fresh-shm-vs-getimage-" + size, single.freshSegment / single.plain);
     line(out, "figure", "capture-repeat-" + size, repeat, "ms");
     line(out, "figure", "capture-first-" + size, first, "ms");
-    line(out, "ratio", "capture-repeat-" + size, repeat / floorShm);
-    line(out, "ratio", "capture-first-" + size, first / floorGet);
+    line(out, "ratio", "capture-repeat-" + size, repeat / floors.shm);
+    line(out, "ratio", "capture-first-" + size, first / floors.getImage);
 }
 
 namespace {

@@ -1,13 +1,13 @@
 // Timings of the image output: JPEG encoding and bitmap writing of a full-HD capture,
 // each against the bare library or system call doing the same work.
 #include "bench/OutputBench.h"
+#include "bench/Report.h"
 
 #include "core/Bitmap.h"
 #include "output/BitmapWriter.h"
 #include "output/FileWriter.h"
 #include "output/JpegEncoder.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -50,20 +50,6 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kRounds = 9;
-
-// Median milliseconds of kRounds runs.
-double medianMs(const std::function<void()> &work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < kRounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 // libjpeg with the same settings, fed rows already in its own order.
 size_t bareJpeg(const std::vector<JSAMPLE> &rgb, int quality)
@@ -122,8 +108,8 @@ void benchOutput(QTextStream &out)
     (void)encodeJpeg(capture, 75);
     (void)bareJpeg(rgb, 75);
     qint64 ourSize = 0;
-    const double ours = medianMs([&] { ourSize = encodeJpeg(capture, 75).bytes.size(); });
-    const double bare = medianMs([&] { (void)bareJpeg(rgb, 75); });
+    const double ours = medianMs(kRounds, [&] { ourSize = encodeJpeg(capture, 75).bytes.size(); });
+    const double bare = medianMs(kRounds, [&] { (void)bareJpeg(rgb, 75); });
     out << "ratio jpeg75-1920x1080 " << QString::number(ours / bare, 'f', 3) << '\n';
     out << "figure jpeg75-1920x1080-ours " << QString::number(ours, 'f', 2) << " ms\n";
     out << "figure jpeg75-1920x1080-bare-libjpeg " << QString::number(bare, 'f', 2) << " ms\n";
@@ -140,7 +126,7 @@ void benchOutput(QTextStream &out)
     }
     const QString cjpegOut = dir.filePath(QStringLiteral("cjpeg.jpg"));
     bool cjpegRan = true;
-    const double cjpeg = medianMs([&] {
+    const double cjpeg = medianMs(kRounds, [&] {
         cjpegRan = cjpegRan
                    && QProcess::execute(QStringLiteral("cjpeg"),
                                         {QStringLiteral("-quality"), QStringLiteral("75"), QStringLiteral("-baseline"),
@@ -154,10 +140,10 @@ void benchOutput(QTextStream &out)
     const QByteArray sameBytes = encodeBitmapFile(capture);
     (void)writeBitmapFile(capture, ourBmp);
     (void)bareWrite(bareBmp, sameBytes);
-    const double ourWrite = medianMs([&] { (void)writeBitmapFile(capture, ourBmp); });
-    const double bareWriteMs = medianMs([&] { (void)bareWrite(bareBmp, sameBytes); });
-    const double inMemory = medianMs([&] { (void)encodeBitmapFile(capture); });
-    const double wholeOnly = medianMs([&] { (void)writeWholeFile(ourBmp, sameBytes); });
+    const double ourWrite = medianMs(kRounds, [&] { (void)writeBitmapFile(capture, ourBmp); });
+    const double bareWriteMs = medianMs(kRounds, [&] { (void)bareWrite(bareBmp, sameBytes); });
+    const double inMemory = medianMs(kRounds, [&] { (void)encodeBitmapFile(capture); });
+    const double wholeOnly = medianMs(kRounds, [&] { (void)writeWholeFile(ourBmp, sameBytes); });
     out << "ratio bitmap-write-1920x1080 " << QString::number(ourWrite / bareWriteMs, 'f', 3) << '\n';
     out << "figure bitmap-write-1920x1080-ours " << QString::number(ourWrite, 'f', 2) << " ms\n";
     out << "figure bitmap-write-1920x1080-bare-write " << QString::number(bareWriteMs, 'f', 2) << " ms\n";

@@ -1,5 +1,6 @@
 // Benchmark of a capture through the desktop portal against the X server's direct read.
 #include "bench/PortalBench.h"
+#include "bench/Report.h"
 
 #include "core/Bitmap.h"
 #include "core/Failure.h"
@@ -9,7 +10,6 @@
 #include "support/PrivateBus.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLinearGradient>
@@ -49,18 +49,10 @@ QImage desktopPicture(QSize size)
 }
 
 // Median time of one call, in milliseconds; the first call warms up and is not counted.
-double medianMs(const std::function<void()> &call)
+double warmedMedianMs(const std::function<void()> &call)
 {
     call();
-    std::vector<double> times;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        call();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return medianMs(rounds, call);
 }
 
 } // namespace
@@ -86,7 +78,7 @@ void benchPortal(QTextStream &out)
     Bitmap target = makeBitmap(size.width(), size.height(), 24);
     double portalMs = 0;
     try {
-        portalMs = medianMs([&] { screen.grab(target); });
+        portalMs = warmedMedianMs([&] { screen.grab(target); });
     } catch (const Failure &failure) {
         out << "# portal benchmark failed: " << failure.message() << '\n';
         return;
@@ -95,7 +87,7 @@ void benchPortal(QTextStream &out)
     if (!x11)
         return;
     Bitmap direct = makeBitmap(size.width(), size.height(), 24);
-    const double x11Ms = medianMs([&] { x11->grab(direct); });
+    const double x11Ms = warmedMedianMs([&] { x11->grab(direct); });
     out << "ratio portal-vs-x11-" << name << ' ' << QString::number(portalMs / x11Ms, 'f', 1) << '\n';
 }
 
@@ -107,7 +99,7 @@ void benchRealPortal(QTextStream &out)
     Bitmap target = makeBitmap(size.width(), size.height(), 24);
     double portalMs = 0;
     try {
-        portalMs = medianMs([&] { screen.grab(target); });
+        portalMs = warmedMedianMs([&] { screen.grab(target); });
     } catch (const Failure &failure) {
         out << "# real portal benchmark failed: " << failure.message() << '\n';
         return;
@@ -115,7 +107,7 @@ void benchRealPortal(QTextStream &out)
     // grim as a user runs it: one process that writes the whole desktop to a PNG file.
     const QString file = QDir(QDir::tempPath()).filePath(QStringLiteral("glimmora-bench-grim.png"));
     bool grimFailed = false;
-    const double grimMs = medianMs([&] {
+    const double grimMs = warmedMedianMs([&] {
         grimFailed |= QProcess::execute(QStringLiteral("grim"), {file}) != 0;
     });
     QFile::remove(file);

@@ -1,10 +1,30 @@
-// How the benchmark prints its lines: "ratio <name> <value>", "figure <name> <value> <unit>".
+// How the benchmark times its runs and prints its lines: "ratio <name> <value>",
+// "figure <name> <value> <unit>".
 #pragma once
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QString>
 #include <QTextStream>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+// The median time of runs calls of work, in milliseconds.
+inline double medianMs(int runs, const std::function<void()> &work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
 
 inline void line(QTextStream &out, const char *kind, const QString &name, double value, const char *unit = "")
 {

@@ -32,7 +32,7 @@ QVector<QRgb> standardPalette(int depth)
             for (int b = 0; b < 6; ++b)
                 table.append(qRgb(r * 51, g * 51, b * 51));
     while (table.size() < 256) {
-        const int v = (table.size() - 232) * 10 + 8;
+        const int v = int(table.size() - 232) * 10 + 8;
         table.append(qRgb(v, v, v));
     }
     return table;

@@ -1,5 +1,6 @@
 // The failure a command raises when the platform refuses something (a file, the printer,
-// the encoder); it ends the command and its message reaches the error box.
+// the encoder); it ends the command and its message reaches the error box, or, on the
+// command line, the one line on standard error.
 #pragma once
 
 #include <QString>
@@ -14,3 +15,9 @@ public:
 private:
     QString m_message;
 };
+
+// A capture that did not come about, saying why.
+[[nodiscard]] inline Failure notCaptured(const QString &why)
+{
+    return Failure(QStringLiteral("The screen could not be captured: ") + why);
+}

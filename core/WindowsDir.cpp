@@ -3,6 +3,20 @@
 
 #include <cstring>
 
+namespace {
+
+// The editors looked for, chosen once for the system the program is built for.
+#ifdef Q_OS_WIN
+constexpr char kSeparator = '\\';
+const char *const kEditors[] = {"pbrush.exe"};
+#else
+constexpr char kSeparator = '/';
+// KDE's, then the ones GNOME and the lighter desktops ship.
+const char *const kEditors[] = {"kolourpaint", "pinta", "gimp", "mtpaint", "drawing"};
+#endif
+
+} // namespace
+
 QString findWindowsDir(const DirectoryReader &reader)
 {
     char buffer[256];
@@ -19,17 +33,10 @@ QString findWindowsDir(const DirectoryReader &reader)
 
 QString paintbrushPathFor(const QString &windowsDir, const std::function<bool(const QString &path)> &exists)
 {
-#ifdef Q_OS_WIN
-    Q_UNUSED(exists);
-    return windowsDir + QStringLiteral("\\pbrush.exe");
-#else
-    // KDE's, then the ones GNOME and the lighter desktops ship.
-    static const char *const editors[] = {"kolourpaint", "pinta", "gimp", "mtpaint", "drawing"};
-    for (const char *editor : editors) {
-        const QString path = windowsDir + QLatin1Char('/') + QLatin1String(editor);
+    for (const char *editor : kEditors) {
+        const QString path = windowsDir + QLatin1Char(kSeparator) + QLatin1String(editor);
         if (exists(path))
             return path;
     }
-    return windowsDir + QLatin1Char('/') + QLatin1String(editors[0]);
-#endif
+    return windowsDir + QLatin1Char(kSeparator) + QLatin1String(kEditors[0]);
 }

@@ -2,16 +2,16 @@
 #include "platform/DesktopPrinter.h"
 
 #include "core/Failure.h"
+#include "platform/AnswerWait.h"
 
-#include <QEventLoop>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QTimer>
 
 #include <cups/cups.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <sys/socket.h>
@@ -60,16 +60,8 @@ std::shared_ptr<Lookup> lookUpDefaultPrinter()
 {
     auto lookup = std::make_shared<Lookup>();
     std::thread([lookup] { askServer(*lookup); }).detach();
-    QEventLoop loop;
-    QTimer poll;
-    int waited = 0;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        waited += poll.interval();
-        if (lookup->done || waited > 4 * kAnswerMs)
-            loop.quit();
-    });
-    poll.start(10);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    AnswerWait wait([&lookup] { return lookup->done.load(); });
+    (void)wait.run(std::chrono::milliseconds(4 * kAnswerMs));
     return lookup;
 }
 

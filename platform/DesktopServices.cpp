@@ -13,6 +13,13 @@
 
 namespace {
 
+// Where the image editor is looked for, chosen once for the system the program is built for.
+#ifdef Q_OS_WIN
+constexpr char kSystemDirectory[] = "C:\\Windows";
+#else
+constexpr char kSystemDirectory[] = "/usr/bin";
+#endif
+
 // Qt words a failed start as "<what failed>: <the system's reason>"; the user needs the reason.
 QString startFailureReason(const QString &qtText)
 {
@@ -47,14 +54,9 @@ bool DesktopPrograms::fileExists(const QString &path)
 
 unsigned DesktopSystemDirectory::read(char *buffer, unsigned size)
 {
-#ifdef Q_OS_WIN
-    const char *dir = "C:\\Windows";
-#else
-    const char *dir = "/usr/bin";
-#endif
-    const unsigned length = unsigned(std::strlen(dir));
+    const unsigned length = sizeof kSystemDirectory - 1;
     if (length + 1 > size)
         return length + 1;
-    std::memcpy(buffer, dir, length + 1);
+    std::memcpy(buffer, kSystemDirectory, length + 1);
     return length;
 }

@@ -35,6 +35,14 @@ std::unique_ptr<Screen> makePortalScreen()
     return std::unique_ptr<Screen>(entry());
 }
 
+bool portalReachable()
+{
+    using Entry = bool (*)();
+    const auto entry =
+        reinterpret_cast<Entry>(moduleSymbol(ModuleNames::kPortal, ModuleNames::kPortalReachableEntry));
+    return entry();
+}
+
 ModulePrinter::ModulePrinter() = default;
 ModulePrinter::~ModulePrinter() = default;
 

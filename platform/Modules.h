@@ -15,6 +15,7 @@ constexpr char kPortal[] = "libglimmora-portal.so";
 constexpr char kPrint[] = "libglimmora-print.so";
 constexpr char kWindowEntry[] = "glimmora_window_main";
 constexpr char kPortalEntry[] = "glimmora_portal_screen";
+constexpr char kPortalReachableEntry[] = "glimmora_portal_reachable";
 constexpr char kPrintEntry[] = "glimmora_desktop_printer";
 } // namespace ModuleNames
 
@@ -27,6 +28,10 @@ int runWindowModule(int argc, char *argv[]);
 
 // The screen read through the desktop portal. Throws Failure.
 std::unique_ptr<Screen> makePortalScreen();
+
+// Whether a desktop portal is on the session bus or can be started there. Throws Failure
+// when the portal module is missing.
+bool portalReachable();
 
 // The default printer; its module is opened at the first print.
 class ModulePrinter : public Printer {

@@ -21,7 +21,15 @@ public:
     // Bits per pixel of the display's pixel format: 1, 4, 8, 16, 24 or 32.
     virtual int depth() = 0;
     // Copies the top-left target.width() x target.height() pixels of the primary screen
-    // into target's pixels, reusing them where they are not shared. Throws Failure.
+    // into target's pixels. Throws Failure, leaving target as it was.
+    //
+    // Reuse: pixels that nothing else shares (target.pixels.isDetached()) may be written
+    // in place; pixels shared with another copy are never written: target gets new ones
+    // and the copy keeps the earlier picture. A bitmap captured into again and again
+    // while it shares nothing settles, by its second capture, into memory that every later
+    // capture reads straight into (on X11, memory shared with the server, valid for as
+    // long as any copy of it lives). A caller that captures into one bitmap again and
+    // again (the working image) therefore lets go of its other copies of it first.
     virtual void grab(Bitmap &target) = 0;
     // Returns once a window that was just hidden is really gone from the screen.
     virtual void waitUntilGone(QWindow *window) = 0;

@@ -14,15 +14,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-Failure notCaptured(const QString &why)
-{
-    return Failure(QStringLiteral("The screen could not be captured: ") + why);
-}
-
-} // namespace
-
 qint64 fileClockSeconds()
 {
     timespec now{};

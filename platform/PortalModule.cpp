@@ -3,3 +3,5 @@
 #include "platform/PortalScreen.h"
 
 Screen *glimmora_portal_screen() { return new PortalScreen(); }
+
+bool glimmora_portal_reachable() { return PortalScreen::reachable(); }

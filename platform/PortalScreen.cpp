@@ -2,28 +2,29 @@
 // read the screen on Wayland, where a client may not read other programs' windows itself.
 #include "platform/PortalScreen.h"
 
+#include "core/Failure.h"
+#include "platform/AnswerWait.h"
+#include "platform/DesktopPicture.h"
 #include "platform/PortalFile.h"
 
-#include "core/Failure.h"
-#include "platform/DesktopPicture.h"
-
 #include <QDBusArgument>
+#include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QEventLoop>
+#include <QDBusReply>
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QThread>
-#include <QTimer>
 #include <QUrl>
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -31,11 +32,6 @@ const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString screenshotInterface = QStringLiteral("org.freedesktop.portal.Screenshot");
 const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
-
-Failure notCaptured(const QString &why)
-{
-    return Failure(QStringLiteral("The screen could not be captured: ") + why);
-}
 
 QString explain(const QDBusError &error)
 {
@@ -57,13 +53,12 @@ QString explain(const QDBusError &error)
     }
 }
 
-// One Screenshot request: collects the portal's Response and ends the wait when the one
+// One Screenshot request: collects the portal's Response and tells onAnswer when the one
 // for our request has come.
 class PendingRequest : public QObject {
     Q_OBJECT
 public:
-    PendingRequest(const QDBusConnection &bus, QEventLoop &loop, const QString &expected)
-        : m_bus(bus), m_loop(loop), m_paths{expected} {}
+    PendingRequest(const QDBusConnection &bus, const QString &expected) : m_bus(bus), m_paths{expected} {}
     ~PendingRequest() override
     {
         if (m_listening)
@@ -94,6 +89,7 @@ public:
     bool answered = false;
     uint response = 2;
     QVariantMap results;
+    std::function<void()> onAnswer;
 
 public slots:
     void onResponse(const QDBusMessage &message)
@@ -115,11 +111,11 @@ private:
         answered = true;
         response = code;
         results = values;
-        m_loop.quit();
+        if (onAnswer)
+            onAnswer();
     }
 
     QDBusConnection m_bus;
-    QEventLoop &m_loop;
     QStringList m_paths;
     bool m_listening = false;
     QHash<QString, std::pair<uint, QVariantMap>> m_early;
@@ -132,6 +128,64 @@ QString senderPart(const QString &uniqueName)
     QString s = uniqueName.startsWith(QLatin1Char(':')) ? uniqueName.mid(1) : uniqueName;
     s.replace(QLatin1Char('.'), QLatin1Char('_'));
     return s;
+}
+
+struct Response {
+    uint code = 2;
+    QVariantMap results;
+};
+
+// The Screenshot call, asking for no dialog; the portal makes the request's path from our
+// unique name and token.
+QDBusMessage screenshotCall(const QString &token)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, screenshotInterface,
+                                                       QStringLiteral("Screenshot"));
+    QVariantMap options;
+    options.insert(QStringLiteral("handle_token"), token);
+    options.insert(QStringLiteral("interactive"), false);
+    call << QString() << options;
+    return call;
+}
+
+// Makes one Screenshot request and waits for the portal's Response to it. Throws Failure
+// when the request cannot be made or the desktop does not answer within timeout.
+Response screenshotResponse(QDBusConnection &bus, std::chrono::milliseconds timeout)
+{
+    const QString token = QStringLiteral("glimmora_%1").arg(QRandomGenerator::global()->generate());
+    const QString expected = portalPath + QStringLiteral("/request/") + senderPart(bus.baseService())
+                             + QLatin1Char('/') + token;
+    // Listening before the call means a quick answer cannot be missed.
+    PendingRequest pending(bus, expected);
+    if (!pending.listen())
+        throw notCaptured(QStringLiteral("the desktop portal's answer cannot be received"));
+
+    QString handle = expected;
+    QString callError;
+    AnswerWait wait([&] { return pending.answered || !callError.isEmpty(); });
+    pending.onAnswer = [&wait] { wait.look(); };
+    QDBusPendingCallWatcher watcher(bus.asyncCall(screenshotCall(token), int(timeout.count())));
+    QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &watcher, [&] {
+        QDBusPendingReply<QDBusObjectPath> reply = watcher;
+        if (reply.isError()) {
+            callError = explain(reply.error());
+        } else {
+            // Portals older than the token scheme choose their own path.
+            handle = reply.value().path();
+            pending.setHandle(handle);
+        }
+        wait.look();
+    });
+
+    // The program has one thread: the answer can only arrive while the wait runs.
+    if (!wait.run(timeout)) {
+        // Let the desktop drop a dialog it may still show for this request.
+        bus.send(QDBusMessage::createMethodCall(portalService, handle, requestInterface, QStringLiteral("Close")));
+        throw notCaptured(QStringLiteral("the desktop did not answer in time"));
+    }
+    if (!pending.answered)
+        throw notCaptured(callError);
+    return {pending.response, pending.results};
 }
 
 // Where the primary screen lies in the portal's picture, which shows the whole desktop at
@@ -177,67 +231,31 @@ int PortalScreen::depth()
     return screen && screen->depth() == 32 ? 32 : 24;
 }
 
+bool PortalScreen::reachable(const QDBusConnection &bus)
+{
+    const QDBusConnectionInterface *daemon = bus.isConnected() ? bus.interface() : nullptr;
+    if (!daemon)
+        return false;
+    if (daemon->isServiceRegistered(portalService))
+        return true;
+    // Desktops usually start the portal at its first use.
+    const QDBusReply<QStringList> startable = daemon->activatableServiceNames();
+    return startable.isValid() && startable.value().contains(portalService);
+}
+
 QImage PortalScreen::request()
 {
     if (!m_bus.isConnected())
         throw notCaptured(QStringLiteral("there is no connection to the desktop session"));
-
-    // The portal puts the request object at a path made of our unique name and a token
-    // of ours. Listening before the call means a quick answer cannot be missed.
-    const QString token = QStringLiteral("glimmora_%1").arg(QRandomGenerator::global()->generate());
-    const QString expected = portalPath + QStringLiteral("/request/") + senderPart(m_bus.baseService())
-                             + QLatin1Char('/') + token;
-
     const qint64 requestSecond = fileClockSeconds();
-    QEventLoop loop;
-    PendingRequest pending(m_bus, loop, expected);
-    if (!pending.listen())
-        throw notCaptured(QStringLiteral("the desktop portal's answer cannot be received"));
-
-    QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, screenshotInterface,
-                                                       QStringLiteral("Screenshot"));
-    QVariantMap options;
-    options.insert(QStringLiteral("handle_token"), token);
-    options.insert(QStringLiteral("interactive"), false);
-    call << QString() << options;
-    const int timeoutMs = int(m_timeout.count());
-    QDBusPendingCallWatcher watcher(m_bus.asyncCall(call, timeoutMs));
-
-    QString handle = expected;
-    QString callError;
-    QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, [&] {
-        QDBusPendingReply<QDBusObjectPath> reply = watcher;
-        if (reply.isError()) {
-            callError = explain(reply.error());
-            loop.quit();
-            return;
-        }
-        // Portals older than the token scheme choose their own path.
-        handle = reply.value().path();
-        pending.setHandle(handle);
-    });
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    timer.start(m_timeout);
-
-    // The program has one thread: the answer can only arrive while this loop runs.
-    // The user's input waits until the capture is done.
-    if (!pending.answered)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-
-    if (!pending.answered) {
-        if (!callError.isEmpty())
-            throw notCaptured(callError);
-        // Let the desktop drop a dialog it may still show for this request.
-        m_bus.send(QDBusMessage::createMethodCall(portalService, handle, requestInterface,
-                                                  QStringLiteral("Close")));
-        throw notCaptured(QStringLiteral("the desktop did not answer in time"));
-    }
-    if (pending.response != 0)
+    const Response response = screenshotResponse(m_bus, m_timeout);
+    // 1: the user, or the desktop on the user's behalf, said no; 2: the request ended
+    // some other way, as when the desktop's own screenshot tool failed.
+    if (response.code == 1)
         throw notCaptured(QStringLiteral("the desktop refused the screenshot"));
-
-    const QUrl uri(pending.results.value(QStringLiteral("uri")).toString());
+    if (response.code != 0)
+        throw notCaptured(QStringLiteral("the desktop could not take the screenshot"));
+    const QUrl uri(response.results.value(QStringLiteral("uri")).toString());
     if (!uri.isLocalFile())
         throw notCaptured(QStringLiteral("the desktop gave no picture"));
     return takePortalFile(uri.toLocalFile(), requestSecond);
@@ -262,34 +280,39 @@ void PortalScreen::grab(Bitmap &target)
     }
     m_busy = false;
 
-    // Where the picture shows the primary at its own scale, its pixels are there as they
-    // are; a primary of lower scale than another screen is drawn enlarged, and is brought
-    // back to its own size.
-    const PrimaryInPicture primary = primaryInPicture();
-    QImage part;
-    if (primary.ownScale) {
-        const QRect area(primary.area.topLeft(), QSize(w, h));
-        if (!picture.rect().contains(area))
-            throw notCaptured(QStringLiteral("the desktop's picture is smaller than the screen"));
-        part = picture.copy(area);
-    } else {
-        const QSize own = size();
-        if (!picture.rect().contains(primary.area) || own.width() < w || own.height() < h)
-            throw notCaptured(QStringLiteral("the desktop's picture is smaller than the screen"));
-        part = picture.copy(primary.area).scaled(own, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        if (part.size() != QSize(w, h))
-            part = part.copy(0, 0, w, h);
-    }
-    picture = QImage();
-
+    QImage part = primaryPart(std::move(picture), QSize(w, h));
     const QImage::Format format = target.pixels.format();
     if (format == QImage::Format_Indexed8 || format == QImage::Format_Mono)
         part = part.convertToFormat(format, target.pixels.colorTable());
     else
         part = std::move(part).convertToFormat(format);
+    putPixels(target.pixels, part);
+}
 
-    // Overwrite the bitmap's own pixels unless a copy elsewhere shares them.
-    QImage &pixels = target.pixels;
+QImage PortalScreen::primaryPart(QImage picture, QSize wanted)
+{
+    // Where the picture shows the primary at its own scale, its pixels are there as they
+    // are; a primary of lower scale than another screen is drawn enlarged, and is brought
+    // back to its own size.
+    const PrimaryInPicture primary = primaryInPicture();
+    if (primary.ownScale) {
+        const QRect area(primary.area.topLeft(), wanted);
+        if (!picture.rect().contains(area))
+            throw notCaptured(QStringLiteral("the desktop's picture is smaller than the screen"));
+        return picture.copy(area);
+    }
+    const QSize own = size();
+    if (!picture.rect().contains(primary.area) || own.width() < wanted.width() || own.height() < wanted.height())
+        throw notCaptured(QStringLiteral("the desktop's picture is smaller than the screen"));
+    QImage part = picture.copy(primary.area);
+    picture = QImage();
+    part = part.scaled(own, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return part.size() == wanted ? part : part.copy(QRect(QPoint(), wanted));
+}
+
+void PortalScreen::putPixels(QImage &pixels, const QImage &part)
+{
+    // Overwrite the bitmap's own pixels unless a copy elsewhere shares them (Screen::grab).
     if (pixels.isDetached() && pixels.size() == part.size() && pixels.format() == part.format()
         && pixels.bytesPerLine() == part.bytesPerLine()) {
         std::memcpy(pixels.bits(), part.constBits(), size_t(part.sizeInBytes()));

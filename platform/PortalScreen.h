@@ -7,12 +7,16 @@
 #include <QDBusConnection>
 #include <chrono>
 
-class PortalScreen : public Screen {
+class PortalScreen final : public Screen {
 public:
-    static constexpr std::chrono::milliseconds defaultTimeout{30000};
+    // Long enough for a desktop that asks the user for permission the first time, short
+    // enough that a desktop that never answers is given up on before the user does.
+    static constexpr std::chrono::milliseconds defaultTimeout{10000};
 
-    // Asks the portal on bus; a request not answered within timeout fails. Long by
-    // default because the desktop may ask the user for permission the first time.
+    // Whether a desktop portal is on bus, or can be started there.
+    [[nodiscard]] static bool reachable(const QDBusConnection &bus = QDBusConnection::sessionBus());
+
+    // Asks the portal on bus; a request not answered within timeout fails.
     explicit PortalScreen(const QDBusConnection &bus = QDBusConnection::sessionBus(),
                           std::chrono::milliseconds timeout = defaultTimeout);
 
@@ -24,6 +28,11 @@ public:
 private:
     // The picture the portal hands back for one request. Throws Failure.
     QImage request();
+    // The primary screen's top-left wanted pixels of the portal's picture, at the
+    // primary's own scale. Throws Failure when the picture is too small.
+    QImage primaryPart(QImage picture, QSize wanted);
+    // Puts part into pixels, in place where nothing else shares them.
+    static void putPixels(QImage &pixels, const QImage &part);
 
     QDBusConnection m_bus;
     std::chrono::milliseconds m_timeout;

@@ -5,6 +5,45 @@
 #include "platform/Modules.h"
 #include "platform/X11Screen.h"
 
+#include <QGuiApplication>
+
+namespace {
+
+// The screen of an X server that cannot see the desktop: the right size for the window's
+// pane, and a capture that fails instead of passing black off as the screen.
+class UnseenScreen final : public Screen {
+public:
+    explicit UnseenScreen(std::unique_ptr<X11Screen> server) : m_server(std::move(server)) {}
+    QSize size() override { return m_server->size(); }
+    int depth() override { return m_server->depth(); }
+    void grab(Bitmap &) override
+    {
+        throw notCaptured(QStringLiteral("the program runs on XWayland, which cannot see the desktop, "
+                                         "and no desktop portal is running"));
+    }
+    void waitUntilGone(QWindow *window) override { m_server->waitUntilGone(window); }
+
+private:
+    std::unique_ptr<X11Screen> m_server;
+};
+
+// Qt's own connection when the application runs on xcb; a connection of our own when
+// there is no application yet. Nothing when no X server is reached.
+std::unique_ptr<X11Screen> openX11Screen(const QProcessEnvironment &environment)
+{
+    try {
+        if (qGuiApp)
+            return std::make_unique<X11Screen>();
+        const QByteArray display = environment.value(QStringLiteral("DISPLAY")).toLocal8Bit();
+        if (!display.isEmpty())
+            return std::make_unique<X11Screen>(display);
+    } catch (const Failure &) {
+    }
+    return nullptr;
+}
+
+} // namespace
+
 bool isWaylandSession(const QProcessEnvironment &environment)
 {
     const QString type = environment.value(QStringLiteral("XDG_SESSION_TYPE"));
@@ -12,13 +51,45 @@ bool isWaylandSession(const QProcessEnvironment &environment)
            || !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty();
 }
 
-std::unique_ptr<Screen> makeScreen(const QProcessEnvironment &environment)
+ScreenRoute chooseScreenRoute(const ScreenFacts &facts)
 {
-    if (isWaylandSession(environment))
-        return makePortalScreen();
-    try {
-        return std::make_unique<X11Screen>();
-    } catch (const Failure &) {
-        return makePortalScreen();
+    if (facts.waylandSession || !facts.x11Reached)
+        return ScreenRoute::Portal;
+    if (!facts.xwayland)
+        return ScreenRoute::X11Server;
+    return facts.portalReachable ? ScreenRoute::Portal : ScreenRoute::Unseen;
+}
+
+std::unique_ptr<Screen> makeScreen(const QProcessEnvironment &environment,
+                                   const std::function<void()> &startApplication)
+{
+    bool started = false;
+    const auto start = [&] {
+        if (startApplication && !started)
+            startApplication();
+        started = true;
+    };
+    ScreenFacts facts;
+    facts.waylandSession = isWaylandSession(environment);
+    std::unique_ptr<X11Screen> server;
+    if (!facts.waylandSession)
+        server = openX11Screen(environment);
+    facts.x11Reached = server != nullptr;
+    facts.xwayland = server && server->isXWayland();
+    if (facts.xwayland) {
+        // The bus is asked through the application, which must be there first.
+        start();
+        facts.portalReachable = portalReachable();
     }
+    switch (chooseScreenRoute(facts)) {
+    case ScreenRoute::X11Server:
+        return server;
+    case ScreenRoute::Unseen:
+        return std::make_unique<UnseenScreen>(std::move(server));
+    case ScreenRoute::Portal:
+        break;
+    }
+    server.reset();
+    start();
+    return makePortalScreen();
 }

@@ -1,16 +1,40 @@
-// Chooses, once at start-up, how the program reads the screen.
+// Chooses, once at start-up, how the program reads the screen: for the window and for the
+// command line alike.
 #pragma once
 
 #include "platform/Platform.h"
 
 #include <QProcessEnvironment>
+#include <functional>
 #include <memory>
 
 // True when the desktop session is a Wayland one, whether the program itself runs on
 // XWayland or natively: the X server then sees only X clients' windows.
 [[nodiscard]] bool isWaylandSession(const QProcessEnvironment &environment);
 
-// The portal on Wayland; the X server's own pixels otherwise, or the portal when there
-// is no X connection after all.
+// What the choice of screen rests on.
+struct ScreenFacts {
+    bool waylandSession = false;  // isWaylandSession()
+    bool x11Reached = false;      // an X server took our connection
+    bool xwayland = false;        // and it is XWayland
+    bool portalReachable = false; // a desktop portal is on the session bus (asked only on XWayland)
+};
+
+enum class ScreenRoute {
+    X11Server, // the X server's own pixels
+    Portal,    // the desktop portal's pictures
+    Unseen,    // nothing that sees the desktop: every capture fails, saying so
+};
+
+// The portal on Wayland; the X server's pixels on X11, or the portal when no X server is
+// reached after all. An XWayland server sees nothing of the desktop but X clients'
+// windows: the portal then, when there is one, and never the server's black picture.
+[[nodiscard]] ScreenRoute chooseScreenRoute(const ScreenFacts &facts);
+
+// The screen the route leads to. Without a Qt application the X server is read over a
+// connection of its own (DISPLAY); startApplication is called before anything that needs
+// one (the portal), so that a caller without an application can start one just then.
+// Throws Failure when the portal module cannot be had, or what startApplication throws.
 [[nodiscard]] std::unique_ptr<Screen>
-makeScreen(const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
+makeScreen(const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+           const std::function<void()> &startApplication = {});

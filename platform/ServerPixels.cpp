@@ -78,6 +78,44 @@ void copyByMasks(const uchar *src, int srcStride, const ServerPixelFormat &forma
     }
 }
 
+// One row of 16-bit pixels into RGB555; 5-6-5 green loses its lowest bit.
+void copyRgb555Row(const uchar *src, uchar *target, int width, bool is555)
+{
+    const auto *in = reinterpret_cast<const quint16 *>(src);
+    auto *out = reinterpret_cast<quint16 *>(target);
+    if (is555) {
+        std::memcpy(out, in, size_t(width) * 2);
+        return;
+    }
+    for (int x = 0; x < width; ++x) {
+        const quint16 p = in[x];
+        out[x] = quint16(((p >> 1) & 0x7C00) | ((p >> 1) & 0x03E0) | (p & 0x001F));
+    }
+}
+
+// One row of 8- or 4-bit indexes into Indexed8; with 4 bits, two pixels a byte, the
+// first in the low nibble.
+void copyIndexRow(const uchar *src, uchar *target, int width, int bitsPerPixel)
+{
+    if (bitsPerPixel == 8) {
+        std::memcpy(target, src, size_t(width));
+        return;
+    }
+    for (int x = 0; x < width; ++x)
+        target[x] = uchar((src[x / 2] >> ((x & 1) ? 4 : 0)) & 0x0F);
+}
+
+// One row of bits into Mono, which is most significant bit first.
+void copyMonoRow(const uchar *src, uchar *target, int width, bool lsbFirstBits)
+{
+    std::memset(target, 0, size_t((width + 7) / 8));
+    for (int x = 0; x < width; ++x) {
+        const int bit = lsbFirstBits ? (x % 8) : (7 - x % 8);
+        if (src[x / 8] & (1 << bit))
+            target[x / 8] |= uchar(0x80 >> (x % 8));
+    }
+}
+
 } // namespace
 
 bool isRgb32Words(const ServerPixelFormat &format)
@@ -89,57 +127,30 @@ void copyServerRows(const uchar *src, int srcStride, const ServerPixelFormat &fo
                     const QVector<QRgb> &palette)
 {
     const int w = target.width();
-    const int h = target.height();
-    const bool colour = target.format() == QImage::Format_RGB32 || target.format() == QImage::Format_RGB555;
+    const QImage::Format kind = target.format();
+    const bool colour = kind == QImage::Format_RGB32 || kind == QImage::Format_RGB555;
     const bool is565 = format.bitsPerPixel == 16 && hasMasks(format, 0xF800, 0x07E0, 0x001F);
     const bool is555 = format.bitsPerPixel == 16 && hasMasks(format, 0x7C00, 0x03E0, 0x001F);
-    const bool direct = target.format() == QImage::Format_RGB32 ? isRgb32Words(format) : is565 || is555;
+    const bool direct = kind == QImage::Format_RGB32 ? isRgb32Words(format) : is565 || is555;
     if (colour && !direct) {
         copyByMasks(src, srcStride, format, target);
         return;
     }
-    for (int y = 0; y < h; ++y) {
+    for (int y = 0; y < target.height(); ++y) {
         const uchar *s = src + size_t(y) * size_t(srcStride);
         uchar *t = target.scanLine(y);
-        switch (target.format()) {
-        case QImage::Format_RGB32:
+        if (kind == QImage::Format_RGB32)
             std::memcpy(t, s, size_t(w) * 4);
-            break;
-        case QImage::Format_RGB555: {
-            const auto *in = reinterpret_cast<const quint16 *>(s);
-            auto *out = reinterpret_cast<quint16 *>(t);
-            if (is555) {
-                std::memcpy(out, in, size_t(w) * 2);
-            } else {
-                for (int x = 0; x < w; ++x) { // 5-6-5 to 5-5-5: green loses its lowest bit
-                    const quint16 p = in[x];
-                    out[x] = quint16(((p >> 1) & 0x7C00) | ((p >> 1) & 0x03E0) | (p & 0x001F));
-                }
-            }
-            break;
-        }
-        case QImage::Format_Indexed8:
-            if (format.bitsPerPixel == 8)
-                std::memcpy(t, s, size_t(w));
-            else // two pixels a byte, the first in the low nibble
-                for (int x = 0; x < w; ++x)
-                    t[x] = uchar((s[x / 2] >> ((x & 1) ? 4 : 0)) & 0x0F);
-            break;
-        case QImage::Format_Mono:
-            std::memset(t, 0, size_t((w + 7) / 8));
-            for (int x = 0; x < w; ++x) { // Mono is most significant bit first
-                const int bit = format.lsbFirstBits ? (x % 8) : (7 - x % 8);
-                if (s[x / 8] & (1 << bit))
-                    t[x / 8] |= uchar(0x80 >> (x % 8));
-            }
-            break;
-        default:
-            break;
-        }
+        else if (kind == QImage::Format_RGB555)
+            copyRgb555Row(s, t, w, is555);
+        else if (kind == QImage::Format_Indexed8)
+            copyIndexRow(s, t, w, format.bitsPerPixel);
+        else if (kind == QImage::Format_Mono)
+            copyMonoRow(s, t, w, format.lsbFirstBits);
     }
-    if (target.format() == QImage::Format_Indexed8 || target.format() == QImage::Format_Mono) {
+    if (kind == QImage::Format_Indexed8 || kind == QImage::Format_Mono) {
         QVector<QRgb> table = palette;
-        table.resize(target.format() == QImage::Format_Mono ? 2 : qMax<qsizetype>(table.size(), 1));
+        table.resize(kind == QImage::Format_Mono ? 2 : qMax<qsizetype>(table.size(), 1));
         target.setColorTable(table);
     }
 }

@@ -3,6 +3,7 @@
 #include "platform/X11Screen.h"
 
 #include "core/Failure.h"
+#include "platform/SegmentPool.h"
 #include "platform/ServerPixels.h"
 
 #include <QGuiApplication>
@@ -15,70 +16,38 @@
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
-#include <sys/ipc.h>
-#include <sys/shm.h>
-
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 namespace {
 
-// A SysV segment attached on both sides. Images built over it release it when the last
-// copy that shares it goes away.
-struct Segment;
-
-// The segments handed out as bitmap memory, found again by their address.
-struct Registry {
-    xcb_connection_t *connection = nullptr;
-    bool connectionAlive = true;
-    std::unordered_map<const uchar *, Segment *> byAddress;
-};
-
-struct Segment {
-    std::shared_ptr<Registry> registry;
-    xcb_shm_seg_t seg = 0;
-    uchar *address = nullptr;
-    size_t bytes = 0;
-};
-
-Segment *attachSegment(const std::shared_ptr<Registry> &registry, size_t bytes)
+// XWayland from version 23 offers an extension of its name; before, it is known by the
+// names it gives its outputs ("XWAYLAND0" ...).
+bool isXWaylandServer(xcb_connection_t *c, xcb_window_t root)
 {
-    xcb_connection_t *c = registry->connection;
-    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (id < 0)
-        return nullptr;
-    void *address = shmat(id, nullptr, 0);
-    if (address == reinterpret_cast<void *>(-1)) {
-        shmctl(id, IPC_RMID, nullptr);
-        return nullptr;
+    static const char name[] = "XWAYLAND";
+    const size_t length = sizeof name - 1;
+    auto *extension = xcb_query_extension_reply(c, xcb_query_extension(c, uint16_t(length), name), nullptr);
+    bool xwayland = extension && extension->present;
+    free(extension);
+    const xcb_query_extension_reply_t *randr = xcb_get_extension_data(c, &xcb_randr_id);
+    if (xwayland || !randr || !randr->present)
+        return xwayland;
+    auto *monitors = xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, root, 1), nullptr);
+    if (!monitors)
+        return false;
+    std::vector<xcb_get_atom_name_cookie_t> names;
+    for (auto it = xcb_randr_get_monitors_monitors_iterator(monitors); it.rem; xcb_randr_monitor_info_next(&it))
+        names.push_back(xcb_get_atom_name(c, it.data->name));
+    free(monitors);
+    for (const xcb_get_atom_name_cookie_t cookie : names) {
+        if (auto *atom = xcb_get_atom_name_reply(c, cookie, nullptr)) {
+            const auto size = size_t(xcb_get_atom_name_name_length(atom));
+            xwayland = xwayland || (size >= length && std::memcmp(xcb_get_atom_name_name(atom), name, length) == 0);
+            free(atom);
+        }
     }
-    auto *s = new Segment{registry, xcb_generate_id(c), static_cast<uchar *>(address), bytes};
-    xcb_generic_error_t *error =
-        xcb_request_check(c, xcb_shm_attach_checked(c, s->seg, uint32_t(id), 0));
-    // Marked for removal at once: the kernel frees it when both sides have detached,
-    // also if the program dies.
-    shmctl(id, IPC_RMID, nullptr);
-    if (error) {
-        free(error);
-        shmdt(address);
-        delete s;
-        return nullptr;
-    }
-    registry->byAddress[s->address] = s;
-    return s;
-}
-
-void releaseSegment(void *info)
-{
-    auto *s = static_cast<Segment *>(info);
-    s->registry->byAddress.erase(s->address);
-    if (s->registry->connectionAlive) {
-        xcb_shm_detach(s->registry->connection, s->seg);
-        xcb_flush(s->registry->connection);
-    }
-    shmdt(s->address);
-    delete s;
+    return xwayland;
 }
 
 } // namespace
@@ -89,10 +58,8 @@ struct X11Screen::State {
     int rootDepth = 24;
     int bitsPerPixel = 32;
     bool shm = false;
-    std::shared_ptr<Registry> registry = std::make_shared<Registry>();
-    // Segment used when pixels must be converted after the read (16-bit and palette
-    // displays); kept for the run.
-    Segment *scratch = nullptr;
+    bool xwayland = false;
+    std::unique_ptr<SegmentPool> segments;
     xcb_colormap_t colormap = 0;
     ServerPixelFormat format;
     bool segmentsInUse = false;
@@ -128,7 +95,7 @@ X11Screen::X11Screen(const QByteArray &displayName) : d(std::make_unique<State>(
 void X11Screen::attach(xcb_connection_t *connection)
 {
     d->connection = connection;
-    d->registry->connection = d->connection;
+    d->segments = std::make_unique<SegmentPool>(connection);
     const xcb_setup_t *setup = xcb_get_setup(d->connection);
     const xcb_screen_t *screen = xcb_setup_roots_iterator(setup).data;
     d->root = screen->root;
@@ -139,6 +106,7 @@ void X11Screen::attach(xcb_connection_t *connection)
     }
     const xcb_query_extension_reply_t *ext = xcb_get_extension_data(d->connection, &xcb_shm_id);
     d->shm = ext && ext->present;
+    d->xwayland = isXWaylandServer(d->connection, d->root);
 
     d->colormap = screen->default_colormap;
     d->format = {d->rootDepth, d->bitsPerPixel, setup->bitmap_format_bit_order == XCB_IMAGE_ORDER_LSB_FIRST};
@@ -182,15 +150,15 @@ QVector<QRgb> X11Screen::palette()
 
 X11Screen::~X11Screen()
 {
-    if (d->scratch)
-        releaseSegment(d->scratch);
-    d->registry->connectionAlive = false;
     // Segments still held by pictures are detached by the server when we disconnect.
+    d->segments.reset();
     if (d->ownsConnection)
         xcb_disconnect(d->connection);
 }
 
 bool X11Screen::usesSharedMemory() const { return d->shm; }
+
+bool X11Screen::isXWayland() const { return d->xwayland; }
 
 X11Screen::RectQuery X11Screen::askPrimaryRect()
 {
@@ -312,70 +280,72 @@ void X11Screen::grab(Bitmap &target)
         grabAt(target, now.topLeft());
 }
 
+// The read paths. Where the server's pixels are the bitmap's own format (RGB32 words),
+// they are read straight into the bitmap's memory: into its own segment when it has one
+// that nothing else shares, else into new memory that becomes the bitmap's. Otherwise
+// they are read into the scratch segment, or plainly, and converted into the bitmap.
 void X11Screen::grabAt(Bitmap &target, QPoint origin)
 {
     const int w = target.width();
     const int h = target.height();
-    const QRect area(origin, QSize(w, h));
-    const int stride = ((w * d->bitsPerPixel + 31) / 32) * 4;
-    const size_t bytes = size_t(stride) * size_t(h);
+    const Area area{QRect(origin, QSize(w, h)), ((w * d->bitsPerPixel + 31) / 32) * 4};
+    if (d->shm && isRgb32Words(d->format) && target.pixels.format() == QImage::Format_RGB32
+        && readIntoBitmapMemory(target, area))
+        return;
+    if (d->shm && readThroughScratch(target, area))
+        return;
+    readPlainAndConvert(target, area);
+}
 
-    if (d->shm && isRgb32Words(d->format) && target.pixels.format() == QImage::Format_RGB32) {
-        // Read straight into the bitmap's own memory when it is one of our segments and
-        // nothing else shares it; otherwise give the bitmap a fresh segment first, so a
-        // copy held elsewhere never changes.
-        Segment *s = nullptr;
-        if (target.pixels.isDetached() && target.pixels.bytesPerLine() == stride) {
-            auto it = d->registry->byAddress.find(target.pixels.constBits());
-            if (it != d->registry->byAddress.end() && it->second->bytes >= bytes)
-                s = it->second;
-        }
-        if (s) {
-            if (!shmRead(s->seg, area))
-                throw Failure(QStringLiteral("The screen could not be read"));
-            target.pixels.bits(); // the pixels changed: let caches know
-            return;
-        }
-        if (target.pixels.isNull() || !target.pixels.isDetached() || !d->segmentsInUse) {
-            // The first capture of a bitmap: a plain read wrapped as the bitmap's memory
-            // costs less than faulting in a fresh shared segment. Later captures then get
-            // a segment of their own and reuse it.
-            d->segmentsInUse = true;
-            if (grabPlainInto(target, area, stride))
-                return;
-        }
-        if ((s = attachSegment(d->registry, bytes))) {
-            if (!shmRead(s->seg, area)) {
-                releaseSegment(s);
-                throw Failure(QStringLiteral("The screen could not be read"));
-            }
-            target.pixels = QImage(s->address, w, h, stride, QImage::Format_RGB32, &releaseSegment, s);
-            return;
-        }
+bool X11Screen::readIntoBitmapMemory(Bitmap &target, const Area &area)
+{
+    const size_t bytes = area.bytes();
+    if (SegmentPool::Segment *own = d->segments->reusable(target.pixels, bytes);
+        own && target.pixels.bytesPerLine() == area.stride) {
+        if (!shmRead(own->seg, area.rect))
+            throw Failure(QStringLiteral("The screen could not be read"));
+        target.pixels.bits(); // the pixels changed: let caches know
+        return true;
     }
-
-    if (d->shm) {
-        if (d->scratch && d->scratch->bytes < bytes) {
-            releaseSegment(d->scratch);
-            d->scratch = nullptr;
-        }
-        if (!d->scratch)
-            d->scratch = attachSegment(d->registry, bytes);
-        if (d->scratch && shmRead(d->scratch->seg, area)) {
-            copyServerRows(d->scratch->address, stride, d->format, target.pixels, palette());
-            return;
-        }
+    if (target.pixels.isNull() || !target.pixels.isDetached() || !d->segmentsInUse) {
+        // The first capture of a bitmap: a plain read wrapped as the bitmap's memory
+        // costs less than faulting in a fresh shared segment. Later captures then get
+        // a segment of their own and reuse it.
+        d->segmentsInUse = true;
+        if (grabPlainInto(target, area.rect, area.stride))
+            return true;
     }
+    SegmentPool::Segment *fresh = d->segments->attach(bytes);
+    if (!fresh)
+        return false;
+    if (!shmRead(fresh->seg, area.rect)) {
+        d->segments->release(fresh);
+        throw Failure(QStringLiteral("The screen could not be read"));
+    }
+    target.pixels = d->segments->lend(fresh, area.rect.width(), area.rect.height(), area.stride);
+    return true;
+}
 
+bool X11Screen::readThroughScratch(Bitmap &target, const Area &area)
+{
+    SegmentPool::Segment *scratch = d->segments->scratch(area.bytes());
+    if (!scratch || !shmRead(scratch->seg, area.rect))
+        return false;
+    copyServerRows(scratch->address, area.stride, d->format, target.pixels, palette());
+    return true;
+}
+
+void X11Screen::readPlainAndConvert(Bitmap &target, const Area &area)
+{
     xcb_connection_t *c = d->connection;
-    auto *reply = xcb_get_image_reply(
-        c,
-        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, d->root, int16_t(area.x()), int16_t(area.y()),
-                      uint16_t(w), uint16_t(h), ~0u),
-        nullptr);
+    const QRect &r = area.rect;
+    auto *reply = xcb_get_image_reply(c,
+                                      xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, d->root, int16_t(r.x()),
+                                                    int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height()), ~0u),
+                                      nullptr);
     if (!reply)
         throw Failure(QStringLiteral("The screen could not be read"));
-    copyServerRows(xcb_get_image_data(reply), stride, d->format, target.pixels, palette());
+    copyServerRows(xcb_get_image_data(reply), area.stride, d->format, target.pixels, palette());
     free(reply);
 }
 

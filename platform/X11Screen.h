@@ -11,7 +11,7 @@
 
 struct xcb_connection_t;
 
-class X11Screen : public Screen {
+class X11Screen final : public Screen {
 public:
     // Uses the connection Qt already has open; the application must run on xcb.
     X11Screen();
@@ -26,6 +26,9 @@ public:
     void waitUntilGone(QWindow *window) override;
 
     bool usesSharedMemory() const;
+    // Whether the server is XWayland (its XWAYLAND extension, or its outputs' names): it sees the
+    // windows of X clients only, and the desktop itself shows through as black.
+    bool isXWayland() const;
     // The primary screen's rectangle on the root window, in device pixels, as it is now.
     // size() and every grab() read it afresh.
     QRect primaryRect();
@@ -35,7 +38,16 @@ private:
     // Asks for the primary rectangle without waiting; answer() waits for the replies.
     RectQuery askPrimaryRect();
     QRect answer(const RectQuery &query);
+    // The part of the root window read, and its rows' length as the server sends them.
+    struct Area {
+        QRect rect;
+        int stride = 0;
+        size_t bytes() const { return size_t(stride) * size_t(rect.height()); }
+    };
     void grabAt(Bitmap &target, QPoint origin);
+    bool readIntoBitmapMemory(Bitmap &target, const Area &area);
+    bool readThroughScratch(Bitmap &target, const Area &area);
+    void readPlainAndConvert(Bitmap &target, const Area &area);
     void attach(xcb_connection_t *connection);
     bool shmRead(unsigned seg, const QRect &area);
     bool grabPlainInto(Bitmap &target, const QRect &area, int stride);

@@ -9,6 +9,7 @@
 #include "support/RootPicture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -406,6 +407,46 @@ private slots:
                        message);
         QCOMPARE(readAll(path("shot.png")), QByteArray("the earlier file"));
         QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("shot.png")});
+    }
+
+    // A portal that refuses, fails or never answers: one line and status 1, and the wait
+    // for an answer far shorter than the half minute it once was.
+    void portalFailureIsOneLine_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<uint>("code");
+        QTest::addColumn<QString>("message");
+        const QString prefix = QStringLiteral("glimmora: the screen could not be captured: ");
+        QTest::newRow("refused") << int(FakePortal::Answer::Refusal) << 1u
+                                 << prefix + "the desktop refused the screenshot\n";
+        QTest::newRow("back end failed") << int(FakePortal::Answer::Refusal) << 2u
+                                         << prefix + "the desktop could not take the screenshot\n";
+        QTest::newRow("never answers") << int(FakePortal::Answer::Silence) << 0u
+                                       << prefix + "the desktop did not answer in time\n";
+    }
+    void portalFailureIsOneLine()
+    {
+        QFETCH(int, answer);
+        QFETCH(uint, code);
+        QFETCH(QString, message);
+        PrivateBus bus;
+        QVERIFY2(bus.isRunning(), "dbus-daemon did not start");
+        FakePortal portal(bus.connect());
+        QVERIFY(portal.isServing());
+        portal.answer = FakePortal::Answer(answer);
+        portal.refusalCode = code;
+        RunSettings settings;
+        settings.environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+        settings.environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+        QElapsedTimer waited;
+        waited.start();
+        const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-o"), QStringLiteral("shot.png")}, settings);
+        QVERIFY2(waited.elapsed() < 20000, qPrintable(QString::number(waited.elapsed())));
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(QString::fromLocal8Bit(run.err), message);
+        QCOMPARE(portal.requests.size(), 1);
+        QCOMPARE(entries(dir.path()), QStringList());
     }
 
     void onWaylandThePortalTakesTheCapture()

@@ -1,5 +1,6 @@
 // The command line read from its arguments alone: every option, every usage error.
 #include "app/CommandLine.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CaptureArguments, testing::Values(
     CaptureCase{"geometryLong", "--geometry=1x1+0+0 -o a.png", "a.png", 75, 0, QRect(0, 0, 1, 1)},
     CaptureCase{"everything", "-o a.jpeg -q 30 -d 1.5 -g 2x3+4+5", "a.jpeg", 30, 1.5, QRect(4, 5, 2, 3)},
     CaptureCase{"lastOneCounts", "-o a.png -q 20 -o b.jpg -q 40", "b.jpg", 40, 0, std::nullopt}),
-    [](const testing::TestParamInfo<CaptureCase> &info) { return std::string(info.param.name); });
+    CaseName());
 
 struct ErrorCase {
     const char *name;
@@ -111,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Table, UsageErrors, testing::Values(
     ErrorCase{"optionsWithoutOutput", "-q 50 -d 1", "no output given: capturing needs -o FILE"},
     ErrorCase{"firstErrorWins", "-q 0 --bogus", "invalid quality '0': give a whole number from 1 to 100"},
     ErrorCase{"errorBeforeHelp", "--bogus --help", "unknown option '--bogus'"}),
-    [](const testing::TestParamInfo<ErrorCase> &info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(CommandLine, NoArgumentsIsNotACapture)
 {
@@ -207,9 +208,10 @@ TEST_P(Rectangles, MustLieInsideThePrimaryScreen)
 {
     const auto problem = geometryProblem(GetParam().rect, QSize(1280, 1024));
     EXPECT_EQ(!problem.has_value(), GetParam().inside);
-    if (problem)
+    if (problem) {
         EXPECT_EQ(*problem, QStringLiteral("the rectangle %1 is not inside the primary screen (1280x1024)")
                                 .arg(geometryText(GetParam().rect)));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Rectangles, testing::Values(

@@ -3,6 +3,7 @@
 #include "core/Bitmap.h"
 #include "core/ErrorText.h"
 #include "core/WindowsDir.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 #include <cstring>
@@ -75,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Table, PaintProgram, testing::Values(
     EditorCase{"mtpaint", {"drawing", "mtpaint"}, "mtpaint"},
     EditorCase{"drawing", {"drawing"}, "drawing"},
     EditorCase{"another_program", {"krita"}, "kolourpaint"}),
-    [](const testing::TestParamInfo<EditorCase> &info) { return std::string(info.param.name); });
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(Table, PaintbrushPath, testing::Values(
     DirCase{"read", [](char *b, unsigned size) {
@@ -86,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Table, PaintbrushPath, testing::Values(
     DirCase{"failing", [](char *, unsigned) { return 0u; }, "c:\\windows"},
     // Success with the size needed: the buffer is used as it was, a single space.
     DirCase{"too_long", [](char *, unsigned) { return 300u; }, " "}),
-    [](const testing::TestParamInfo<DirCase> &info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(MakeBitmap, IsWhiteInEveryDepth)
 {
@@ -99,8 +100,9 @@ TEST(MakeBitmap, IsWhiteInEveryDepth)
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 5; ++x)
                 EXPECT_EQ(b.pixels.pixel(x, y) & 0xFFFFFF, 0xFFFFFFu) << "depth " << depth;
-        if (depth <= 8)
+        if (depth <= 8) {
             EXPECT_EQ(b.pixels.colorCount(), 1 << depth);
+        }
     }
 }
 

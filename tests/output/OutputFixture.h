@@ -21,7 +21,7 @@
 // a platform of the test's own.
 struct OutputWorld : MainWindowFixture {
     OutputWorld() : MainWindowFixture(captureLikePicture(64, 48)) {}
-    explicit OutputWorld(Platform &platform) : MainWindowFixture(platform) {}
+    explicit OutputWorld(Platform &other) : MainWindowFixture(other) {}
     ~OutputWorld() { QDir::setCurrent(startDir); }
 
     // Puts a picture into the working image, as a capture would.

@@ -1,6 +1,7 @@
 // Bitmap files in every depth a picture can have, read back by ImageMagick.
 #include "output/BitmapWriter.h"
 #include "output/TestPictures.h"
+#include "support/CaseName.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -108,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Table, BitmapDepths, testing::Values(
     DepthCase{"triples4",   24, QImage::Format_RGB32,      8, 2,  0, 54,               24,     0, 8, 8, 8},
     DepthCase{"quads",      32, QImage::Format_RGB32,      9, 5,  0, 54,               36,     0, 8, 8, 8},
     DepthCase{"onepixel",   24, QImage::Format_RGB32,      1, 1,  0, 54,                4,     0, 8, 8, 8}),
-    [](const testing::TestParamInfo<DepthCase> &info) { return std::string(info.param.name); });
+    CaseName());
 
 // One small picture spelled out byte by byte, so that every field's place is pinned.
 TEST(BitmapFile, TwoByTwoTriplesByteByByte)

@@ -3,6 +3,7 @@
 #include "output/BitmapWriter.h"
 #include "output/FileWriter.h"
 #include "output/TestPictures.h"
+#include "support/CaseName.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,8 +45,9 @@ TEST(AtomicFile, ReplacesTheOldFileOnlyWhenComplete)
     ASSERT_TRUE(writeAllTo(path, "old"));
     ::chmod(QFile::encodeName(path).constData(), 0640);
     const bool root = ::geteuid() == 0;
-    if (root)
+    if (root) {
         ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 4321, 4321), 0);
+    }
     AtomicFile file(path);
     ASSERT_EQ(file.open(), std::nullopt);
     ASSERT_TRUE(file.write("new ", 4));
@@ -57,8 +59,9 @@ TEST(AtomicFile, ReplacesTheOldFileOnlyWhenComplete)
     EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("a.bmp")});
     EXPECT_EQ(QFileInfo(path).permissions() & 0x7777, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser
                                                           | QFile::WriteUser | QFile::ReadGroup);
-    if (root)
+    if (root) {
         EXPECT_EQ(QFileInfo(path).ownerId(), 4321u);
+    }
 }
 
 TEST(AtomicFile, AbandonedWriteLeavesNothingBehind)
@@ -145,8 +148,8 @@ INSTANTIATE_TEST_SUITE_P(Table, LongNames, testing::Values(
     QString(232, QLatin1Char('a')), QString(233, QLatin1Char('b')) + QStringLiteral(".bmp"),
     QString(251, QLatin1Char('c')) + QStringLiteral(".bmp"),
     QString(127, QChar(0xE9)) + QLatin1Char('d'), QString(255, QLatin1Char('.')).replace(0, 1, QLatin1Char('e'))),
-    [](const testing::TestParamInfo<QString> &info) {
-        return "bytes_" + std::to_string(QFile::encodeName(info.param).size()) + "_" + std::to_string(info.index);
+    [](const testing::TestParamInfo<QString> &test) {
+        return "bytes_" + std::to_string(QFile::encodeName(test.param).size()) + "_" + std::to_string(test.index);
     });
 
 // After the new file has taken the name, the folder itself is synced, so that the new
@@ -222,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(Table, AtomicFileRefuses, testing::Values(
     }},
     RefusalCase{"deviceAtTheName", [](const QString &) { return QStringLiteral("/dev/null"); }},
     RefusalCase{"emptyName", [](const QString &) { return QString(); }}),
-    [](const testing::TestParamInfo<RefusalCase> &info) { return std::string(info.param.name); });
+    CaseName());
 
 // A file its owner made read-only is refused as rewriting it in place would be, although
 // its folder would let it be replaced. Root may write it, so the writer runs as nobody.

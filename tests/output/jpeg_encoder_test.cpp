@@ -1,6 +1,7 @@
 // JPEG encoding against libjpeg-turbo's own cjpeg, byte for byte.
 #include "output/JpegEncoder.h"
 #include "output/TestPictures.h"
+#include "support/CaseName.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -50,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Table, JpegLevels, testing::Values(
     JpegCase{"sixteen", 16, 50, 64, 48},
     JpegCase{"eight", 8, 25, 64, 48},
     JpegCase{"mono", 1, 100, 33, 17}),
-    [](const testing::TestParamInfo<JpegCase> &info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(Jpeg, ColoursArriveInTheirTrueChannels)
 {

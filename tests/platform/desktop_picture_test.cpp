@@ -41,8 +41,8 @@ TEST_P(ScreenArea, IsTheScreensLogicalRectangleAtThePicturesScale)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ScreenArea, testing::ValuesIn(areaCases),
-                         [](const testing::TestParamInfo<AreaCase> &info) {
-                             std::string name = info.param.name;
+                         [](const testing::TestParamInfo<AreaCase> &test) {
+                             std::string name = test.param.name;
                              for (char &ch : name)
                                  if (!isalnum(static_cast<unsigned char>(ch)))
                                      ch = '_';

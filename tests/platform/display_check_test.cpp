@@ -1,5 +1,6 @@
 // The start-up decision whether windows can be shown, for each kind of display.
 #include "platform/DisplayCheck.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -84,4 +85,4 @@ INSTANTIATE_TEST_SUITE_P(Table, Displays, testing::Values(
     DisplayCase{"wayland_with_refusing_x", withWayland(refused(x11(4, 24))), nullptr},
     DisplayCase{"forced_xcb_refused_beside_wayland", withWayland(refused(x11(4, 24, "xcb"))),
                 "glimmora: cannot open display :7"}),
-    [](const testing::TestParamInfo<DisplayCase> &info) { return std::string(info.param.name); });
+    CaseName());

@@ -1,6 +1,7 @@
 // Rows in the X server's formats become the bitmap's own pixels.
 #include "core/Bitmap.h"
 #include "platform/ServerPixels.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -79,4 +80,4 @@ INSTANTIATE_TEST_SUITE_P(Table, ServerRows, testing::Values(
     RowsCase{"nibbles_4", {4, 4, true}, 4, 4, {0x21, 0x43, 0, 0}, {1, 2, 3, 4}},
     RowsCase{"bits_lsb_first", {1, 1, true}, 1, 10, {0x05, 0x02, 0, 0}, {1, 0, 1, 0, 0, 0, 0, 0, 0, 1}},
     RowsCase{"bits_msb_first", {1, 1, false}, 1, 10, {0xA0, 0x40, 0, 0}, {1, 0, 1, 0, 0, 0, 0, 0, 0, 1}}),
-    [](const testing::TestParamInfo<RowsCase> &info) { return std::string(info.param.name); });
+    CaseName());

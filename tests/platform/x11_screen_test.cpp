@@ -94,6 +94,48 @@ private slots:
         QVERIFY(samePixels(bitmap.pixels, toEightBits(pattern)));
     }
 
+    // Screen::grab's promise, on every read path: pixels shared with a copy are never
+    // written, and a bitmap that shares nothing settles into memory that is read into
+    // again and again.
+    void grabKeepsCopiesAndReusesUnsharedPixels()
+    {
+        X11Screen screen;
+        setRootPicture(serverPattern(rootSize(), 2));
+        Bitmap bitmap = grabbed(screen);
+        screen.grab(bitmap); // from here on the bitmap's memory is the screen's to reuse
+        const QImage copy = bitmap.pixels;
+        const QImage copied = copy.copy();
+
+        const QImage next = serverPattern(rootSize(), 3);
+        setRootPicture(next);
+        screen.grab(bitmap);
+        QVERIFY(samePixels(copy, copied));
+        QVERIFY(bitmap.pixels.constBits() != copy.constBits());
+        QVERIFY(samePixels(toEightBits(bitmap.pixels), toEightBits(next)));
+
+        screen.grab(bitmap);
+        const uchar *memory = bitmap.pixels.constBits();
+        for (quint32 seed = 4; seed < 6; ++seed) {
+            setRootPicture(serverPattern(rootSize(), seed));
+            screen.grab(bitmap);
+            QCOMPARE(bitmap.pixels.constBits(), memory);
+            QVERIFY(samePixels(toEightBits(bitmap.pixels), toEightBits(serverPattern(rootSize(), seed))));
+        }
+    }
+
+    // XWayland before version 23 has no extension of its name and is known by its outputs'
+    // names; a server that is not XWayland is read as it is.
+    void xwaylandIsKnownByItsOutputs()
+    {
+        QVERIFY(!X11Screen().isXWayland());
+        QVERIFY(run(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), QStringLiteral("XWAYLAND0"),
+                                               QStringLiteral("320/100x200/100+0+0"), QStringLiteral("none")}));
+        const bool known = X11Screen().isXWayland();
+        QVERIFY(run(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), QStringLiteral("XWAYLAND0")}));
+        QVERIFY(known);
+        QVERIFY(!X11Screen().isXWayland());
+    }
+
     // Resizing the screen and moving the primary monitor between captures: each capture
     // reads the primary monitor as it is now.
     void grabFollowsThePrimaryMonitor()

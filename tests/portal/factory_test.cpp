@@ -1,5 +1,6 @@
 // The choice of screen made at start-up: the portal on Wayland, the X server's pixels on
-// X11, and the portal again when an X11 session has no X connection to read from.
+// X11, and the portal again when an X11 session has no X connection to read from or the
+// X server is XWayland.
 #include "platform/PortalScreen.h"
 #include "platform/ScreenFactory.h"
 #include "platform/X11Screen.h"
@@ -21,6 +22,31 @@ class FactoryTest : public QObject {
     }
 
 private slots:
+    void routeFollowsTheSessionAndTheServer_data()
+    {
+        QTest::addColumn<bool>("wayland");
+        QTest::addColumn<bool>("x11");
+        QTest::addColumn<bool>("xwayland");
+        QTest::addColumn<bool>("portal");
+        QTest::addColumn<int>("route");
+        QTest::newRow("wayland session") << true << false << false << false << int(ScreenRoute::Portal);
+        QTest::newRow("x11 server") << false << true << false << false << int(ScreenRoute::X11Server);
+        QTest::newRow("x11 server, a portal too") << false << true << false << true << int(ScreenRoute::X11Server);
+        QTest::newRow("no x11 server") << false << false << false << false << int(ScreenRoute::Portal);
+        QTest::newRow("xwayland with a portal") << false << true << true << true << int(ScreenRoute::Portal);
+        QTest::newRow("xwayland alone") << false << true << true << false << int(ScreenRoute::Unseen);
+    }
+
+    void routeFollowsTheSessionAndTheServer()
+    {
+        QFETCH(bool, wayland);
+        QFETCH(bool, x11);
+        QFETCH(bool, xwayland);
+        QFETCH(bool, portal);
+        QFETCH(int, route);
+        QCOMPARE(int(chooseScreenRoute({wayland, x11, xwayland, portal})), route);
+    }
+
     void sessionDecidesTheScreen_data()
     {
         QTest::addColumn<QString>("type");

@@ -112,7 +112,7 @@ private slots:
         QTest::newRow("user cancelled") << refusal << 1u << QSize(80, 60) << true
                                         << prefix + "the desktop refused the screenshot";
         QTest::newRow("request ended otherwise") << refusal << 2u << QSize(80, 60) << true
-                                                 << prefix + "the desktop refused the screenshot";
+                                                 << prefix + "the desktop could not take the screenshot";
         QTest::newRow("no answer") << silence << 0u << QSize(80, 60) << true
                                    << prefix + "the desktop did not answer in time";
         QTest::newRow("no portal on the bus") << picture << 0u << QSize(80, 60) << false
