@@ -13,22 +13,6 @@
 
 namespace {
 
-// pngcheck's verdict on the bytes: empty when it finds the file sound.
-QString pngcheckComplaint(const QByteArray &png)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("check.png"));
-    if (!writeAllTo(path, png))
-        return QStringLiteral("could not write the file to check");
-    QProcess process;
-    process.start(QStringLiteral("pngcheck"), {QStringLiteral("-q"), path});
-    if (!process.waitForFinished(60000))
-        return QStringLiteral("pngcheck did not run");
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError());
-    return {};
-}
-
 // The pixels ImageMagick reads from the PNG bytes.
 QImage decoded(const QByteArray &png, QSize size)
 {
