@@ -19,6 +19,7 @@
 #include <qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <algorithm>
 #include <vector>
@@ -83,6 +84,37 @@ double pasteMs(const QString &file)
     return ok ? double(t.nsecsElapsed()) / 1e6 : -1;
 }
 
+xcb_keycode_t keycodeOf(xcb_keysym_t keysym)
+{
+    xcb_connection_t *c = connection();
+    const xcb_setup_t *setup = xcb_get_setup(c);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    auto *map = xcb_get_keyboard_mapping_reply(
+        c, xcb_get_keyboard_mapping(c, setup->min_keycode, uint8_t(count)), nullptr);
+    xcb_keycode_t found = 0;
+    if (map) {
+        const xcb_keysym_t *syms = xcb_get_keyboard_mapping_keysyms(map);
+        for (int i = 0; i < count * map->keysyms_per_keycode && !found; ++i)
+            if (syms[i] == keysym)
+                found = xcb_keycode_t(setup->min_keycode + i / map->keysyms_per_keycode);
+        free(map);
+    }
+    return found;
+}
+
+// Ctrl+C as the keyboard gives it, through the server's test extension: the moment of
+// the press is known to the benchmark, with no program started to make it.
+void pressCtrlC(xcb_keycode_t control, xcb_keycode_t c)
+{
+    xcb_connection_t *x = connection();
+    const xcb_window_t none = XCB_NONE;
+    xcb_test_fake_input(x, XCB_KEY_PRESS, control, XCB_CURRENT_TIME, none, 0, 0, 0);
+    xcb_test_fake_input(x, XCB_KEY_PRESS, c, XCB_CURRENT_TIME, none, 0, 0, 0);
+    xcb_test_fake_input(x, XCB_KEY_RELEASE, c, XCB_CURRENT_TIME, none, 0, 0, 0);
+    xcb_test_fake_input(x, XCB_KEY_RELEASE, control, XCB_CURRENT_TIME, none, 0, 0, 0);
+    xcb_flush(x);
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -133,14 +165,15 @@ void benchClipboard(QTextStream &out, const QString &programPath)
         free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     };
 
-    // Ours: from the key press sent to the end of the paste, the encoding included.
+    const xcb_keycode_t controlKey = keycodeOf(0xffe3); // Control_L
+    const xcb_keycode_t cKey = keycodeOf('c');
+    // Ours: from the key press to the end of the paste, the encoding included.
     const auto copyAndPaste = [&]() -> double {
         takeClipboard();
         const xcb_window_t before = holder;
         QElapsedTimer t;
-        if (!run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+c")}))
-            return -1;
         t.start();
+        pressCtrlC(controlKey, cKey);
         if (!ownerChangesFrom(clipboard, before))
             return -1;
         const double paste = pasteMs(ours);

@@ -58,7 +58,9 @@ void ThreadPool::run(int count, const std::function<void(int)> &job)
 void ThreadPool::serve()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    unsigned long seen = m_batch;
+    // Counted from the pool's start, not the thread's: a batch handed out before this
+    // thread got going is still its to share.
+    unsigned long seen = 0;
     for (;;) {
         m_wake.wait(lock, [&] { return m_stopping || m_batch != seen; });
         if (m_stopping)

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 
 namespace {
@@ -199,6 +202,28 @@ TEST(Png, ASinkThatStopsTakingBytesFailsTheWrite)
     const auto failure = writePng(bitmap, [&](const char *, qint64) { return ++calls < 3; });
     EXPECT_EQ(failure, QStringLiteral("Stream write error"));
     EXPECT_EQ(calls, 3);
+}
+
+TEST(ThreadPool, RunsItsJobsAtTheSameTimeFromTheFirstRunOn)
+{
+    // Each job waits until all have started: a thread that misses a run leaves the
+    // others waiting, and the wait runs out.
+    for (int round = 0; round < 20; ++round) {
+        ThreadPool pool(4);
+        ASSERT_EQ(pool.threads(), 4);
+        std::mutex mutex;
+        std::condition_variable allStarted;
+        int started = 0;
+        std::atomic<int> timedOut{0};
+        pool.run(4, [&](int) {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (++started == 4)
+                allStarted.notify_all();
+            if (!allStarted.wait_for(lock, std::chrono::seconds(5), [&] { return started == 4; }))
+                ++timedOut;
+        });
+        ASSERT_EQ(timedOut.load(), 0) << "round " << round;
+    }
 }
 
 TEST(ThreadPool, RunsEveryJobOnceAcrossRunsAndPassesOnAJobsException)
