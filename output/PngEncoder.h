@@ -12,8 +12,9 @@
 // How the picture is cut up and compressed. The defaults are what every caller wants;
 // the rest is there to compare one way with another.
 struct PngSettings {
-    // Horizontal strips compressed at the same time, each on a core of its own; 0 takes
-    // one a core, fewer for pictures too small to gain from it.
+    // Horizontal strips, compressed at the same time one a core; 0 takes one a core
+    // (fewer for pictures too small to gain from it, up to four a core for large ones,
+    // so that a core held up by other work delays only a small part).
     int strips = 0;
     // The deflate level, 1 (fastest) to 9 (smallest).
     int level = 3;
