@@ -236,6 +236,10 @@ Launch launch(const QString &program, const QStringList &args, const QByteArray 
     }
     process.kill();
     process.waitForFinished();
+    // The server tears the killed client's windows and pixmaps down on its own time: a
+    // round trip and a pause, so that the next launch does not pay for it.
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    QThread::msleep(100);
     return result;
 }
 
@@ -248,23 +252,33 @@ void benchStartup(QTextStream &out, const QString &programPath, const QString &b
     const QByteArray bare = "bare capture";
     launch(programPath, {}, ours); // warm the caches for both
     launch(benchPath, {QStringLiteral("--bare-show")}, bare);
-    std::vector<double> a, b;
+    std::vector<double> a, b, ratios;
     double peakOurs = 0, peakBare = 0;
-    for (int i = 0; i < 7; ++i) {
-        const Launch o = launch(programPath, {}, ours);
-        const Launch r = launch(benchPath, {QStringLiteral("--bare-show")}, bare);
+    // Interleaved pairs, which one goes first alternating, and the median of the pairs'
+    // ratios: a launch then always meets the machine as its partner did.
+    for (int i = 0; i < 15; ++i) {
+        Launch o, r;
+        if (i % 2 == 0) {
+            o = launch(programPath, {}, ours);
+            r = launch(benchPath, {QStringLiteral("--bare-show")}, bare);
+        } else {
+            r = launch(benchPath, {QStringLiteral("--bare-show")}, bare);
+            o = launch(programPath, {}, ours);
+        }
         a.push_back(o.msToShown);
         b.push_back(r.msToShown);
+        ratios.push_back(o.msToShown / r.msToShown);
         peakOurs = std::max(peakOurs, o.peakMb);
         peakBare = std::max(peakBare, r.peakMb);
     }
     std::sort(a.begin(), a.end());
     std::sort(b.begin(), b.end());
+    std::sort(ratios.begin(), ratios.end());
     const QSize s = QGuiApplication::primaryScreen()->size();
     const double frameMb = double(s.width()) * s.height() * 4 / (1024.0 * 1024.0);
     line(out, "figure", "startup-" + size, a[a.size() / 2], "ms");
     line(out, "figure", "startup-bare-" + size, b[b.size() / 2], "ms");
-    line(out, "ratio", "startup-" + size, a[a.size() / 2] / b[b.size() / 2]);
+    line(out, "ratio", "startup-" + size, ratios[ratios.size() / 2]);
     line(out, "figure", "peak-memory-" + size, peakOurs, "MiB");
     line(out, "figure", "peak-memory-bare-" + size, peakBare, "MiB");
     line(out, "ratio", "memory-frames-above-bare-" + size, (peakOurs - peakBare) / frameMb);

@@ -1,11 +1,15 @@
-// The command line as a whole process, against scrot writing the same JPEG.
+// The command line as a whole process, against scrot writing the same JPEG, and a PNG
+// of the same screen.
 #include "bench/CommandLineBench.h"
 #include "bench/Report.h"
 
+#include "bench/DesktopPicture.h"
 #include "bench/OutputBench.h"
 #include "support/RootPicture.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
@@ -14,6 +18,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -54,6 +59,38 @@ QByteArray contents(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Medians of kPairs interleaved runs of ours and theirs, after one warming run of each.
+struct PairFigures {
+    double oursMs = 0, theirsMs = 0, ratio = 0, oursPeak = 0, theirsPeak = 0;
+};
+
+std::optional<PairFigures> interleaved(const std::function<std::optional<Run>()> &runOurs,
+                                       const std::function<std::optional<Run>()> &runTheirs)
+{
+    if (!runOurs() || !runTheirs())
+        return std::nullopt;
+    std::vector<double> oursMs, theirsMs, ratios, oursPeak, theirsPeak;
+    for (int i = 0; i < kPairs; ++i) {
+        // Alternating which goes first, so that neither always runs on the other's heels.
+        std::optional<Run> a, b;
+        if (i % 2 == 0) {
+            a = runOurs();
+            b = runTheirs();
+        } else {
+            b = runTheirs();
+            a = runOurs();
+        }
+        if (!a || !b)
+            return std::nullopt;
+        oursMs.push_back(a->ms);
+        theirsMs.push_back(b->ms);
+        ratios.push_back(a->ms / b->ms);
+        oursPeak.push_back(a->peakMib);
+        theirsPeak.push_back(b->peakMib);
+    }
+    return PairFigures{median(oursMs), median(theirsMs), median(ratios), median(oursPeak), median(theirsPeak)};
+}
+
 } // namespace
 
 void benchCommandLine(QTextStream &out, const QString &programPath, const QString &spawnPath)
@@ -62,58 +99,61 @@ void benchCommandLine(QTextStream &out, const QString &programPath, const QStrin
     const QString size = sizeName();
     const QString scrot = QStandardPaths::findExecutable(QStringLiteral("scrot"));
     if (scrot.isEmpty()) {
-        out << "note cli-jpeg-vs-scrot-" << size << " not measured: scrot is not installed\n";
+        out << "note cli-vs-scrot-" << size << " not measured: scrot is not installed\n";
         return;
     }
+    QTemporaryDir dir;
+    // Each writes a new file every time: scrot would otherwise pick another name.
+    const auto runner = [&](const QString &program, const QStringList &args, const QString &file) {
+        return [&spawnPath, program, args, file] {
+            QFile::remove(file);
+            return spawn(spawnPath, program, args);
+        };
+    };
+
     // What both read: a desktop-like picture, not an empty screen that encodes to nothing.
     setRootPicture(captureLikeBitmap(screen).pixels);
-
-    QTemporaryDir dir;
     const QString ours = dir.filePath(QStringLiteral("ours.jpg"));
     const QString theirs = dir.filePath(QStringLiteral("scrot.jpg"));
-    // Each writes a new file every time: scrot would otherwise pick another name.
-    auto runOurs = [&] {
-        QFile::remove(ours);
-        return spawn(spawnPath, programPath, {QStringLiteral("-o"), ours});
-    };
-    auto runScrot = [&] {
-        QFile::remove(theirs);
-        return spawn(spawnPath, scrot, {QStringLiteral("-q"), QStringLiteral("75"), theirs});
-    };
-    // Warm the caches for both.
-    if (!runOurs() || !runScrot()) {
+    const auto jpeg = interleaved(runner(programPath, {QStringLiteral("-o"), ours}, ours),
+                                  runner(scrot, {QStringLiteral("-q"), QStringLiteral("75"), theirs}, theirs));
+    if (!jpeg) {
         out << "note cli-jpeg-vs-scrot-" << size << " not measured: a run failed\n";
-        return;
+    } else {
+        const QByteArray ourBytes = contents(ours);
+        const bool same = !ourBytes.isEmpty() && ourBytes == contents(theirs);
+        line(out, "figure", "cli-jpeg-" + size, jpeg->oursMs, "ms");
+        line(out, "figure", "cli-jpeg-scrot-" + size, jpeg->theirsMs, "ms");
+        line(out, "ratio", "cli-jpeg-vs-scrot-" + size, jpeg->ratio);
+        out << "check cli-jpeg-same-bytes-as-scrot-" << size << ' ' << (same ? "yes" : "no") << '\n';
+        line(out, "figure", "cli-peak-memory-" + size, jpeg->oursPeak, "MiB");
+        line(out, "figure", "cli-peak-memory-scrot-" + size, jpeg->theirsPeak, "MiB");
+        line(out, "ratio", "cli-peak-memory-vs-scrot-" + size, jpeg->oursPeak / jpeg->theirsPeak);
     }
-    std::vector<double> oursMs, theirsMs, ratios, oursPeak, theirsPeak;
-    for (int i = 0; i < kPairs; ++i) {
-        // Alternating which goes first, so that neither always runs on the other's heels.
-        std::optional<Run> a, b;
-        if (i % 2 == 0) {
-            a = runOurs();
-            b = runScrot();
-        } else {
-            b = runScrot();
-            a = runOurs();
-        }
-        if (!a || !b) {
-            out << "note cli-jpeg-vs-scrot-" << size << " not measured: a run failed\n";
-            return;
-        }
-        oursMs.push_back(a->ms);
-        theirsMs.push_back(b->ms);
-        ratios.push_back(a->ms / b->ms);
-        oursPeak.push_back(a->peakMib);
-        theirsPeak.push_back(b->peakMib);
-    }
-    const QByteArray ourBytes = contents(ours);
-    const bool same = !ourBytes.isEmpty() && ourBytes == contents(theirs);
 
-    line(out, "figure", "cli-jpeg-" + size, median(oursMs), "ms");
-    line(out, "figure", "cli-jpeg-scrot-" + size, median(theirsMs), "ms");
-    line(out, "ratio", "cli-jpeg-vs-scrot-" + size, median(ratios));
-    out << "check cli-jpeg-same-bytes-as-scrot-" << size << ' ' << (same ? "yes" : "no") << '\n';
-    line(out, "figure", "cli-peak-memory-" + size, median(oursPeak), "MiB");
-    line(out, "figure", "cli-peak-memory-scrot-" + size, median(theirsPeak), "MiB");
-    line(out, "ratio", "cli-peak-memory-vs-scrot-" + size, median(oursPeak) / median(theirsPeak));
+    // PNG of the desktop picture and of noise, against scrot's PNG at its default level.
+    for (const bool noise : {false, true}) {
+        setRootPicture(noise ? noisePicture(screen) : desktopPicture(screen));
+        const QString name = size + (noise ? QStringLiteral("-noise") : QString());
+        const QString ourPng = dir.filePath(QStringLiteral("ours.png"));
+        const QString theirPng = dir.filePath(QStringLiteral("scrot.png"));
+        const auto png = interleaved(runner(programPath, {QStringLiteral("-o"), ourPng}, ourPng),
+                                     runner(scrot, {theirPng}, theirPng));
+        if (!png) {
+            out << "note cli-png-vs-scrot-" << name << " not measured: a run failed\n";
+            continue;
+        }
+        const qint64 ourSize = QFileInfo(ourPng).size();
+        const qint64 theirSize = QFileInfo(theirPng).size();
+        const QImage ourPixels(ourPng), theirPixels(theirPng);
+        const bool same = !ourPixels.isNull() && samePixels(ourPixels, theirPixels);
+        line(out, "figure", "cli-png-" + name, png->oursMs, "ms");
+        line(out, "figure", "cli-png-scrot-" + name, png->theirsMs, "ms");
+        line(out, "ratio", "cli-png-vs-scrot-" + name, png->ratio);
+        line(out, "figure", "cli-png-size-" + name, double(ourSize), "bytes");
+        line(out, "figure", "cli-png-size-scrot-" + name, double(theirSize), "bytes");
+        line(out, "ratio", "cli-png-size-vs-scrot-" + name, double(ourSize) / double(theirSize));
+        out << "check cli-png-same-pixels-as-scrot-" << name << ' ' << (same ? "yes" : "no") << '\n';
+        line(out, "figure", "cli-png-peak-memory-" + name, png->oursPeak, "MiB");
+    }
 }

@@ -2,9 +2,13 @@
 #include "bench/PortalBench.h"
 #include "bench/Report.h"
 
+#include "bench/DesktopPicture.h"
+#include "bench/Report.h"
+
 #include "core/Bitmap.h"
 #include "core/Failure.h"
 #include "support/FakePortal.h"
+#include "platform/PortalFile.h"
 #include "platform/PortalScreen.h"
 #include "platform/X11Screen.h"
 #include "support/PrivateBus.h"
@@ -12,41 +16,20 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QTextStream>
 
 #include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
+#include <zlib.h>
 
 namespace {
 
 constexpr int rounds = 9;
-
-// Something like a desktop: a gradient, windows with title bars and lines of text. How
-// well the portal's PNG compresses, and so how long it takes to read, depends on this.
-QImage desktopPicture(QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    QPainter p(&image);
-    QLinearGradient sky(0, 0, 0, size.height());
-    sky.setColorAt(0, QColor(40, 70, 120));
-    sky.setColorAt(1, QColor(120, 150, 190));
-    p.fillRect(image.rect(), sky);
-    for (int i = 0; i < 6; ++i) {
-        const QRect window(40 + i * size.width() / 8, 30 + i * size.height() / 10,
-                           size.width() / 2, size.height() / 2);
-        p.fillRect(window, QColor(236, 236, 236));
-        p.fillRect(window.x(), window.y(), window.width(), 24, QColor(60 + 20 * i, 90, 140));
-        p.setPen(Qt::black);
-        for (int y = window.y() + 40; y < window.bottom() - 10; y += 16)
-            p.drawText(window.x() + 10, y, QStringLiteral("The quick brown fox %1 jumps over the lazy dog").arg(y));
-    }
-    return image;
-}
 
 // Median time of one call, in milliseconds; the first call warms up and is not counted.
 double warmedMedianMs(const std::function<void()> &call)
@@ -73,6 +56,8 @@ void benchPortal(QTextStream &out)
     PortalScreen screen(bus.connect());
     const QSize size = x11 ? x11->size() : screen.size();
     const QString name = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    // How well the portal's PNG compresses, and so how long it takes to read, depends on
+    // the picture: a desktop-like one.
     portal.picture = desktopPicture(size);
 
     Bitmap target = makeBitmap(size.width(), size.height(), 24);
@@ -91,11 +76,57 @@ void benchPortal(QTextStream &out)
     out << "ratio portal-vs-x11-" << name << ' ' << QString::number(portalMs / x11Ms, 'f', 1) << '\n';
 }
 
+namespace {
+
+// The PNG's image data inflated and nothing else: what any decoder must at least do.
+// Negative when the bytes are no PNG this can read.
+double inflateOnlyMs(const QByteArray &png)
+{
+    QByteArray data;
+    qint64 at = 8;
+    qint64 raw = 0;
+    while (at + 12 <= png.size()) {
+        const auto *p = reinterpret_cast<const uchar *>(png.constData() + at);
+        const qint64 length = qint64(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+        const QByteArray type = png.mid(at + 4, 4);
+        if (type == "IHDR") {
+            const auto *h = p + 8;
+            const qint64 w = qint64(h[0]) << 24 | h[1] << 16 | h[2] << 8 | h[3];
+            const qint64 rows = qint64(h[4]) << 24 | h[5] << 16 | h[6] << 8 | h[7];
+            const int channels = h[9] == 6 ? 4 : h[9] == 2 ? 3 : 1;
+            raw = (w * channels * h[8] / 8 + 1) * rows;
+        } else if (type == "IDAT") {
+            data.append(png.constData() + at + 8, length);
+        }
+        at += length + 12;
+    }
+    if (raw <= 0 || data.isEmpty())
+        return -1;
+    std::vector<unsigned char> inflated(static_cast<size_t>(raw));
+    return medianMs([&] {
+        uLongf size = uLongf(inflated.size());
+        (void)uncompress(inflated.data(), &size, reinterpret_cast<const Bytef *>(data.constData()), uLong(data.size()));
+    });
+}
+
+} // namespace
+
 void benchRealPortal(QTextStream &out)
 {
     PortalScreen screen;
     const QSize size = screen.size();
     const QString name = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    // The desktop picture as the session's wallpaper, so that the portal's and grim's
+    // PNGs have something to compress.
+    QTemporaryDir dir;
+    const QString wallpaper = dir.filePath(QStringLiteral("wallpaper.png"));
+    QProcess swaymsg;
+    swaymsg.setStandardOutputFile(QProcess::nullDevice());
+    if (desktopPicture(size).save(wallpaper)) {
+        swaymsg.start(QStringLiteral("swaymsg"), {QStringLiteral("output * bg %1 stretch").arg(wallpaper)});
+        if (swaymsg.waitForFinished(10000) && swaymsg.exitCode() == 0)
+            QThread::msleep(1000); // until swaybg has drawn it
+    }
     Bitmap target = makeBitmap(size.width(), size.height(), 24);
     double portalMs = 0;
     try {
@@ -105,12 +136,11 @@ void benchRealPortal(QTextStream &out)
         return;
     }
     // grim as a user runs it: one process that writes the whole desktop to a PNG file.
-    const QString file = QDir(QDir::tempPath()).filePath(QStringLiteral("glimmora-bench-grim.png"));
+    const QString file = dir.filePath(QStringLiteral("grim.png"));
     bool grimFailed = false;
     const double grimMs = warmedMedianMs([&] {
         grimFailed |= QProcess::execute(QStringLiteral("grim"), {file}) != 0;
     });
-    QFile::remove(file);
     if (grimFailed) {
         out << "# real portal benchmark: grim failed\n";
         return;
@@ -118,4 +148,34 @@ void benchRealPortal(QTextStream &out)
     out << "figure portal-real-capture-" << name << ' ' << QString::number(portalMs, 'f', 2) << " ms\n";
     out << "figure grim-" << name << ' ' << QString::number(grimMs, 'f', 2) << " ms\n";
     out << "ratio portal-vs-grim-" << name << ' ' << QString::number(portalMs / grimMs, 'f', 2) << '\n';
+
+    // The decode of a desktop's PNG as the portal's picture is read (grim's file stands in
+    // for the portal's, which is gone once read), against inflating its data alone.
+    QFile grimFile(file);
+    const QByteArray png = grimFile.open(QIODevice::ReadOnly) ? grimFile.readAll() : QByteArray();
+    const QString copy = dir.filePath(QStringLiteral("portal.png"));
+    bool readFailed = false;
+    const double decodeMs = medianMs([&] {
+        QFile::remove(copy);
+        QFile::copy(file, copy);
+        try {
+            (void)takePortalFile(copy, 0);
+        } catch (const Failure &) {
+            readFailed = true;
+        }
+    });
+    const double copyMs = medianMs([&] {
+        QFile::remove(copy);
+        QFile::copy(file, copy);
+    });
+    const double inflateMs = inflateOnlyMs(png);
+    if (readFailed || inflateMs < 0) {
+        out << "# real portal benchmark: the desktop's PNG could not be read\n";
+        return;
+    }
+    line(out, "figure", "portal-png-decode-" + name, decodeMs - copyMs, "ms");
+    line(out, "figure", "portal-png-inflate-only-" + name, inflateMs, "ms");
+    line(out, "figure", "portal-png-size-" + name, double(png.size()), "bytes");
+    line(out, "ratio", "portal-png-decode-vs-inflate-" + name, (decodeMs - copyMs) / inflateMs);
+    line(out, "ratio", "portal-png-decode-share-of-capture-" + name, (decodeMs - copyMs) / portalMs);
 }

@@ -15,4 +15,5 @@ void benchPortal(QTextStream &out);
 //   figure portal-real-capture-<W>x<H> <ms> ms
 //   figure grim-<W>x<H> <ms> ms
 //   ratio portal-vs-grim-<W>x<H> <portal / grim>
+// and how long the decode of such a PNG takes against inflating its data alone.
 void benchRealPortal(QTextStream &out);

@@ -1,5 +1,6 @@
 // The benchmark: every figure against a floor measured in the same run.
 #include "bench/CaptureBench.h"
+#include "bench/ClipboardBench.h"
 #include "bench/CommandLineBench.h"
 #include "bench/OutputBench.h"
 #include "bench/PortalBench.h"
@@ -36,8 +37,10 @@ int main(int argc, char **argv)
         benchPortal(out);
     if (wanted("startup"))
         benchStartup(out, dir + QStringLiteral("/glimmora"), QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath());
-    // Last: it puts a picture of its own on the screen.
+    // Last: they put pictures of their own on the screen.
     if (wanted("cli"))
         benchCommandLine(out, dir + QStringLiteral("/glimmora"), dir + QStringLiteral("/glimmora-bench-spawn"));
+    if (wanted("clipboard"))
+        benchClipboard(out, dir + QStringLiteral("/glimmora"));
     return 0;
 }

@@ -17,7 +17,12 @@ const QString kBmp = QStringLiteral("image/bmp");
 
 } // namespace
 
-PictureMimeData::PictureMimeData(Bitmap bitmap) : m_bitmap(std::move(bitmap)) {}
+PictureMimeData::PictureMimeData(Bitmap bitmap)
+    : m_bitmap(std::move(bitmap)),
+      // The encoder reads its own copy: the window's picture may be drawn on meanwhile.
+      m_png(std::async(std::launch::async, [copy = m_bitmap] { return encodePng(copy); }).share())
+{
+}
 
 QStringList PictureMimeData::formats() const
 {
@@ -31,11 +36,8 @@ bool PictureMimeData::hasFormat(const QString &mimeType) const
 
 QVariant PictureMimeData::retrieveData(const QString &mimeType, QMetaType) const
 {
-    if (mimeType == kPng) {
-        if (m_png.isEmpty())
-            m_png = encodePng(m_bitmap);
-        return m_png;
-    }
+    if (mimeType == kPng)
+        return m_png.get();
     if (mimeType == kBmp) {
         if (m_bmp.isEmpty())
             m_bmp = encodeBitmapFile(m_bitmap);

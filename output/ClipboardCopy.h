@@ -5,11 +5,14 @@
 
 #include <QMimeData>
 #include <functional>
+#include <future>
 
 class QWidget;
 
 // The clipboard's offer of one bitmap: image/png and image/bmp (the bitmap file in the
-// bitmap's own depth). Each is encoded when a program first asks for it.
+// bitmap's own depth). The PNG is encoded at once on threads of its own, so that a paste
+// (or the clipboard manager that fetches every copy) finds it ready or nearly so; the
+// bitmap file is made when a program first asks for it.
 class PictureMimeData : public QMimeData {
     Q_OBJECT
 public:
@@ -23,7 +26,7 @@ protected:
 
 private:
     Bitmap m_bitmap;
-    mutable QByteArray m_png;
+    std::shared_future<QByteArray> m_png;
     mutable QByteArray m_bmp;
 };
 

@@ -117,7 +117,9 @@ private slots:
         depth = qEnvironmentVariableIntValue("GLIMMORA_TEST_DEPTH");
         QScreen *qscreen = QGuiApplication::primaryScreen();
         QVERIFY(qscreen);
-        QCOMPARE(qscreen->depth(), depth);
+        // The server's own depth where it differs from the pictures' (15 and 30 bits).
+        const int serverDepth = qEnvironmentVariableIntValue("GLIMMORA_TEST_SERVER_DEPTH");
+        QCOMPARE(qscreen->depth(), serverDepth ? serverDepth : depth);
         const QSize whole = qscreen->virtualGeometry().size();
         if (depth == 8) {
             // Nothing can be drawn in true colour on a palette display: a root pattern in
@@ -131,9 +133,11 @@ private slots:
         } else {
             const QImage pattern = makePattern(whole, 7);
             setRootPicture(pattern);
-            // A 16-bit server keeps 5-6-5 pixels; the program holds 16-bit pictures as 5-5-5.
-            desktop = depth == 16 ? pattern.convertToFormat(QImage::Format_RGB16).convertToFormat(QImage::Format_RGB555)
-                                  : pattern;
+            // A 16-bit server keeps 5-6-5 pixels, a 15-bit one 5-5-5; the program holds both
+            // as 5-5-5.
+            desktop = serverDepth == 15 ? pattern.convertToFormat(QImage::Format_RGB555)
+                      : depth == 16 ? pattern.convertToFormat(QImage::Format_RGB16).convertToFormat(QImage::Format_RGB555)
+                                    : pattern;
         }
         QCOMPARE(desktop.size(), whole);
     }
@@ -227,7 +231,7 @@ private slots:
             if (file.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive))
                 QCOMPARE(bitsPerPixelOfBmp(bytes), depth);
             else
-                QVERIFY(bytes.startsWith("\x89PNG\r\n\x1a\n"));
+                QCOMPARE(pngcheckComplaint(bytes), QString());
             return;
         }
         const QByteArray expected = cjpegOf(screen(), quality);
@@ -246,6 +250,7 @@ private slots:
         QCOMPARE(run.status, 0);
         QCOMPARE(entries(dir.path()), QStringList());
         QVERIFY(run.out.startsWith("\x89PNG\r\n\x1a\n"));
+        QCOMPARE(pngcheckComplaint(run.out), QString());
         QVERIFY(writeAllTo(path("out.png"), run.out));
         QVERIFY(samePixels(decodeWithImageMagick(path("out.png")), screen()));
     }

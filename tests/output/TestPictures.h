@@ -118,6 +118,22 @@ inline QByteArray toPpm(const QImage &picture)
 inline QByteArray readAll(const QString &path);
 inline bool writeAllTo(const QString &path, const QByteArray &bytes);
 
+// pngcheck's verdict on the bytes: empty when it finds the file sound.
+inline QString pngcheckComplaint(const QByteArray &png)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("check.png"));
+    if (!writeAllTo(path, png))
+        return QStringLiteral("could not write the file to check");
+    QProcess process;
+    process.start(QStringLiteral("pngcheck"), {QStringLiteral("-q"), path});
+    if (!process.waitForFinished(60000))
+        return QStringLiteral("pngcheck did not run");
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError());
+    return {};
+}
+
 // What libjpeg-turbo's cjpeg writes for the same pixels with the settings the program
 // uses; empty when it fails.
 inline QByteArray cjpegOf(const QImage &picture, int quality)

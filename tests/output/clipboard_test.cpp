@@ -51,6 +51,7 @@ void checkPasted(const QImage &picture, int depth)
     QVERIFY2(!targets.contains("image/jpeg"), "a lossy type is offered");
     const QByteArray png = paste("image/png");
     QVERIFY(png.startsWith("\x89PNG\r\n\x1a\n"));
+    QCOMPARE(pngcheckComplaint(png), QString());
     QVERIFY(samePixels(decodeBytes(png, "png"), picture));
     const QByteArray bmp = paste("image/bmp");
     QVERIFY(bmp.startsWith("BM"));

@@ -29,8 +29,9 @@ void setRootPicture(const QImage &picture)
     xcb_connection_t *c = x11->connection();
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     // The server takes pixels in its own format: 32-bit words at depth 24, 2-10-10-10
-    // words at 30, 5-6-5 at 16.
+    // words at 30, 5-6-5 at 16, 5-5-5 at 15.
     const QImage rgb = picture.convertToFormat(screen->root_depth == 16   ? QImage::Format_RGB16
+                                               : screen->root_depth == 15 ? QImage::Format_RGB555
                                                : screen->root_depth == 30 ? QImage::Format_RGB30
                                                                           : QImage::Format_RGB32);
     const xcb_pixmap_t pixmap = xcb_generate_id(c);

@@ -8,7 +8,7 @@
 QImage makePattern(QSize size, quint32 seed);
 
 // Makes picture the root window's background and paints it, so whatever no window covers
-// shows it. Returns once the server has done so. Works at depths 30, 24 and 16.
+// shows it. Returns once the server has done so. Works at depths 30, 24, 16 and 15.
 void setRootPicture(const QImage &picture);
 
 // The root window's size as the server has it now (after any RandR change).

@@ -1,0 +1,91 @@
+// A few threads that share out numbered jobs, one job on one core at a time.
+#include "core/ThreadPool.h"
+
+#include <algorithm>
+#include <sched.h>
+#include <utility>
+#include <system_error>
+
+ThreadPool::ThreadPool(int threads)
+{
+    for (int i = 1; i < threads; ++i) {
+        try {
+            m_workers.emplace_back([this] { serve(); });
+        } catch (const std::system_error &) {
+            break; // the jobs are shared among the threads there are
+        }
+    }
+}
+
+ThreadPool::~ThreadPool()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    for (std::thread &worker : m_workers)
+        worker.join();
+}
+
+int ThreadPool::machineThreads()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+void ThreadPool::run(int count, const std::function<void(int)> &job)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_job = &job;
+    m_count = count;
+    m_next = 0;
+    m_finished = 0;
+    m_error = nullptr;
+    ++m_batch;
+    if (count > 1)
+        m_wake.notify_all();
+    takeJobs(lock);
+    m_allDone.wait(lock, [this] { return m_finished == m_count; });
+    m_job = nullptr;
+    if (std::exception_ptr error = std::exchange(m_error, nullptr))
+        std::rethrow_exception(error);
+}
+
+void ThreadPool::serve()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    // Counted from the pool's start, not the thread's: a batch handed out before this
+    // thread got going is still its to share.
+    unsigned long seen = 0;
+    for (;;) {
+        m_wake.wait(lock, [&] { return m_stopping || m_batch != seen; });
+        if (m_stopping)
+            return;
+        seen = m_batch;
+        takeJobs(lock);
+    }
+}
+
+void ThreadPool::takeJobs(std::unique_lock<std::mutex> &lock)
+{
+    while (m_next < m_count) {
+        const int index = m_next++;
+        const std::function<void(int)> &job = *m_job;
+        lock.unlock();
+        std::exception_ptr error;
+        try {
+            job(index);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        lock.lock();
+        if (error && !m_error)
+            m_error = error;
+        if (++m_finished == m_count)
+            m_allDone.notify_all();
+    }
+}

@@ -1,0 +1,45 @@
+// A few threads that share out numbered jobs, one job on one core at a time.
+#pragma once
+
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class ThreadPool {
+public:
+    // A pool that runs jobs on `threads` threads at once, the caller of run() being one
+    // of them: threads - 1 are started here (fewer when the system refuses more).
+    explicit ThreadPool(int threads);
+    ~ThreadPool();
+    ThreadPool(const ThreadPool &) = delete;
+    ThreadPool &operator=(const ThreadPool &) = delete;
+
+    // The cores this process may run on.
+    static int machineThreads();
+    // How many jobs run at once.
+    int threads() const { return int(m_workers.size()) + 1; }
+
+    // Runs job(0) to job(count - 1), each once, and returns when all have ended. An
+    // exception thrown by a job is thrown here once every job has ended.
+    void run(int count, const std::function<void(int)> &job);
+
+private:
+    void serve();
+    // Takes and runs jobs of the current batch until none is left; called locked.
+    void takeJobs(std::unique_lock<std::mutex> &lock);
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_allDone;
+    const std::function<void(int)> *m_job = nullptr;
+    int m_count = 0;
+    int m_next = 0;
+    int m_finished = 0;
+    unsigned long m_batch = 0;
+    bool m_stopping = false;
+    std::exception_ptr m_error;
+    std::vector<std::thread> m_workers;
+};

@@ -1,0 +1,249 @@
+// PNG encoding, read back by pngcheck and ImageMagick, one strip or many.
+#include "output/PngEncoder.h"
+#include "output/TestPictures.h"
+
+#include "core/ThreadPool.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+
+namespace {
+
+// The pixels ImageMagick reads from the PNG bytes.
+QImage decoded(const QByteArray &png, QSize size)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("read.png"));
+    if (!writeAllTo(path, png))
+        return {};
+    return decodeWithImageMagick(QStringLiteral("png:") + path, size.width(), size.height());
+}
+
+bool sameRgb(const QImage &a, const QImage &b)
+{
+    if (a.isNull() || a.size() != b.size())
+        return false;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    for (int row = 0; row < x.height(); ++row) {
+        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col)
+            if ((p[col] & 0xFFFFFFu) != (q[col] & 0xFFFFFFu))
+                return false;
+    }
+    return true;
+}
+
+// IHDR's bit depth and colour type.
+std::pair<int, int> pngLayout(const QByteArray &png)
+{
+    if (png.size() < 33 || png.mid(12, 4) != "IHDR")
+        return {-1, -1};
+    return {uchar(png[24]), uchar(png[25])};
+}
+
+struct PngCase {
+    const char *name;
+    int depth;             // the bitmap's own depth
+    QImage::Format format; // how its pixels are held
+    int width, height;
+    int bits, colourType;  // what the file must say
+};
+
+void PrintTo(const PngCase &c, std::ostream *os) { *os << c.name; }
+
+Bitmap bitmapFor(const PngCase &c, quint32 seed)
+{
+    if (c.depth <= 8)
+        return randomBitmap(c.width, c.height, c.depth, seed, c.format);
+    Bitmap bitmap;
+    bitmap.depth = c.depth;
+    // Screen-like pixels, so that the strips have something to compress.
+    bitmap.pixels = captureLikePicture(c.width, c.height, seed).convertToFormat(c.format);
+    return bitmap;
+}
+
+class PngPictures : public testing::TestWithParam<PngCase> {};
+
+// 16- and 15-bit screens give 5-5-5 bitmaps; 24- and 30-bit ones (the latter scaled to
+// 8 bits a channel) give 32-bit words; 8-bit palette screens give palette bitmaps.
+TEST_P(PngPictures, EveryPixelReadsBackExactlyFromOneStripOrMany)
+{
+    const PngCase &c = GetParam();
+    const Bitmap bitmap = bitmapFor(c, 3);
+    const QImage expected = bitmap.pixels.convertToFormat(QImage::Format_RGB32);
+    QByteArray first;
+    for (int strips : {1, 2, 7, 0, 100000}) {
+        SCOPED_TRACE(strips);
+        PngSettings settings;
+        settings.strips = strips;
+        const QByteArray png = encodePng(bitmap, settings);
+        ASSERT_FALSE(png.isEmpty());
+        EXPECT_EQ(pngcheckComplaint(png), QString());
+        EXPECT_EQ(pngLayout(png), std::make_pair(c.bits, c.colourType));
+        EXPECT_TRUE(sameRgb(decoded(png, bitmap.pixels.size()), expected));
+        if (strips == 1)
+            first = png;
+        // A few strips cost next to nothing in size.
+        if (strips <= 7) {
+            EXPECT_LE(png.size(), first.size() + first.size() / 50 + 7 * 64);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PngPictures, testing::Values(
+    PngCase{"rgb32", 24, QImage::Format_RGB32, 640, 480, 8, 2},
+    PngCase{"rgb32OnePixel", 24, QImage::Format_RGB32, 1, 1, 8, 2},
+    PngCase{"rgb32OddWidth", 32, QImage::Format_RGB32, 333, 77, 8, 2},
+    PngCase{"rgb32LongRows", 24, QImage::Format_RGB32, 16000, 9, 8, 2},
+    PngCase{"rgb555", 16, QImage::Format_RGB555, 641, 201, 8, 2},
+    PngCase{"rgb555OnePixel", 16, QImage::Format_RGB555, 1, 1, 8, 2},
+    PngCase{"rgb555LongRows", 16, QImage::Format_RGB555, 16000, 5, 8, 2},
+    PngCase{"palette8", 8, QImage::Format_Indexed8, 257, 99, 8, 3},
+    PngCase{"palette8OnePixel", 8, QImage::Format_Indexed8, 1, 1, 8, 3},
+    PngCase{"palette8LongRows", 8, QImage::Format_Indexed8, 16000, 7, 8, 3},
+    PngCase{"palette4", 4, QImage::Format_Indexed8, 63, 31, 8, 3},
+    PngCase{"mono", 1, QImage::Format_Mono, 67, 29, 1, 3},
+    PngCase{"monoOnePixel", 1, QImage::Format_Mono, 1, 1, 1, 3},
+    PngCase{"monoLongRows", 1, QImage::Format_Mono, 16000, 4, 1, 3},
+    PngCase{"monoLsb", 1, QImage::Format_MonoLSB, 35, 9, 1, 3},
+    PngCase{"argbIsWrittenWithoutAlpha", 24, QImage::Format_ARGB32, 40, 30, 8, 2}),
+    [](const testing::TestParamInfo<PngCase> &test) { return std::string(test.param.name); });
+
+TEST(Png, EveryFiveBitChannelValueWidensAsBefore)
+{
+    // All 32768 colours of a 5-5-5 bitmap, read back as Qt itself widens them.
+    Bitmap bitmap = makeBitmap(256, 128, 16);
+    for (int y = 0; y < 128; ++y) {
+        auto *line = reinterpret_cast<quint16 *>(bitmap.pixels.scanLine(y));
+        for (int x = 0; x < 256; ++x)
+            line[x] = quint16(y * 256 + x);
+    }
+    const QByteArray png = encodePng(bitmap);
+    EXPECT_EQ(pngcheckComplaint(png), QString());
+    EXPECT_TRUE(sameRgb(decoded(png, bitmap.pixels.size()), bitmap.pixels));
+}
+
+TEST(Png, PaletteIndexesBeyondTheTableReadAsBlack)
+{
+    Bitmap bitmap = makeBitmap(8, 2, 8);
+    bitmap.pixels.setColorTable({qRgb(10, 20, 30), qRgb(200, 100, 50)});
+    bitmap.pixels.fill(1);
+    bitmap.pixels.scanLine(1)[3] = 7;
+    const QByteArray png = encodePng(bitmap);
+    EXPECT_EQ(pngcheckComplaint(png), QString());
+    QImage expected(8, 2, QImage::Format_RGB32);
+    expected.fill(qRgb(200, 100, 50));
+    expected.setPixel(3, 1, qRgb(0, 0, 0));
+    EXPECT_TRUE(sameRgb(decoded(png, bitmap.pixels.size()), expected));
+}
+
+TEST(Png, ABitmapWithoutPixelsGivesNothing)
+{
+    EXPECT_TRUE(encodePng(makeBitmap(0, 5, 24)).isEmpty());
+    bool called = false;
+    EXPECT_TRUE(writePng(makeBitmap(4, 0, 24), [&](const char *, qint64) { return called = true; }));
+    EXPECT_FALSE(called);
+}
+
+class FailingStrip : public testing::TestWithParam<int> {};
+
+// A strip that cannot get its memory fails the whole picture: the sink hears nothing,
+// and an earlier file at the name stays as it was, with nothing left beside it.
+TEST_P(FailingStrip, FailsTheWholeWriteAndKeepsTheEarlierFile)
+{
+    const int failing = GetParam();
+    Bitmap bitmap;
+    bitmap.pixels = captureLikePicture(300, 240);
+    PngSettings settings;
+    settings.strips = 6;
+    std::atomic<int> asked{0};
+    settings.mayAllocate = [&](int strip) {
+        ++asked;
+        return strip != failing;
+    };
+    bool heard = false;
+    const auto failure = writePng(bitmap, [&](const char *, qint64) { return heard = true; }, settings);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(*failure, QStringLiteral("Not enough memory to make the PNG file"));
+    EXPECT_FALSE(heard);
+    EXPECT_EQ(asked.load(), 6);
+    EXPECT_TRUE(encodePng(bitmap, settings).isEmpty());
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("shot.png"));
+    ASSERT_TRUE(writeAllTo(path, "the earlier file"));
+    EXPECT_EQ(writePngFile(bitmap, path, settings), failure);
+    EXPECT_EQ(readAll(path), QByteArray("the earlier file"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("shot.png")});
+
+    // With every strip given its memory the same call replaces the file.
+    settings.mayAllocate = {};
+    EXPECT_EQ(writePngFile(bitmap, path, settings), std::nullopt);
+    EXPECT_TRUE(sameRgb(decodeWithImageMagick(path), bitmap.pixels));
+}
+
+INSTANTIATE_TEST_SUITE_P(Strips, FailingStrip, testing::Values(0, 2, 5));
+
+TEST(Png, ASinkThatStopsTakingBytesFailsTheWrite)
+{
+    Bitmap bitmap;
+    bitmap.pixels = captureLikePicture(64, 64);
+    int calls = 0;
+    const auto failure = writePng(bitmap, [&](const char *, qint64) { return ++calls < 3; });
+    EXPECT_EQ(failure, QStringLiteral("Stream write error"));
+    EXPECT_EQ(calls, 3);
+}
+
+TEST(ThreadPool, RunsItsJobsAtTheSameTimeFromTheFirstRunOn)
+{
+    // Each job waits until all have started: a thread that misses a run leaves the
+    // others waiting, and the wait runs out.
+    for (int round = 0; round < 20; ++round) {
+        ThreadPool pool(4);
+        ASSERT_EQ(pool.threads(), 4);
+        std::mutex mutex;
+        std::condition_variable allStarted;
+        int started = 0;
+        std::atomic<int> timedOut{0};
+        pool.run(4, [&](int) {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (++started == 4)
+                allStarted.notify_all();
+            if (!allStarted.wait_for(lock, std::chrono::seconds(5), [&] { return started == 4; }))
+                ++timedOut;
+        });
+        ASSERT_EQ(timedOut.load(), 0) << "round " << round;
+    }
+}
+
+TEST(ThreadPool, RunsEveryJobOnceAcrossRunsAndPassesOnAJobsException)
+{
+    ThreadPool pool(4);
+    EXPECT_GE(pool.threads(), 1);
+    for (int count : {1, 3, 4, 50}) {
+        std::vector<std::atomic<int>> runs(static_cast<size_t>(count));
+        pool.run(count, [&](int i) { ++runs[size_t(i)]; });
+        for (const auto &r : runs)
+            EXPECT_EQ(r.load(), 1);
+    }
+    std::atomic<int> ended{0};
+    EXPECT_THROW(pool.run(8, [&](int i) {
+        ++ended;
+        if (i == 3)
+            throw std::runtime_error("job 3");
+    }), std::runtime_error);
+    EXPECT_EQ(ended.load(), 8);
+    EXPECT_GE(ThreadPool::machineThreads(), 1);
+}
+
+} // namespace
