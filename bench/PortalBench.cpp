@@ -103,7 +103,7 @@ double inflateOnlyMs(const QByteArray &png)
     if (raw <= 0 || data.isEmpty())
         return -1;
     std::vector<unsigned char> inflated(static_cast<size_t>(raw));
-    return medianMs([&] {
+    return warmedMedianMs([&] {
         uLongf size = uLongf(inflated.size());
         (void)uncompress(inflated.data(), &size, reinterpret_cast<const Bytef *>(data.constData()), uLong(data.size()));
     });
@@ -155,7 +155,7 @@ void benchRealPortal(QTextStream &out)
     const QByteArray png = grimFile.open(QIODevice::ReadOnly) ? grimFile.readAll() : QByteArray();
     const QString copy = dir.filePath(QStringLiteral("portal.png"));
     bool readFailed = false;
-    const double decodeMs = medianMs([&] {
+    const double decodeMs = warmedMedianMs([&] {
         QFile::remove(copy);
         QFile::copy(file, copy);
         try {
@@ -164,7 +164,7 @@ void benchRealPortal(QTextStream &out)
             readFailed = true;
         }
     });
-    const double copyMs = medianMs([&] {
+    const double copyMs = warmedMedianMs([&] {
         QFile::remove(copy);
         QFile::copy(file, copy);
     });
