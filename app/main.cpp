@@ -7,6 +7,7 @@
 #include "platform/ModuleEntries.h"
 #include "platform/Modules.h"
 #include "platform/ScreenFactory.h"
+#include "widgets/Keyboard.h"
 #include "widgets/Layout.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@ int glimmora_window_main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("org.glimmora.Glimmora"));
     QApplication::setQuitOnLastWindowClosed(false);
     useProgramStyle();
+    useProgramKeyboard();
     // Read by Qt's own PNG reader alone: a picture read by its name first asks every
     // image plugin installed whether it knows the file, and loads them all to do so.
     QImageReader icon(QStringLiteral(":/icons/org.glimmora.Glimmora.png"), "png");
