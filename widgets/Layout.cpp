@@ -12,12 +12,14 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
-#include <QStyleOptionButton>
+#include <QStyleOption>
 #include <QWidget>
 #include <QWindow>
+#include <memory>
 
 namespace {
 
@@ -43,11 +45,57 @@ void addSubstitutes()
 // Narrower than this a face no longer reads as the one it stands in for.
 constexpr int kNarrowestStretch = 85;
 
+// The classic style, with the marks that are not captions (scroll-bar and other arrows,
+// the dot of a radio button, the tick of a check box) in the system's button-text colour:
+// a window's font colour is for its captions, and a light one would hide a dot.
+class ProgramStyle : public QProxyStyle {
+public:
+    ProgramStyle() : QProxyStyle(QStringLiteral("Windows")) {}
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        switch (element) {
+        case PE_IndicatorArrowUp:
+        case PE_IndicatorArrowDown:
+        case PE_IndicatorArrowLeft:
+        case PE_IndicatorArrowRight:
+        case PE_IndicatorSpinUp:
+        case PE_IndicatorSpinDown:
+        case PE_IndicatorSpinPlus:
+        case PE_IndicatorSpinMinus:
+        case PE_IndicatorRadioButton:
+        case PE_IndicatorCheckBox: {
+            std::unique_ptr<QStyleOption> plain(cloneOption(option));
+            const QPalette system = QApplication::palette();
+            for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+                const QColor mark = system.color(group, QPalette::ButtonText);
+                plain->palette.setColor(group, QPalette::ButtonText, mark);
+                plain->palette.setColor(group, QPalette::Text, mark);
+                plain->palette.setColor(group, QPalette::WindowText, mark);
+            }
+            QProxyStyle::drawPrimitive(element, plain.get(), painter, widget);
+            return;
+        }
+        default:
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+        }
+    }
+
+private:
+    static QStyleOption *cloneOption(const QStyleOption *option)
+    {
+        if (const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option))
+            return new QStyleOptionButton(*button);
+        return new QStyleOption(*option);
+    }
+};
+
 } // namespace
 
 void useProgramStyle()
 {
-    QApplication::setStyle(QStringLiteral("Windows"));
+    QApplication::setStyle(new ProgramStyle);
 }
 
 QFont makeFont(const FontSpec &wanted)
