@@ -106,6 +106,7 @@ TForm1::TForm1(Platform &platform, QWidget *parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Glimmora (capture and work with screen images)"));
+    setWindowIconText(QStringLiteral("Glimmora")); // the name under its icon
     buildControls();
     installClipboardCopy(this, [this] { return Image1->bitmap(); });
     m_placement = placeWhenFirstShown(this, kNormalSize);

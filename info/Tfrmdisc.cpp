@@ -1,6 +1,7 @@
 // The About window: the copyright line and the disclaimer, on a window without a frame.
 #include "info/Tfrmdisc.h"
 
+#include "core/Version.h"
 #include "widgets/Command.h"
 #include "widgets/Layout.h"
 #include "resources/InfoTexts.h"
@@ -29,7 +30,7 @@ constexpr QRect kGroupBox2Place{28, 80, 437, 153};
 const char kGroupBox2Caption[] = "Disclaimer";
 
 const LabelRow kLabels[] = {
-    {&Tfrmdisc::Label1, &Tfrmdisc::GroupBox1, "Label1", {24, 24, 281, 33}, InfoTexts::kCopyright},
+    {&Tfrmdisc::Label1, &Tfrmdisc::GroupBox1, "Label1", {24, 24, 281, 33}, ""}, // the copyright line
     {&Tfrmdisc::Label2, &Tfrmdisc::GroupBox2, "Label2", {12, 16, 405, 49}, InfoTexts::kDisclaimer1},
     {&Tfrmdisc::Label3, &Tfrmdisc::GroupBox2, "Label3", {12, 64, 413, 57}, InfoTexts::kDisclaimer2},
     {&Tfrmdisc::Label4, &Tfrmdisc::GroupBox2, "Label4", {12, 104, 405, 41}, InfoTexts::kDisclaimer3},
@@ -55,6 +56,8 @@ Tfrmdisc::Tfrmdisc(Platform &platform, QWidget *parent) : TDialog(parent), m_pla
 
     for (const LabelRow &row : kLabels)
         this->*row.member = addLabel(this->*row.parent, row.name, row.place, row.text, &kTerminalFont);
+    // The copyright line carries the version the build names, as --version does.
+    Label1->setText(QString::fromLatin1(InfoTexts::kCopyright).arg(QLatin1String(programVersion())));
 
     Button1 = new QPushButton(QString::fromLatin1(kReturnCaption), this);
     Button1->setObjectName(QStringLiteral("Button1"));

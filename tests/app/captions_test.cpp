@@ -73,7 +73,7 @@ const Caption kCaptions[] = {
     {"frmdisc", "Label2", "No warranties express or implied. Brambleway"},
     {"frmdisc", "Label3", "to loss of data, loss of"},
     {"frmdisc", "Label4", "By using this software, you are"},
-    {"frmdisc", "Label1", "Glimmora Version 1.0  Copyright (c)"},
+    {"frmdisc", "Label1", "Glimmora Version " GLIMMORA_VERSION "  Copyright (c)"},
     {"frmdisc", "Button1", "Return"},
     {"Frmtext", "Label1", "The text you enter below will"},
     {"Frmtext", "GroupBox1", "Where should the text start?"},
