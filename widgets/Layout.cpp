@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -110,6 +112,21 @@ QFont makeFont(const FontSpec &wanted)
     font.setPixelSize(wanted.pixelHeight);
     font.setBold(wanted.bold);
     font.setItalic(wanted.italic);
+    // A bitmap face has glyphs only at its own pixel sizes: on a scaled screen Qt draws its
+    // unscaled glyphs with scaled spacing. There the next stand-in that scales takes its
+    // place, no taller a line than the bitmap face's, so that text breaks into as many lines.
+    if (qApp->devicePixelRatio() > 1 && !QFontDatabase::isSmoothlyScalable(QFontInfo(font).family())) {
+        QStringList scalable;
+        for (const QString &face : QFont::substitutes(QString::fromLatin1(wanted.family)))
+            if (QFontDatabase::isSmoothlyScalable(face))
+                scalable << face;
+        if (!scalable.isEmpty()) {
+            const int line = QFontMetrics(font).height();
+            font.setFamilies(scalable);
+            for (int size = wanted.pixelHeight - 1; size >= wanted.pixelHeight * 3 / 4 && QFontMetrics(font).height() > line; --size)
+                font.setPixelSize(size);
+        }
+    }
     return font;
 }
 
