@@ -299,6 +299,13 @@ void WindowPlacement::apply()
     }
     if (m_state != State::Active || !m_window->isVisible())
         return;
+    // A Wayland compositor takes the size as a wish when the window is mapped and sizes
+    // it from then on (a tiling one to its tile): answering its sizes with ours again
+    // would leave the window sometimes at our size within its tile, sometimes filling it.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        stop();
+        return;
+    }
     // Settled once it stands where wanted with its frame known, or at once where no
     // window manager will add a frame. A manager that keeps refusing the place is not
     // argued with for ever.

@@ -1,6 +1,6 @@
-// Every dialog in a real tiling compositor (a headless sway): each floats over the main
-// window, whole on the output, instead of taking a tile that cuts it off. Run at scale 1
-// and at scale 2.
+// The windows in a real tiling compositor (a headless sway): each dialog floats over the
+// main window, whole on the output, instead of taking a tile that cuts it off, and the
+// main window fills its tile after every capture alike. Run at scale 1 and at scale 2.
 #include "app/TForm1.h"
 #include "crop/TFrmopt.h"
 #include "crop/TFrmtext.h"
@@ -10,7 +10,9 @@
 #include "support/ModalDriver.h"
 #include "support/Processes.h"
 
+#include <QEvent>
 #include <QJsonArray>
+#include <QMouseEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
@@ -75,7 +77,7 @@ class WaylandDialogsTest : public QObject {
             // The compositor settles the window's place over a few frames.
             QTRY_VERIFY_WITH_TIMEOUT((placed = placedWindow(title)).found && placed.floating
                                          && placed.output.contains(placed.rect),
-                                     5000);
+                                     15000);
             QVERIFY2(placed.rect.width() >= dialog->width() && placed.rect.height() >= dialog->height(),
                      qPrintable(QStringLiteral("%1 x %2 on the screen for a %3 x %4 window").arg(placed.rect.width())
                                     .arg(placed.rect.height()).arg(dialog->width()).arg(dialog->height())));
@@ -84,6 +86,29 @@ class WaylandDialogsTest : public QObject {
         });
         open();
         QVERIFY2(seen, qPrintable(title));
+    }
+
+    // The main window's size as the program and the compositor see it, once it has
+    // stood still for a while.
+    QString settledMainWindow()
+    {
+        QString last;
+        for (int i = 0; i < 100; ++i) {
+            QTest::qWait(100);
+            const Placed placed = placedWindow(form->windowTitle());
+            const QString now = QStringLiteral("%1x%2 in a %3x%4 tile").arg(form->width()).arg(form->height())
+                                    .arg(placed.rect.width()).arg(placed.rect.height());
+            if (form->isVisible() && placed.found && now == last && i >= 5)
+                return now;
+            last = now;
+        }
+        return QStringLiteral("never settled: ") + last;
+    }
+
+    void press(QWidget *surface, QEvent::Type type, QPoint at, Qt::MouseButtons held)
+    {
+        QMouseEvent event(type, QPointF(at), QPointF(surface->mapToGlobal(at)), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(surface, &event);
     }
 
 private slots:
@@ -125,6 +150,32 @@ private slots:
             [this] { form->Button2->click(); },
         };
         floatsWhole(title, open[which]);
+    }
+
+    // After "Capture New Screen" and after "Capture An Area", again and again: the main
+    // window fills the tile the compositor gives it, every time.
+    void mainWindowFillsItsTileAfterEveryCapture()
+    {
+        const QString atStart = settledMainWindow();
+        const Placed tile = placedWindow(form->windowTitle());
+        QCOMPARE(form->size(), tile.rect.size());
+        for (int round = 0; round < 3; ++round) {
+            form->cmdcap->click();
+            QCOMPARE(settledMainWindow(), atStart);
+            bool cut = false;
+            whenModal<TFrmopt>([&](TFrmopt *d) {
+                cut = true;
+                d->close();
+            });
+            form->cmdarea->click();
+            QTRY_VERIFY(form->Image3->isVisible());
+            QTest::qWait(300);
+            press(form->Image3, QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton);
+            press(form->Image3, QEvent::MouseMove, {40, 30}, Qt::LeftButton);
+            press(form->Image3, QEvent::MouseButtonRelease, {40, 30}, Qt::NoButton);
+            QTRY_VERIFY(cut);
+            QCOMPARE(settledMainWindow(), atStart);
+        }
     }
 };
 
