@@ -15,6 +15,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QProcess>
+#include <QScreen>
 #include <QTextStream>
 
 #include <algorithm>
@@ -103,7 +104,12 @@ void benchRealPortal(QTextStream &out)
 {
     PortalScreen screen;
     const QSize size = screen.size();
-    const QString name = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    // Outputs at different scales: the portal pictures the whole desktop at the highest.
+    bool mixed = false;
+    for (const QScreen *other : QGuiApplication::screens())
+        mixed |= other->devicePixelRatio() != QGuiApplication::primaryScreen()->devicePixelRatio();
+    const QString name = QStringLiteral("%1%2x%3").arg(mixed ? QStringLiteral("mixed-scales-") : QString())
+                             .arg(size.width()).arg(size.height());
     Bitmap target = makeBitmap(size.width(), size.height(), 24);
     double portalMs = 0;
     try {
@@ -118,6 +124,11 @@ void benchRealPortal(QTextStream &out)
     const double grimMs = medianMs([&] {
         grimFailed |= QProcess::execute(QStringLiteral("grim"), {file}) != 0;
     });
+    // And of the primary output alone, the picture the program keeps.
+    const double grimOutputMs = medianMs([&] {
+        grimFailed |= QProcess::execute(QStringLiteral("grim"),
+                                        {QStringLiteral("-o"), QGuiApplication::primaryScreen()->name(), file}) != 0;
+    });
     QFile::remove(file);
     if (grimFailed) {
         out << "# real portal benchmark: grim failed\n";
@@ -125,5 +136,7 @@ void benchRealPortal(QTextStream &out)
     }
     out << "figure portal-real-capture-" << name << ' ' << QString::number(portalMs, 'f', 2) << " ms\n";
     out << "figure grim-" << name << ' ' << QString::number(grimMs, 'f', 2) << " ms\n";
+    out << "figure grim-primary-output-" << name << ' ' << QString::number(grimOutputMs, 'f', 2) << " ms\n";
     out << "ratio portal-vs-grim-" << name << ' ' << QString::number(portalMs / grimMs, 'f', 2) << '\n';
+    out << "ratio portal-vs-grim-primary-output-" << name << ' ' << QString::number(portalMs / grimOutputMs, 'f', 2) << '\n';
 }
