@@ -1,6 +1,8 @@
 // What the program is asked to do on its command line, read from the arguments alone.
 #include "app/CommandLine.h"
 
+#include "core/Version.h"
+
 #include <QRegularExpression>
 
 #include <limits>
@@ -267,5 +269,5 @@ QString usageText()
 
 QString versionText()
 {
-    return QStringLiteral("glimmora " GLIMMORA_VERSION "\n");
+    return QStringLiteral("glimmora %1\n").arg(QLatin1String(programVersion()));
 }

@@ -90,10 +90,12 @@ TForm1::TForm1(Platform &platform, QWidget *parent)
     : QWidget(parent),
       SaveDialog1(bitmapDialog(), QStringLiteral("*.bmp")),
       SaveDialog2(jpegDialog(), QStringLiteral("*.jpg")),
-      frmcomp([] { return std::make_unique<Tfrmcomp>(); }),
-      Frmtext([&platform] { return std::make_unique<TFrmtext>(platform); }),
-      frmdisc([&platform] { return std::make_unique<Tfrmdisc>(platform); }),
-      Frmopt([this, &platform] { return std::make_unique<TFrmopt>(platform, *m_output, *Frmtext); }),
+      // Each dialog stands over the main window: a tiling compositor floats a window with
+      // an owner above it instead of giving it a tile of its own.
+      frmcomp([this] { return std::make_unique<Tfrmcomp>(this); }),
+      Frmtext([this, &platform] { return std::make_unique<TFrmtext>(platform, this); }),
+      frmdisc([this, &platform] { return std::make_unique<Tfrmdisc>(platform, this); }),
+      Frmopt([this, &platform] { return std::make_unique<TFrmopt>(platform, *m_output, *Frmtext, this); }),
       m_platform(platform),
       m_bitmapName(platform.saveDialogs, SaveDialog1, this),
       m_jpegName(platform.saveDialogs, SaveDialog2, this),
@@ -101,6 +103,7 @@ TForm1::TForm1(Platform &platform, QWidget *parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Glimmora (capture and work with screen images)"));
+    setWindowIconText(QStringLiteral("Glimmora")); // the name under its icon
     buildControls();
     m_band = std::make_unique<PictureSlotBand>(*Image3);
     m_area = std::make_unique<AreaMode>(*m_band, [this] { areaReleased(); });

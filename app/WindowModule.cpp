@@ -7,12 +7,16 @@
 #include "platform/ModuleEntries.h"
 #include "platform/Modules.h"
 #include "platform/ScreenFactory.h"
+#include "widgets/Keyboard.h"
 #include "widgets/Layout.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
+
+#include <algorithm>
 
 int glimmora_window_main(int argc, char *argv[])
 {
@@ -21,11 +25,22 @@ int glimmora_window_main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("org.glimmora.Glimmora"));
     QApplication::setQuitOnLastWindowClosed(false);
     useProgramStyle();
-    // Read by Qt's own PNG reader alone: a picture read by its name first asks every
-    // image plugin installed whether it knows the file, and loads them all to do so.
-    QImageReader icon(QStringLiteral(":/icons/org.glimmora.Glimmora.png"), "png");
-    icon.setAutoDetectImageFormat(false);
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
+    useProgramKeyboard();
+    // Every size drawn, each read by Qt's own PNG reader alone: a picture read by its name
+    // first asks every image plugin installed whether it knows the file, and loads them
+    // all to do so.
+    QIcon icon;
+    const QDir sizes(QStringLiteral(":/icons"));
+    QStringList names = sizes.entryList(QDir::Dirs);
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        return a.section(QLatin1Char('x'), 0, 0).toInt() < b.section(QLatin1Char('x'), 0, 0).toInt();
+    });
+    for (const QString &size : std::as_const(names)) {
+        QImageReader picture(sizes.filePath(size + QStringLiteral("/apps/org.glimmora.Glimmora.png")), "png");
+        picture.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(picture.read()));
+    }
+    QApplication::setWindowIcon(icon);
 
     const std::unique_ptr<Screen> screen = makeScreen();
     DesktopSystemDirectory systemDirectory;

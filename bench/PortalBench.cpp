@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTextStream>
@@ -115,7 +116,12 @@ void benchRealPortal(QTextStream &out)
 {
     PortalScreen screen;
     const QSize size = screen.size();
-    const QString name = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    // Outputs at different scales: the portal pictures the whole desktop at the highest.
+    bool mixed = false;
+    for (const QScreen *other : QGuiApplication::screens())
+        mixed |= other->devicePixelRatio() != QGuiApplication::primaryScreen()->devicePixelRatio();
+    const QString name = QStringLiteral("%1%2x%3").arg(mixed ? QStringLiteral("mixed-scales-") : QString())
+                             .arg(size.width()).arg(size.height());
     // The desktop picture as the session's wallpaper, so that the portal's and grim's
     // PNGs have something to compress.
     QTemporaryDir dir;
@@ -135,11 +141,17 @@ void benchRealPortal(QTextStream &out)
         out << "# real portal benchmark failed: " << failure.message() << '\n';
         return;
     }
-    // grim as a user runs it: one process that writes the whole desktop to a PNG file.
+    // grim as a user runs it: one process that writes the whole desktop to a PNG file,
+    // and of the primary output alone, the picture the program keeps.
     const QString file = dir.filePath(QStringLiteral("grim.png"));
+    const QString outputFile = dir.filePath(QStringLiteral("grim-output.png"));
     bool grimFailed = false;
     const double grimMs = warmedMedianMs([&] {
         grimFailed |= QProcess::execute(QStringLiteral("grim"), {file}) != 0;
+    });
+    const double grimOutputMs = warmedMedianMs([&] {
+        grimFailed |= QProcess::execute(QStringLiteral("grim"),
+                                        {QStringLiteral("-o"), QGuiApplication::primaryScreen()->name(), outputFile}) != 0;
     });
     if (grimFailed) {
         out << "# real portal benchmark: grim failed\n";
@@ -147,7 +159,9 @@ void benchRealPortal(QTextStream &out)
     }
     out << "figure portal-real-capture-" << name << ' ' << QString::number(portalMs, 'f', 2) << " ms\n";
     out << "figure grim-" << name << ' ' << QString::number(grimMs, 'f', 2) << " ms\n";
+    out << "figure grim-primary-output-" << name << ' ' << QString::number(grimOutputMs, 'f', 2) << " ms\n";
     out << "ratio portal-vs-grim-" << name << ' ' << QString::number(portalMs / grimMs, 'f', 2) << '\n';
+    out << "ratio portal-vs-grim-primary-output-" << name << ' ' << QString::number(portalMs / grimOutputMs, 'f', 2) << '\n';
 
     // The decode of a desktop's PNG as the portal's picture is read (grim's file stands in
     // for the portal's, which is gone once read), against inflating its data alone.

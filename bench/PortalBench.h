@@ -11,9 +11,13 @@ class QTextStream;
 void benchPortal(QTextStream &out);
 
 // Times captures through the desktop portal of the Wayland session the benchmark runs in
-// against grim writing the same desktop to a file. Prints
-//   figure portal-real-capture-<W>x<H> <ms> ms
-//   figure grim-<W>x<H> <ms> ms
-//   ratio portal-vs-grim-<W>x<H> <portal / grim>
-// and how long the decode of such a PNG takes against inflating its data alone.
+// against grim writing the same desktop, and the primary output alone, to a file. Prints
+//   figure portal-real-capture-<name> <ms> ms
+//   figure grim-<name> <ms> ms
+//   figure grim-primary-output-<name> <ms> ms
+//   ratio portal-vs-grim-<name> <portal / grim>
+//   ratio portal-vs-grim-primary-output-<name> <portal / grim of the primary output>
+// and how long the decode of such a PNG takes against inflating its data alone,
+// where <name> is the primary screen's <W>x<H>, after "mixed-scales-" when the outputs
+// have different scales.
 void benchRealPortal(QTextStream &out);

@@ -15,11 +15,13 @@
 #include "widgets/WindowTable.h"
 
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 
 namespace {
@@ -161,7 +163,10 @@ void TFrmopt::cmdtextClick()
     const Bitmap *crop = Image1->bitmap();
     TextX = textX(choice.start, crop ? crop->width() : 0);
     TextY = textY(choice.place, crop ? crop->height() : 0);
-    const FontSpec font{"MS Sans Serif", pointsToPixels(choice.size, screenPixelsPerInch()), false,
+    // The crop holds the screen's device pixels: on a scaled screen the text is as many
+    // device pixels high as it would be on the screen.
+    const qreal scale = QGuiApplication::primaryScreen()->devicePixelRatio();
+    const FontSpec font{"MS Sans Serif", qRound(pointsToPixels(choice.size, screenPixelsPerInch()) * scale), false,
                         false, choice.color};
     stampText(Image1->canvas(), QPoint(TextX, TextY), choice.text, makeFont(font), toQColor(choice.color));
     Image1->changed();

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <optional>
 
 namespace {
@@ -122,6 +123,13 @@ TextChoice TFrmtext::Execute()
     choice.size = TextSize;
     choice.color = TextColor;
     return choice;
+}
+
+void TFrmtext::showEvent(QShowEvent *event)
+{
+    // Whatever had the focus when the dialog last closed, typing goes into the text box.
+    Edbox1->setFocus(Qt::OtherFocusReason);
+    TDialog::showEvent(event);
 }
 
 void TFrmtext::FormCreate()

@@ -80,6 +80,9 @@ public slots:
     // The close box does what Cancel does.
     void reject() override;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void buildControls();
     void remember();

@@ -99,6 +99,7 @@ TFrmdownld::TFrmdownld(Platform &platform, QWidget *owner) : TDialog(owner), m_p
     BitBtn1->setGeometry(kOkPlace);
     BitBtn1->show(); // a change of parent hides it
     BitBtn1->setFocus();
+    setCancelButton(BitBtn1); // Esc closes the window as OK does
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -128,7 +129,8 @@ void TFrmdownld::buildCatalogue()
     buildTable(*this, kButtons, m_content, [this, &arrow](GlyphButton *button, const auto &row) {
         button->setGlyph(arrow);
         button->setMargin(row.more.glyphMargin);
-        // Enter is for the OK button, whichever download button has the focus.
+        // Only the OK button is the default one; Enter presses a download button that has
+        // the focus, and OK where none has it.
         button->setAutoDefault(false);
         applyFont(button, kButtonFont);
         connectCommand(button, &QPushButton::clicked, m_platform.messages, this, row.more.handler);

@@ -52,6 +52,7 @@ TFrmtext2::TFrmtext2(Platform &platform, QWidget *owner) : TDialog(owner), m_pla
     Cmdexit->setObjectName(QStringLiteral("Cmdexit"));
     Cmdexit->setGeometry(kExitPlace);
     connectCommand(Cmdexit, &QPushButton::clicked, m_platform.messages, this, &TFrmtext2::CmdexitClick);
+    setCancelButton(Cmdexit); // Esc leaves as Exit does
 
     placeWhenFirstShown(this, kOuterSize, kPlace);
     Memo1->setFocus();

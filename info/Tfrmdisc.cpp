@@ -1,6 +1,7 @@
 // The About window: the copyright line and the disclaimer, on a window without a frame.
 #include "info/Tfrmdisc.h"
 
+#include "core/Version.h"
 #include "widgets/Command.h"
 #include "widgets/Layout.h"
 #include "widgets/WindowTable.h"
@@ -53,6 +54,8 @@ Tfrmdisc::Tfrmdisc(Platform &platform, QWidget *parent) : TDialog(parent), m_pla
 
     buildTable(*this, kLabels, [this](const auto &row) { return this->*row.more.parent; },
                [](QLabel *label, const auto &) { applyFont(label, kTerminalFont); });
+    // The copyright line carries the version the build names, as --version does.
+    Label1->setText(QString::fromLatin1(InfoTexts::kCopyright).arg(QLatin1String(programVersion())));
 
     Button1 = new QPushButton(QString::fromLatin1(kReturnCaption), this);
     Button1->setObjectName(QStringLiteral("Button1"));

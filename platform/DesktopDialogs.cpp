@@ -4,14 +4,21 @@
 #include "core/Geometry.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
+#include <QListView>
+#include <QLocale>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPushButton>
 #include <QScreen>
+#include <QSplitter>
+#include <QStyle>
+#include <QTreeView>
 #include <QWindow>
 
 namespace {
@@ -108,6 +115,37 @@ void showBox(QMessageBox::Icon icon, const QString &title, const QString &text)
     box.exec();
 }
 
+// The list of places and the detail columns as wide as what they show: Qt's defaults cut
+// the longer place names, the types and the dates. The name column takes what is left.
+void widenToContents(QFileDialog &dialog)
+{
+    int wanted = 0;
+    if (auto *places = dialog.findChild<QListView *>(QStringLiteral("sidebar"))) {
+        const int width = places->sizeHintForColumn(0) + 2 * places->frameWidth()
+                          + places->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        places->setMinimumWidth(width);
+        if (auto *splitter = dialog.findChild<QSplitter *>(QStringLiteral("splitter")))
+            splitter->setSizes({width, qMax(0, splitter->width() - width)});
+        wanted += width;
+    }
+    if (auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        QHeaderView *header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        // Room for a name, a size, a type and a date and time as the model writes them.
+        const QFontMetrics metrics = details->fontMetrics();
+        wanted += metrics.horizontalAdvance(QStringLiteral("shot-from-last-week.bmp"))
+                  + metrics.horizontalAdvance(QStringLiteral("999.9 KiB"))
+                  + metrics.horizontalAdvance(QStringLiteral("Windows BMP image"))
+                  + metrics.horizontalAdvance(QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat))
+                  + 8 * details->style()->pixelMetric(QStyle::PM_HeaderMargin) + 64;
+    }
+    const int room = QGuiApplication::primaryScreen()->availableGeometry().width();
+    if (dialog.width() < wanted)
+        dialog.resize(qMin(wanted, room), dialog.height());
+}
+
 } // namespace
 
 void DesktopMessages::information(const QString &text)
@@ -150,6 +188,7 @@ std::optional<QString> DesktopSaveDialogs::run(QWidget *owner, const SaveDialogS
         dialog.setDirectory(current.absolutePath());
     dialog.selectFile(current.isAbsolute() ? current.fileName() : fileName);
     dialog.adjustSize();
+    widenToContents(dialog);
     // Centred across, a third of the height left over above it.
     dialog.move(centredIn(QGuiApplication::primaryScreen()->geometry(), dialog.frameGeometry().size(), 3));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

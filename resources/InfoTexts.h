@@ -29,7 +29,8 @@ inline constexpr const char *kReadMeLines[] = {
 };
 
 // About.
-inline constexpr char kCopyright[] = "Glimmora Version 1.0  Copyright (c) 2026 Brambleway Softworks";
+// %1: the program's version.
+inline constexpr char kCopyright[] = "Glimmora Version %1  Copyright (c) 2026 Brambleway Softworks";
 
 inline constexpr char kDisclaimer1[] =
     "No warranties express or implied. Brambleway and its developers are not liable for "

@@ -8,17 +8,21 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
-#include <QStyleOptionButton>
+#include <QStyleOption>
 #include <QWidget>
 #include <QWindow>
+#include <memory>
 
 namespace {
 
@@ -44,11 +48,57 @@ void addSubstitutes()
 // Narrower than this a face no longer reads as the one it stands in for.
 constexpr int kNarrowestStretch = 85;
 
+// The classic style, with the marks that are not captions (scroll-bar and other arrows,
+// the dot of a radio button, the tick of a check box) in the system's button-text colour:
+// a window's font colour is for its captions, and a light one would hide a dot.
+class ProgramStyle : public QProxyStyle {
+public:
+    ProgramStyle() : QProxyStyle(QStringLiteral("Windows")) {}
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        switch (element) {
+        case PE_IndicatorArrowUp:
+        case PE_IndicatorArrowDown:
+        case PE_IndicatorArrowLeft:
+        case PE_IndicatorArrowRight:
+        case PE_IndicatorSpinUp:
+        case PE_IndicatorSpinDown:
+        case PE_IndicatorSpinPlus:
+        case PE_IndicatorSpinMinus:
+        case PE_IndicatorRadioButton:
+        case PE_IndicatorCheckBox: {
+            std::unique_ptr<QStyleOption> plain(cloneOption(option));
+            const QPalette system = QApplication::palette();
+            for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+                const QColor mark = system.color(group, QPalette::ButtonText);
+                plain->palette.setColor(group, QPalette::ButtonText, mark);
+                plain->palette.setColor(group, QPalette::Text, mark);
+                plain->palette.setColor(group, QPalette::WindowText, mark);
+            }
+            QProxyStyle::drawPrimitive(element, plain.get(), painter, widget);
+            return;
+        }
+        default:
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+        }
+    }
+
+private:
+    static QStyleOption *cloneOption(const QStyleOption *option)
+    {
+        if (const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option))
+            return new QStyleOptionButton(*button);
+        return new QStyleOption(*option);
+    }
+};
+
 } // namespace
 
 void useProgramStyle()
 {
-    QApplication::setStyle(QStringLiteral("Windows"));
+    QApplication::setStyle(new ProgramStyle);
 }
 
 QFont makeFont(const FontSpec &wanted)
@@ -63,6 +113,21 @@ QFont makeFont(const FontSpec &wanted)
     font.setPixelSize(wanted.pixelHeight);
     font.setBold(wanted.bold);
     font.setItalic(wanted.italic);
+    // A bitmap face has glyphs only at its own pixel sizes: on a scaled screen Qt draws its
+    // unscaled glyphs with scaled spacing. There the next stand-in that scales takes its
+    // place, no taller a line than the bitmap face's, so that text breaks into as many lines.
+    if (qApp->devicePixelRatio() > 1 && !QFontDatabase::isSmoothlyScalable(QFontInfo(font).family())) {
+        QStringList scalable;
+        for (const QString &face : QFont::substitutes(QString::fromLatin1(wanted.family)))
+            if (QFontDatabase::isSmoothlyScalable(face))
+                scalable << face;
+        if (!scalable.isEmpty()) {
+            const int line = QFontMetrics(font).height();
+            font.setFamilies(scalable);
+            for (int size = wanted.pixelHeight - 1; size >= wanted.pixelHeight * 3 / 4 && QFontMetrics(font).height() > line; --size)
+                font.setPixelSize(size);
+        }
+    }
     return font;
 }
 
@@ -246,6 +311,13 @@ void WindowPlacement::apply()
     }
     if (m_state != State::Active || !m_window->isVisible())
         return;
+    // A Wayland compositor takes the size as a wish when the window is mapped and sizes
+    // it from then on (a tiling one to its tile): answering its sizes with ours again
+    // would leave the window sometimes at our size within its tile, sometimes filling it.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        stop();
+        return;
+    }
     // Settled once it stands where wanted with its frame known, or at once where no
     // window manager will add a frame. A manager that keeps refusing the place is not
     // argued with for ever.

@@ -1,6 +1,7 @@
 // Every fixed caption of every window is seen whole: each label, radio button, check box,
 // button and group box caption, measured in the program's style with the faces the set-up
-// installs at the designed 96 pixels per inch, fits the box its layout gives it.
+// installs at the designed 96 pixels per inch, fits the box its layout gives it; on a
+// screen scaled by 2 as well, in faces that scale.
 #include "app/TForm1.h"
 #include "app/TFrmmenus.h"
 #include "crop/TFrmopt.h"
@@ -14,6 +15,7 @@
 #include "widgets/Layout.h"
 
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -73,7 +75,7 @@ const Caption kCaptions[] = {
     {"frmdisc", "Label2", "No warranties express or implied. Brambleway"},
     {"frmdisc", "Label3", "to loss of data, loss of"},
     {"frmdisc", "Label4", "By using this software, you are"},
-    {"frmdisc", "Label1", "Glimmora Version 1.0  Copyright (c)"},
+    {"frmdisc", "Label1", "Glimmora Version " GLIMMORA_VERSION "  Copyright (c)"},
     {"frmdisc", "Button1", "Return"},
     {"Frmtext", "Label1", "The text you enter below will"},
     {"Frmtext", "GroupBox1", "Where should the text start?"},
@@ -274,6 +276,9 @@ private slots:
             QCOMPARE(captionOf(control), QString::fromLatin1(c.text));
         const QString face = QFontInfo(control->font()).family();
         QVERIFY2(kSetUpFaces.contains(face), qPrintable(face));
+        // On a scaled screen a bitmap face would be drawn at its unscaled size.
+        if (qApp->devicePixelRatio() > 1)
+            QVERIFY2(QFontDatabase::isSmoothlyScalable(face), qPrintable(face + QStringLiteral(" does not scale")));
         const QString cut = whatIsCut(control);
         QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("\"%1\" in %2: %3").arg(captionOf(control), face, cut)));
     }

@@ -2,6 +2,7 @@
 // its name, at its place, showing its text; the catalogue tabs through its entries in
 // order although its table builds them by kind.
 #include "app/TFrmmenus.h"
+#include "core/Version.h"
 #include "crop/TFrmopt.h"
 #include "crop/TFrmtext.h"
 #include "info/TFrmdownld.h"
@@ -91,7 +92,12 @@ private slots:
             } else {
                 QCOMPARE(control->geometry(), entry.place);
             }
-            QCOMPARE(textOf(control), QString::fromLatin1(entry.text));
+            // A text with a field shows the build's version there (the About window's
+            // copyright line).
+            QString text = QString::fromLatin1(entry.text);
+            if (text.contains(QLatin1String("%1")))
+                text = text.arg(QLatin1String(programVersion()));
+            QCOMPARE(textOf(control), text);
         }
     }
 

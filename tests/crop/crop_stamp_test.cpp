@@ -5,9 +5,11 @@
 #include "widgets/Layout.h"
 #include "crop/TextPosition.h"
 
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -138,13 +140,18 @@ private slots:
         QCOMPARE(glyph + white, box.width() * box.height());
     }
 
-    void sizeFollowsPointsAtTheScreensResolution()
+    // In device pixels: twice as many on a screen scaled by 2.
+    void sizeFollowsPointsAtTheScreensResolutionAndScale()
     {
+        const qreal scale = QGuiApplication::primaryScreen()->devicePixelRatio();
+        if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+            QCOMPARE(scale, qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
         QList<int> heights;
         for (const char *size : {"radsmall", "radmedium", "radlarge"}) {
             offer(greyCrop(300, 80));
             heights << changedArea(stamp(QStringLiteral("Xy"), {size}), unmarked()).height();
-            QFontMetrics metrics(makeFont({"MS Sans Serif", pointsToPixels(w->frmtext->TextSize, screenPixelsPerInch())}));
+            const int pixels = qRound(pointsToPixels(w->frmtext->TextSize, screenPixelsPerInch()) * scale);
+            QFontMetrics metrics(makeFont({"MS Sans Serif", pixels}));
             QCOMPARE(heights.last(), metrics.height());
         }
         QVERIFY(heights[0] < heights[1]);

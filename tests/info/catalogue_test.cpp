@@ -194,10 +194,9 @@ private slots:
                 setFontColor(d->Cmdsd, clBlue);
                 d->Timer1Timer();
                 QCOMPARE(downloadColours(d), (QList<TColor>{clRed, clRed, clRed, clMaroon, clRed}));
-                pressKey(d, Qt::Key_Escape); // not a cancel button in sight
-                QVERIFY(d->isVisible());
                 checked = true;
-                d->BitBtn1->click();
+                pressKey(d, Qt::Key_Escape); // closes the window as OK does
+                QVERIFY(!d->isVisible());
             });
             form->Button2->click();
             QVERIFY(checked);

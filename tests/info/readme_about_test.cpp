@@ -111,10 +111,9 @@ private slots:
                 QTest::keyClicks(d->Memo1, QStringLiteral("typed by the user"));
                 QVERIFY(d->Memo1->toPlainText().endsWith(QStringLiteral("typed by the user")));
                 d->move(300, 200);
-                // Esc means nothing to this window; its close box closes it.
+                // Esc closes it, as Exit and its close box do.
                 pressKey(d, Qt::Key_Escape);
-                QVERIFY(d->isVisible());
-                d->close();
+                QVERIFY(!d->isVisible());
             });
             form->cmdhelpl->click();
             QVERIFY(checked);

@@ -1,21 +1,37 @@
 // The real save dialog in folders whose files cannot be read without waiting (named
-// pipes, /proc): it lists them and stays responsive, and Esc cancels it.
+// pipes, /proc): it lists them and stays responsive, and Esc cancels it; its places and
+// columns show their entries whole.
 #include "platform/DesktopDialogs.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QListView>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 class SaveDialogTest : public QObject {
     Q_OBJECT
+    QTemporaryDir user;
 
 private slots:
+    // The dialog as a new user with a long name meets it: Qt keeps its column widths from
+    // one use to the next in the user's settings, and lists the home folder by its name.
+    void initTestCase()
+    {
+        const QString home = user.filePath(QStringLiteral("margaret-fitzgerald-home"));
+        QVERIFY(QDir().mkpath(home));
+        qputenv("HOME", QFile::encodeName(home));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(user.filePath(QStringLiteral("config"))));
+    }
+
     void listsAnyFolderWithoutWaiting_data()
     {
         QTest::addColumn<QString>("folder");
@@ -58,6 +74,52 @@ private slots:
         QCOMPARE(chosen, std::nullopt);
         QVERIFY(listed);
         QVERIFY(beats >= 20);
+    }
+
+    // At the size it opens with, the places and the detail columns show their entries
+    // whole: a long home folder's name, a file's type and its date.
+    void placesAndColumnsAreWideEnough()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Documents")));
+        QFile file(dir.filePath(QStringLiteral("shot-from-last-week.bmp")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        DesktopSaveDialogs dialogs;
+        SaveDialogSettings settings{QStringLiteral("bmp"), QStringLiteral("Bitmap|*.bmp"), dir.path(), true};
+        bool listed = false;
+        QStringList cut;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            auto *details = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+            auto *places = dialog->findChild<QListView *>(QStringLiteral("sidebar"));
+            if (!details || !places || !details->model() || details->model()->rowCount(details->rootIndex()) < 2)
+                return; // still listing the folder
+            poll.stop();
+            listed = true;
+            QTest::qWait(200); // the columns take their widths from what is listed
+            const QHeaderView *header = details->header();
+            const QAbstractItemView *view = details; // what each column's entries need
+            for (int column = 1; column < header->count(); ++column) {
+                if (header->isSectionHidden(column))
+                    continue;
+                if (header->sectionSize(column) < view->sizeHintForColumn(column))
+                    cut << QStringLiteral("column %1: %2 pixels for %3").arg(column).arg(header->sectionSize(column))
+                               .arg(view->sizeHintForColumn(column));
+                if (header->sectionViewportPosition(column) + header->sectionSize(column) > details->viewport()->width())
+                    cut << QStringLiteral("column %1 runs past the view").arg(column);
+            }
+            if (places->viewport()->width() < places->sizeHintForColumn(0) || places->horizontalScrollBar()->isVisible())
+                cut << QStringLiteral("places: %1 pixels for %2").arg(places->viewport()->width()).arg(places->sizeHintForColumn(0));
+            dialog->reject();
+        });
+        poll.start(25);
+        QCOMPARE(dialogs.run(nullptr, settings, dir.filePath(QStringLiteral("shot.bmp"))), std::nullopt);
+        QVERIFY(listed);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
     }
 };
 

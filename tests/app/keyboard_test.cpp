@@ -1,0 +1,210 @@
+// The keyboard alone, with real keys from the X server's test extension: Enter presses
+// the focused button (the default button where none has the focus), Tab leaves the text
+// boxes, Esc closes the information windows, and the add-text dialog takes the typing
+// at every opening with Tab landing on each group's checked button.
+#include "app/TForm1.h"
+#include "crop/TFrmopt.h"
+#include "crop/TFrmtext.h"
+#include "info/TFrmdownld.h"
+#include "info/TFrmtext2.h"
+#include "widgets/GlyphButton.h"
+#include "output/Tfrmcomp.h"
+#include "support/MainWindowFixture.h"
+#include "support/ModalDriver.h"
+#include "support/Processes.h"
+#include "widgets/Keyboard.h"
+#include "widgets/Layout.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+
+namespace {
+
+// The window takes the keyboard, with the pointer resting on it: without a window
+// manager the X server gives the keys to the window under the pointer.
+bool takeKeyboard(QWidget *window)
+{
+    const QPoint middle = window->frameGeometry().center();
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(middle.x()),
+                                        QString::number(middle.y())});
+    p.waitForFinished(10000);
+    window->activateWindow();
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 5000);
+}
+
+void key(const char *name) { xdotool({QStringLiteral("key"), QString::fromLatin1(name)}); }
+
+} // namespace
+
+class KeyboardTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<MainWindowFixture> world;
+    TForm1 *form = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        useProgramStyle();
+        useProgramKeyboard();
+    }
+
+    void init()
+    {
+        world = std::make_unique<MainWindowFixture>(QImage(QSize(64, 48), QImage::Format_RGB32));
+        form = world->form.get();
+        form->show();
+        QVERIFY(takeKeyboard(form));
+    }
+
+    void cleanup() { world.reset(); }
+
+    void enterPressesTheMainWindowsFocusedButton()
+    {
+        QSignalSpy closed(form, &TForm1::closed);
+        form->cmdexit->setFocus();
+        key("Return");
+        QTRY_COMPARE(closed.count(), 1);
+    }
+
+    // Enter on the focused button of each dialog; where no button has the focus, the
+    // default one.
+    void enterPressesTheFocusedButtonElseTheDefault()
+    {
+        bool readMe = false;
+        whenModal<TFrmtext2>([&](TFrmtext2 *d) {
+            QVERIFY(takeKeyboard(d));
+            d->Cmdexit->setFocus();
+            key("Return");
+
+            QTRY_VERIFY(!d->isVisible());
+            readMe = true;
+        });
+        form->cmdhelpl->click();
+        QVERIFY(readMe);
+
+        bool options = false;
+        whenModal<TFrmopt>([&](TFrmopt *d) {
+            QVERIFY(takeKeyboard(d));
+            d->Button1->setFocus();
+            key("KP_Enter");
+            QTRY_VERIFY(!d->isVisible());
+            options = true;
+        });
+        form->Frmopt->exec();
+        QVERIFY(options);
+
+        // The text box has the focus: Enter is OK's. With Cancel focused, Enter is Cancel's.
+        TFrmtext &text = *form->Frmtext;
+        for (const bool onCancel : {false, true}) {
+            bool done = false;
+            whenModal<TFrmtext>([&](TFrmtext *d) {
+                QVERIFY(takeKeyboard(d));
+                xdotool({QStringLiteral("type"), QStringLiteral("abc")});
+                QTRY_COMPARE(d->Edbox1->text(), QStringLiteral("abc"));
+                if (onCancel)
+                    d->BitBtn1->setFocus();
+                key("Return");
+                QTRY_VERIFY(!d->isVisible());
+                done = true;
+            });
+            const TextChoice choice = text.Execute();
+            QVERIFY(done);
+            QCOMPARE(text.result(), int(onCancel ? ModalResult::Cancel : ModalResult::OK));
+            QCOMPARE(choice.text, onCancel ? QString() : QStringLiteral("abc"));
+            text.Edbox1->clear();
+        }
+
+        // The compression level has the focus: Enter is OK's.
+        bool compression = false;
+        whenModal<Tfrmcomp>([&](Tfrmcomp *d) {
+            QVERIFY(takeKeyboard(d));
+            QCOMPARE(QApplication::focusWidget(), d->RadioButton4);
+            key("Return");
+            QTRY_VERIFY(!d->isVisible());
+            compression = true;
+        });
+        QCOMPARE(form->frmcomp->Execute(), 75);
+        QVERIFY(compression);
+    }
+
+    // Tab and Shift+Tab move the focus out of a text box and back, typing nothing; Esc
+    // closes the window.
+    void tabLeavesTheTextBoxesAndEscCloses()
+    {
+        bool readMe = false;
+        whenModal<TFrmtext2>([&](TFrmtext2 *d) {
+            QVERIFY(takeKeyboard(d));
+            const QString text = d->Memo1->toPlainText();
+            QTRY_COMPARE(QApplication::focusWidget(), d->Memo1);
+            key("Tab");
+            QTRY_COMPARE(QApplication::focusWidget(), d->Cmdexit);
+            key("shift+Tab");
+            QTRY_COMPARE(QApplication::focusWidget(), d->Memo1);
+            QCOMPARE(d->Memo1->toPlainText(), text);
+            key("Escape");
+            QTRY_VERIFY(!d->isVisible());
+            readMe = true;
+        });
+        form->cmdhelpl->click();
+        QVERIFY(readMe);
+
+        bool catalogue = false;
+        whenModal<TFrmdownld>([&](TFrmdownld *d) {
+            QVERIFY(takeKeyboard(d));
+            const QString text = d->Memo2->toPlainText();
+            d->Memo2->setFocus();
+            key("Tab");
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d->cmddown2));
+            key("shift+Tab");
+            QTRY_COMPARE(QApplication::focusWidget(), d->Memo2);
+            key("shift+Tab");
+            QTRY_VERIFY(QApplication::focusWidget() != d->Memo2);
+            QCOMPARE(d->Memo2->toPlainText(), text);
+            key("Escape");
+            QTRY_VERIFY(!d->isVisible());
+            catalogue = true;
+        });
+        form->Button2->click();
+        QVERIFY(catalogue);
+    }
+
+    // Whatever had the focus when the dialog closed, it opens with the focus in the text
+    // box, and Tab goes through the checked button of each group.
+    void addTextOpensOnTheTextBoxAndTabsToCheckedButtons()
+    {
+        TFrmtext &text = *form->Frmtext;
+        const QList<QWidget *> tabs = {text.Edbox1, text.radleft, text.radtop, text.radmedium, text.radblack,
+                                       text.BitBtn1};
+        for (int use = 0; use < 2; ++use) {
+            bool done = false;
+            whenModal<TFrmtext>([&](TFrmtext *d) {
+                QVERIFY(takeKeyboard(d));
+                QCOMPARE(QApplication::focusWidget(), d->Edbox1);
+                for (int i = 1; i < tabs.size(); ++i) {
+                    key("Tab");
+                    QTRY_COMPARE(QApplication::focusWidget(), tabs[i]);
+                }
+                // Arrows in the colour group move the focus and the check together; the
+                // choice is put back by Esc, and the focus left on a button that Esc
+                // unchecked.
+                xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab"), QStringLiteral("Up"),
+                         QStringLiteral("Up")});
+                QTRY_VERIFY(!text.radblack->isChecked());
+                QVERIFY(QApplication::focusWidget() != text.radblack);
+                key("Escape");
+                QTRY_VERIFY(!d->isVisible());
+                done = true;
+            });
+            text.Execute();
+            QVERIFY(done);
+            QVERIFY(text.radblack->isChecked());
+        }
+    }
+};
+
+QTEST_MAIN(KeyboardTest)
+#include "keyboard_test.moc"
