@@ -35,6 +35,7 @@ struct RunSettings {
     QProcessEnvironment environment = x11Session();
     QString standardOutputFile;
     bool asNobody = false;
+    QList<int> closedDescriptors; // of 0, 1 and 2, closed before the program starts
 };
 
 // Runs the program in dir; the event loop keeps turning meanwhile (a portal of ours may
@@ -65,6 +66,16 @@ ProcessRun runGlimmora(const QString &dir, const QStringList &args, const RunSet
             if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
                 ::_exit(99);
         });
+    }
+    if (!settings.closedDescriptors.isEmpty()) {
+        // Closed by the shell that starts the program, as a user's shell would.
+        QString closing;
+        for (const int fd : settings.closedDescriptors)
+            closing += QStringLiteral(" %1>&-").arg(fd);
+        return runAlongside(process, QStringLiteral("/bin/sh"),
+                            QStringList{QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$@\"") + closing, program}
+                                + args,
+                            60000);
     }
     return runAlongside(process, program, args, 60000);
 }
@@ -255,6 +266,45 @@ private slots:
         settings.standardOutputFile = QStringLiteral("/dev/full");
         checkComplaint(runGlimmora(dir.path(), {QStringLiteral("-o"), QStringLiteral("-")}, settings), 1,
                        QStringLiteral("glimmora: cannot write to standard output"));
+    }
+
+    // A descriptor the program was started without is never taken by the display
+    // connection: what goes to a closed standard output fails, and nothing it writes
+    // reaches the X server.
+    void closedStandardStreams_data()
+    {
+        QTest::addColumn<QList<int>>("closed");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<int>("status");
+        QTest::newRow("standard output closed, -o -") << QList<int>{1} << "-" << 1;
+        QTest::newRow("all three closed, -o -") << QList<int>{0, 1, 2} << "-" << 1;
+        QTest::newRow("standard output closed, -o file") << QList<int>{1} << "shot.png" << 0;
+        QTest::newRow("all three closed, -o file") << QList<int>{0, 1, 2} << "shot.png" << 0;
+        QTest::newRow("standard error closed, a failure") << QList<int>{2} << "no/such/shot.png" << 1;
+    }
+
+    void closedStandardStreams()
+    {
+        QFETCH(QList<int>, closed);
+        QFETCH(QString, output);
+        QFETCH(int, status);
+        RunSettings settings;
+        settings.closedDescriptors = closed;
+        // A small part: its few bytes would fit into the display connection unnoticed.
+        const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-g"), QStringLiteral("8x8+1+2"),
+                                                        QStringLiteral("-o"), output}, settings);
+        QCOMPARE(run.status, status);
+        QCOMPARE(run.out, QByteArray());
+        if (closed.contains(2))
+            QCOMPARE(run.err, QByteArray());
+        else if (status != 0)
+            checkComplaint(run, status, QStringLiteral("glimmora: cannot write to standard output"));
+        else
+            QCOMPARE(run.err, QByteArray());
+        if (output == QLatin1String("shot.png"))
+            QVERIFY(samePixels(decodeWithImageMagick(path("shot.png")), screen().copy(1, 2, 8, 8)));
+        else
+            QCOMPARE(entries(dir.path()), QStringList());
     }
 
     void geometryCapturesThatRectangle_data()
