@@ -116,13 +116,14 @@ void waitFor(double seconds)
 
 Bitmap capture(Screen &screen, const CaptureRequest &request)
 {
+    // The screen may change during the delay: it is looked at only afterwards.
+    waitFor(request.delaySeconds);
     const QSize size = screen.size();
     if (size.isEmpty())
         throw RunFailure{QStringLiteral("the primary screen has no pixels")};
     if (request.geometry)
         if (const auto problem = geometryProblem(*request.geometry, size))
             throw RunFailure{*problem};
-    waitFor(request.delaySeconds);
     // Not filled first: the read replaces or overwrites every pixel.
     Bitmap bitmap = makeUnfilledBitmap(size.width(), size.height(), screen.depth());
     if (bitmap.pixels.isNull())

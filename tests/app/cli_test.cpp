@@ -434,6 +434,53 @@ private slots:
         setRootPicture(makePattern(desktop.size(), 7));
     }
 
+    // The screen and the rectangle are looked at after the delay: a primary monitor that
+    // shrinks or grows meanwhile is captured as it is then.
+    void delayComesBeforeTheChecks_data()
+    {
+        QTest::addColumn<QString>("geometry"); // empty: the whole screen
+        QTest::addColumn<bool>("growing");
+        QTest::newRow("shrinks below the rectangle") << "300x200+0+0" << false;
+        QTest::newRow("grows") << "" << true;
+    }
+
+    void delayComesBeforeTheChecks()
+    {
+        QFETCH(QString, geometry);
+        QFETCH(bool, growing);
+        if (qEnvironmentVariableIsSet("GLIMMORA_TEST_PRIMARY"))
+            QSKIP("lays out monitors of its own on a server with one");
+        const auto xrandr = [](const QString &args) { return QProcess::execute(QStringLiteral("xrandr"), arguments(args)); };
+        const QString small = QStringLiteral("--setmonitor *small 200/53x150/40+0+0 none");
+        const QString whole = QStringLiteral("--delmonitor small");
+        if (growing)
+            QCOMPARE(xrandr(small), 0);
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.setProcessEnvironment(x11Session());
+        QStringList args = arguments("-d 1.5 -o later.png");
+        if (!geometry.isEmpty())
+            args << QStringLiteral("-g") << geometry;
+        process.start(QStringLiteral(GLIMMORA_BINARY), args);
+        QVERIFY(process.waitForStarted());
+        QTest::qWait(300);
+        const int changed = xrandr(growing ? whole : small);
+        QVERIFY(process.waitForFinished(30000));
+        if (!growing)
+            xrandr(whole);
+        QCOMPARE(changed, 0);
+        const QByteArray err = process.readAllStandardError();
+        if (growing) {
+            QCOMPARE(err, QByteArray());
+            QCOMPARE(process.exitCode(), 0);
+            QCOMPARE(decodeWithImageMagick(path("later.png")).size(), primary.size());
+        } else {
+            QCOMPARE(process.exitCode(), 1);
+            QCOMPARE(err, QByteArray("glimmora: the rectangle 300x200+0+0 is not inside the primary screen (200x150)\n"));
+            QCOMPARE(entries(dir.path()), QStringList());
+        }
+    }
+
     void noDisplayIsStatusOne_data()
     {
         QTest::addColumn<QString>("display");
