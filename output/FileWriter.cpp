@@ -53,6 +53,26 @@ bool syncFolderOf(const QString &path)
     return synced;
 }
 
+// The permissions a new file gets are 0666 less the umask; it is read where the system
+// shows it, since setting it to read it back would race with other threads.
+mode_t currentUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(mask & 0777);
+            }
+        }
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
 } // namespace
 
 QString cannotCreateText(const QString &path)
@@ -102,10 +122,20 @@ std::optional<QString> AtomicFile::open()
     // A file that could not be opened for writing is not replaced behind its back either.
     if (exists && S_ISREG(existing.st_mode) && ::access(target.constData(), W_OK) != 0)
         return cannotCreateText(m_path);
-    // O_EXCL never follows a link that someone has put at the new name.
+    struct stat folder {};
+    if (::stat(QFile::encodeName(info.path()).constData(), &folder) != 0)
+        return cannotCreateText(m_path);
+    // In a sticky folder (as /tmp) only the owner of a name, or of the folder, may
+    // replace it: found out now, before a single byte of the picture is on disk.
+    const uid_t self = ::geteuid();
+    if (exists && (folder.st_mode & S_ISVTX) && self != 0 && existing.st_uid != self && folder.st_uid != self)
+        return cannotCreateText(m_path);
+    // O_EXCL never follows a link that someone has put at the new name. Only its owner
+    // may open the new file while it is being written; it gets its final permissions
+    // just before it takes the name.
     for (int attempt = 0; attempt < 16 && m_fd < 0; ++attempt) {
         m_tempName = newNameBeside(m_path);
-        m_fd = ::open(m_tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        m_fd = ::open(m_tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (m_fd < 0 && errno != EEXIST)
             break;
     }
@@ -113,11 +143,16 @@ std::optional<QString> AtomicFile::open()
         m_tempName.clear();
         return cannotCreateText(m_path);
     }
-    // A replaced file keeps its owner and permissions, as it would had it been rewritten
-    // in place; where they cannot be kept, the new file has the usual ones.
-    if (exists && S_ISREG(existing.st_mode)) {
-        (void)::fchown(m_fd, existing.st_uid, existing.st_gid);
-        (void)::fchmod(m_fd, existing.st_mode & 07777);
+    // A replaced file keeps its permissions, as it would had it been rewritten in place,
+    // but never more than a new file gets; and its owner, unless others may write in
+    // the folder: root's picture is never handed to whoever left a file there.
+    const bool replacing = exists && S_ISREG(existing.st_mode);
+    m_finalMode = (replacing ? existing.st_mode & 0666 : 0666) & ~currentUmask();
+    if (replacing && !(folder.st_mode & (S_IWGRP | S_IWOTH))
+        && (existing.st_uid != self || existing.st_gid != ::getegid())) {
+        m_owner = existing.st_uid;
+        m_group = existing.st_gid;
+        m_keepOwner = true;
     }
     m_buffer.reserve(kBufferSize);
     return std::nullopt;
@@ -153,6 +188,10 @@ std::optional<QString> AtomicFile::commit(IfTaken ifTaken)
 {
     if (m_fd < 0)
         return cannotCreateText(m_path);
+    // The owner first: a change of owner clears permission bits.
+    if (m_keepOwner)
+        (void)::fchown(m_fd, m_owner, m_group);
+    (void)::fchmod(m_fd, m_finalMode);
     // Space that the file system only claims at sync or close also counts as a short write.
     const bool stored = flush() && ::fdatasync(m_fd) == 0;
     const bool closed = ::close(m_fd) == 0;

@@ -11,7 +11,10 @@
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
+#include <grp.h>
 #include <sched.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -317,4 +320,103 @@ TEST_F(FileSystems, ReadOnlyFolderKeepsTheOldFileAndReportsCannotCreate)
               std::optional<QString>(QStringLiteral("Cannot create file ") + path));
     EXPECT_EQ(readAll(path), QByteArray("the earlier picture"));
     EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("shot.bmp")});
+}
+
+// Two users in a folder anyone may write to, with the sticky bit (as /tmp): the file
+// writer never shows one user's picture to the other, and root never hands its picture
+// to the owner of the file it replaces. Acting as other users needs root.
+class SharedFolder : public testing::Test {
+protected:
+    static constexpr uid_t kOther = 65534; // the user who watches
+    static constexpr uid_t kWriter = 4321; // the user who captures
+
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "needs root to act as two other users";
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 01777), 0);
+    }
+
+    // Runs work as user in a child process; true when it returned true.
+    static bool runAs(uid_t user, const std::function<bool()> &work)
+    {
+        const pid_t child = ::fork();
+        if (child < 0)
+            return false;
+        if (child == 0) {
+            ::umask(022);
+            if (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0)
+                ::_exit(2);
+            ::_exit(work() ? 0 : 1);
+        }
+        int status = 0;
+        return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+    static struct stat statOf(const QString &path)
+    {
+        struct stat st {};
+        ::lstat(QFile::encodeName(path).constData(), &st);
+        return st;
+    }
+
+    // The other user's file, readable and writable by anyone.
+    QString othersFile()
+    {
+        const QString path = dir.filePath(QStringLiteral("shot.png"));
+        EXPECT_TRUE(runAs(kOther, [&] {
+            return writeAllTo(path, "the other's file") && ::chmod(QFile::encodeName(path).constData(), 0666) == 0;
+        }));
+        return path;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(SharedFolder, AnotherUsersFileIsRefusedBeforeAnythingIsWritten)
+{
+    const QString path = othersFile();
+    // Whatever appears in the folder, the other user would see it appear.
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(dir.path()).constData(), IN_CREATE | IN_MOVED_TO), 0);
+    EXPECT_TRUE(runAs(kWriter, [&] {
+        return writeWholeFile(path, "the writer's screen") == std::optional<QString>(cannotCreateText(path));
+    }));
+    char events[4096];
+    EXPECT_LE(::read(watch, events, sizeof events), 0) << "something was made in the folder";
+    ::close(watch);
+    EXPECT_EQ(readAll(path), QByteArray("the other's file"));
+    EXPECT_EQ(statOf(path).st_uid, kOther);
+    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("shot.png")});
+}
+
+TEST_F(SharedFolder, TheNewFileIsPrivateUntilItTakesItsName)
+{
+    const QString path = dir.filePath(QStringLiteral("new.png"));
+    EXPECT_TRUE(runAs(kWriter, [&] {
+        AtomicFile file(path);
+        if (file.open() || !file.write("the writer's screen", 19))
+            return false;
+        // The one other entry is the file being written: only its owner may open it.
+        const QStringList names = entries(dir.path());
+        if (names.size() != 1 || (statOf(dir.filePath(names[0])).st_mode & 07777) != 0600)
+            return false;
+        return !file.commit() && (statOf(path).st_mode & 07777) == 0644;
+    }));
+    EXPECT_EQ(readAll(path), QByteArray("the writer's screen"));
+    EXPECT_EQ(statOf(path).st_uid, kWriter);
+}
+
+TEST_F(SharedFolder, RootKeepsTheFileItWritesOverAnotherUsersOne)
+{
+    const QString path = othersFile();
+    ::mode_t saved = ::umask(022);
+    EXPECT_EQ(writeWholeFile(path, "root's screen"), std::nullopt);
+    ::umask(saved);
+    EXPECT_EQ(readAll(path), QByteArray("root's screen"));
+    const struct stat st = statOf(path);
+    EXPECT_EQ(st.st_uid, 0u) << "handed to the owner of the file it replaced";
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
 }
