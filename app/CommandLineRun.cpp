@@ -18,6 +18,7 @@
 #include <QProcessEnvironment>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -87,14 +88,15 @@ ScreenAccess openDisplay(char *programName)
             throw RunFailure{QStringLiteral("no display to capture: DISPLAY is not set")};
         try {
             display.screen = std::make_unique<X11Screen>(x11Name.toLocal8Bit());
-        } catch (const Failure &) {
-            throw RunFailure{QStringLiteral("cannot reach the display '%1'").arg(x11Name)};
+        } catch (const Failure &failure) {
+            throw RunFailure{failure.message()};
         }
         return display;
     }
     // Qt ends the process when its platform cannot start; look before it tries.
     if (!waylandReachable(environment) && !probeDisplay(environment).x11Opened)
-        throw RunFailure{QStringLiteral("cannot reach the display")};
+        throw RunFailure{cannotOpenDisplayText(
+            environment.value(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-0")), QString())};
     // Qt sees no arguments of ours: its own (-platform, -display) are not options here.
     static int argc = 1;
     static char *argv[] = {programName, nullptr};
@@ -158,6 +160,27 @@ QByteArray encode(const Bitmap &bitmap, OutputFormat format, int quality)
     return png;
 }
 
+// A failure of the file writer, with the system's reason after it.
+RunFailure fileFailure(const QString &text, const AtomicFile &file)
+{
+    return RunFailure{file.reason().isEmpty() ? text : QStringLiteral("%1: %2").arg(text, file.reason())};
+}
+
+// Writes bytes through file; false when IfTaken::Keep found the name taken.
+bool writeThrough(AtomicFile &file, const QByteArray &bytes, AtomicFile::IfTaken ifTaken)
+{
+    if (auto failure = file.open())
+        throw fileFailure(*failure, file);
+    if (!file.write(bytes.constData(), bytes.size()))
+        throw fileFailure(streamWriteErrorText(), file);
+    const auto failure = file.commit(ifTaken);
+    if (!failure)
+        return true;
+    if (ifTaken == AtomicFile::IfTaken::Keep && file.nameTaken())
+        return false;
+    throw fileFailure(*failure, file);
+}
+
 // A new file in the folder, named after the time; a name already taken, also by a run
 // that finishes at the same moment, is never replaced.
 void writeIntoFolder(const QString &folder, const QByteArray &bytes)
@@ -168,15 +191,8 @@ void writeIntoFolder(const QString &folder, const QByteArray &bytes)
         AtomicFile file(dir.filePath(folderFileName(now, attempt)));
         if (QFileInfo::exists(file.path()))
             continue;
-        if (auto failure = file.open())
-            throw RunFailure{*failure};
-        if (!file.write(bytes.constData(), bytes.size()))
-            throw RunFailure{streamWriteErrorText()};
-        const auto failure = file.commit(AtomicFile::IfTaken::Keep);
-        if (!failure)
+        if (writeThrough(file, bytes, AtomicFile::IfTaken::Keep))
             return;
-        if (!file.nameTaken())
-            throw RunFailure{*failure};
     }
     throw RunFailure{QStringLiteral("no free name for a new file in %1").arg(folder)};
 }
@@ -188,15 +204,16 @@ void writeCapture(const OutputTarget &target, const QByteArray &bytes)
         // A reader that goes away is a failed write, not a reason to die.
         std::signal(SIGPIPE, SIG_IGN);
         if (!writeAll(STDOUT_FILENO, bytes.constData(), bytes.size()))
-            throw RunFailure{QStringLiteral("cannot write to standard output")};
+            throw RunFailure{QStringLiteral("cannot write to standard output: %1").arg(systemErrorText(errno))};
         return;
     case OutputTarget::Kind::Folder:
         writeIntoFolder(target.path, bytes);
         return;
-    case OutputTarget::Kind::File:
-        if (const auto failure = writeWholeFile(target.path, bytes))
-            throw RunFailure{*failure};
+    case OutputTarget::Kind::File: {
+        AtomicFile file(target.path);
+        (void)writeThrough(file, bytes, AtomicFile::IfTaken::Replace);
         return;
+    }
     }
 }
 

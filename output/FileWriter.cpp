@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,6 +86,12 @@ QString streamWriteErrorText()
     return QStringLiteral("Stream write error");
 }
 
+QString systemErrorText(int error)
+{
+    char buffer[256];
+    return QString::fromLocal8Bit(::strerror_r(error, buffer, sizeof buffer));
+}
+
 bool writeAll(int fd, const char *data, qint64 size)
 {
     while (size > 0) {
@@ -113,23 +120,31 @@ std::optional<QString> AtomicFile::open()
 {
     const QFileInfo info(m_path);
     if (m_path.isEmpty() || info.fileName().isEmpty())
-        return cannotCreateText(m_path);
+        return refuse(ENOENT);
     const QByteArray target = QFile::encodeName(m_path);
     struct stat existing {};
     const bool exists = ::lstat(target.constData(), &existing) == 0;
-    if (exists && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode))
+    // A name that cannot even be looked at (too long, under a file, out of reach) is
+    // one that cannot be written.
+    if (!exists && errno != ENOENT)
+        return refuse(errno);
+    if (exists && S_ISDIR(existing.st_mode))
+        return refuse(EISDIR);
+    if (exists && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode)) {
+        m_reason = QStringLiteral("not a regular file");
         return cannotCreateText(m_path);
+    }
     // A file that could not be opened for writing is not replaced behind its back either.
     if (exists && S_ISREG(existing.st_mode) && ::access(target.constData(), W_OK) != 0)
-        return cannotCreateText(m_path);
+        return refuse(errno);
     struct stat folder {};
     if (::stat(QFile::encodeName(info.path()).constData(), &folder) != 0)
-        return cannotCreateText(m_path);
+        return refuse(errno);
     // In a sticky folder (as /tmp) only the owner of a name, or of the folder, may
     // replace it: found out now, before a single byte of the picture is on disk.
     const uid_t self = ::geteuid();
     if (exists && (folder.st_mode & S_ISVTX) && self != 0 && existing.st_uid != self && folder.st_uid != self)
-        return cannotCreateText(m_path);
+        return refuse(EPERM);
     // O_EXCL never follows a link that someone has put at the new name. Only its owner
     // may open the new file while it is being written; it gets its final permissions
     // just before it takes the name.
@@ -140,8 +155,9 @@ std::optional<QString> AtomicFile::open()
             break;
     }
     if (m_fd < 0) {
+        const int error = errno;
         m_tempName.clear();
-        return cannotCreateText(m_path);
+        return refuse(error);
     }
     // A replaced file keeps its permissions, as it would had it been rewritten in place,
     // but never more than a new file gets; and its owner, unless others may write in
@@ -167,7 +183,7 @@ bool AtomicFile::write(const char *data, qint64 size)
     // Large blocks go out directly rather than through one more copy.
     if (m_buffer.isEmpty() && size >= kBufferSize / 4) {
         if (!writeAll(m_fd, data, size))
-            m_writeFailed = true;
+            failWrite();
         return !m_writeFailed;
     }
     m_buffer.append(data, size);
@@ -178,7 +194,7 @@ bool AtomicFile::flush()
 {
     if (!m_buffer.isEmpty()) {
         if (!writeAll(m_fd, m_buffer.constData(), m_buffer.size()))
-            m_writeFailed = true;
+            failWrite();
         m_buffer.clear();
     }
     return !m_writeFailed;
@@ -187,14 +203,20 @@ bool AtomicFile::flush()
 std::optional<QString> AtomicFile::commit(IfTaken ifTaken)
 {
     if (m_fd < 0)
-        return cannotCreateText(m_path);
+        return m_reason.isEmpty() ? refuse(EBADF) : cannotCreateText(m_path);
     // The owner first: a change of owner clears permission bits.
     if (m_keepOwner)
         (void)::fchown(m_fd, m_owner, m_group);
     (void)::fchmod(m_fd, m_finalMode);
     // Space that the file system only claims at sync or close also counts as a short write.
-    const bool stored = flush() && ::fdatasync(m_fd) == 0;
+    bool stored = flush();
+    if (stored && ::fdatasync(m_fd) != 0) {
+        failWrite();
+        stored = false;
+    }
     const bool closed = ::close(m_fd) == 0;
+    if (stored && !closed)
+        failWrite();
     m_fd = -1;
     if (!stored || !closed) {
         discard();
@@ -204,14 +226,30 @@ std::optional<QString> AtomicFile::commit(IfTaken ifTaken)
     const bool moved = ifTaken == IfTaken::Replace ? ::rename(m_tempName.constData(), target.constData()) == 0
                                                    : moveWithoutReplacing(m_tempName, target);
     if (!moved) {
-        m_nameTaken = errno == EEXIST;
+        const int error = errno;
+        m_nameTaken = error == EEXIST;
         discard();
-        return cannotCreateText(m_path);
+        return refuse(error);
     }
     m_tempName.clear();
-    if (!syncFolderOf(m_path))
+    if (!syncFolderOf(m_path)) {
+        failWrite();
         return streamWriteErrorText();
+    }
     return std::nullopt;
+}
+
+std::optional<QString> AtomicFile::refuse(int error)
+{
+    m_reason = systemErrorText(error);
+    return cannotCreateText(m_path);
+}
+
+void AtomicFile::failWrite()
+{
+    if (!m_writeFailed || m_reason.isEmpty())
+        m_reason = systemErrorText(errno);
+    m_writeFailed = true;
 }
 
 void AtomicFile::discard()

@@ -40,11 +40,15 @@ public:
     // <path>" and nameTaken() tells why.
     [[nodiscard]] std::optional<QString> commit(IfTaken ifTaken = IfTaken::Replace);
     bool nameTaken() const { return m_nameTaken; }
+    // What the system said of the last failure ("No space left on device"), or empty.
+    const QString &reason() const { return m_reason; }
 
     const QString &path() const { return m_path; }
 
 private:
     [[nodiscard]] bool flush();
+    std::optional<QString> refuse(int error);
+    void failWrite();
     void discard();
 
     QString m_path;
@@ -57,6 +61,7 @@ private:
     gid_t m_group = 0;
     bool m_writeFailed = false;
     bool m_nameTaken = false;
+    QString m_reason;
 };
 
 // Writes bytes to path as one whole file (an empty array gives an empty file).
@@ -69,3 +74,5 @@ private:
 // The failure texts of file writing.
 QString cannotCreateText(const QString &path);
 QString streamWriteErrorText();
+// The system's own text for an errno value.
+QString systemErrorText(int error);

@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -390,7 +391,7 @@ private slots:
     {
         // A missing folder.
         checkComplaint(runGlimmora(dir.path(), {QStringLiteral("-o"), QStringLiteral("no/such/shot.png")}), 1,
-                       QStringLiteral("glimmora: cannot create file no/such/shot.png\n"));
+                       QStringLiteral("glimmora: cannot create file no/such/shot.png: No such file or directory\n"));
         QCOMPARE(entries(dir.path()), QStringList());
 
         // Someone else's read-only file, in a folder anyone may write to.
@@ -403,13 +404,71 @@ private slots:
         RunSettings settings;
         settings.asNobody = true;
         checkComplaint(runGlimmora(dir.path(), {QStringLiteral("-o"), path("locked.jpg")}, settings), 1,
-                       QStringLiteral("glimmora: cannot create file %1\n").arg(path("locked.jpg")));
+                       QStringLiteral("glimmora: cannot create file %1: Permission denied\n").arg(path("locked.jpg")));
         QCOMPARE(readAll(path("locked.jpg")), QByteArray("the earlier file"));
         QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("locked.jpg")});
         // The same user may write a new file there: the refusal was the old file's.
         const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-o"), path("new.png")}, settings);
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(run.status, 0);
+    }
+
+    // Each fault says what the system said of it, after the one wording of its kind.
+    void fileFailuresSayWhy_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing folder") << "missing" << "cannot create file %1: No such file or directory";
+        QTest::newRow("a file where a folder should be") << "notdir" << "cannot create file %1: Not a directory";
+        QTest::newRow("a name too long") << "long" << "cannot create file %1: File name too long";
+        QTest::newRow("another user's name in a sticky folder") << "sticky" << "cannot create file %1: Operation not permitted";
+        QTest::newRow("a full disk") << "full" << "stream write error: No space left on device";
+    }
+
+    void fileFailuresSayWhy()
+    {
+        QFETCH(QString, situation);
+        QFETCH(QString, message);
+        QString target = path("no/such/shot.png");
+        RunSettings settings;
+        QStringList args;
+        if (situation == QLatin1String("notdir")) {
+            QVERIFY(writeAllTo(path("plain"), "a file"));
+            target = path("plain/shot.png");
+        } else if (situation == QLatin1String("long")) {
+            target = dir.filePath(QString(300, QLatin1Char('n')) + QStringLiteral(".png"));
+        } else if (situation == QLatin1String("sticky")) {
+            if (::geteuid() != 0)
+                QSKIP("needs root to run the program as another user");
+            // Root's file in a folder anyone may write to, with the sticky bit.
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("shared")));
+            QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7755)));
+            QVERIFY(::chmod(QFile::encodeName(path("shared")).constData(), 01777) == 0);
+            target = path("shared/shot.png");
+            QVERIFY(writeAllTo(target, "the earlier file"));
+            QVERIFY(::chmod(QFile::encodeName(target).constData(), 0666) == 0);
+            settings.asNobody = true;
+        } else if (situation == QLatin1String("full")) {
+            if (::geteuid() != 0)
+                QSKIP("needs root to mount a small file system");
+            // A disk of 64 KiB, in a mount namespace of the program's own.
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("small")));
+            target = path("small/shot.bmp");
+            args << QStringLiteral("unshare") << QStringLiteral("-m") << QStringLiteral("sh") << QStringLiteral("-c")
+                 << QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$1\" && exec \"$0\" -o \"$2\"")
+                 << QStringLiteral(GLIMMORA_BINARY) << path("small") << target;
+        }
+        ProcessRun run;
+        if (args.isEmpty()) {
+            run = runGlimmora(dir.path(), {QStringLiteral("-o"), target}, settings);
+        } else {
+            QProcess process;
+            process.setProcessEnvironment(x11Session());
+            run = runAlongside(process, args.takeFirst(), args, 60000);
+        }
+        checkComplaint(run, 1, QStringLiteral("glimmora: ") + message.arg(target) + QLatin1Char('\n'));
+        if (situation == QLatin1String("sticky"))
+            QCOMPARE(readAll(target), QByteArray("the earlier file"));
     }
 
     void delayWaitsBeforeCapturing()
@@ -486,7 +545,7 @@ private slots:
         QTest::addColumn<QString>("display");
         QTest::addColumn<QString>("message");
         QTest::newRow("unset") << "" << "glimmora: no display to capture: DISPLAY is not set\n";
-        QTest::newRow("nobody there") << ":4711" << "glimmora: cannot reach the display ':4711'\n";
+        QTest::newRow("nobody there") << ":4711" << "glimmora: cannot open display :4711\n";
     }
 
     void noDisplayIsStatusOne()
