@@ -150,12 +150,15 @@ std::optional<QString> AtomicFile::open()
     // just before it takes the name.
     for (int attempt = 0; attempt < 16 && m_fd < 0; ++attempt) {
         m_tempName = newNameBeside(m_path);
+        // Held before it exists, so that no moment is left in which it could stay behind.
+        m_removedOnSignal.hold(m_tempName);
         m_fd = ::open(m_tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (m_fd < 0 && errno != EEXIST)
             break;
     }
     if (m_fd < 0) {
         const int error = errno;
+        m_removedOnSignal.release();
         m_tempName.clear();
         return refuse(error);
     }
@@ -231,6 +234,7 @@ std::optional<QString> AtomicFile::commit(IfTaken ifTaken)
         discard();
         return refuse(error);
     }
+    m_removedOnSignal.release();
     m_tempName.clear();
     if (!syncFolderOf(m_path)) {
         failWrite();
@@ -260,6 +264,7 @@ void AtomicFile::discard()
     }
     if (!m_tempName.isEmpty()) {
         ::unlink(m_tempName.constData());
+        m_removedOnSignal.release();
         m_tempName.clear();
     }
 }

@@ -2,13 +2,16 @@
 // is renamed over the target only once everything is on disk.
 #pragma once
 
+#include "output/SignalCleanup.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
 #include <sys/types.h>
 
 // One file being written. Until commit() succeeds the target is untouched; a writer
-// that is destroyed without a successful commit removes its new file again.
+// that is destroyed without a successful commit removes its new file again, and so
+// does a SIGINT, SIGTERM or SIGHUP that ends the program meanwhile (RemovedOnSignal).
 //
 // The target name is replaced, never followed: a link at that name gives way to the new
 // file instead of having its own target overwritten. A name held by something other
@@ -53,6 +56,7 @@ private:
 
     QString m_path;
     QByteArray m_tempName; // encoded name of the new file
+    RemovedOnSignal m_removedOnSignal;
     QByteArray m_buffer;
     int m_fd = -1;
     mode_t m_finalMode = 0644;

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -469,6 +470,54 @@ private slots:
         checkComplaint(run, 1, QStringLiteral("glimmora: ") + message.arg(target) + QLatin1Char('\n'));
         if (situation == QLatin1String("sticky"))
             QCOMPARE(readAll(target), QByteArray("the earlier file"));
+    }
+
+    // A signal while the file is written: the program removes its new file and exits
+    // with 128 + the signal's number. The write is held at its sync by strace, so that
+    // the signal comes while the new file is there.
+    void signalDuringTheWriteLeavesNothing_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+
+    void signalDuringTheWriteLeavesNothing()
+    {
+        QFETCH(int, signal);
+        if (qEnvironmentVariableIsSet("GLIMMORA_TEST_PRIMARY") || depth != 24)
+            QSKIP("the same on every server: run on the plain one");
+        QVERIFY(writeAllTo(path("shot.png"), "the earlier file"));
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.setProcessEnvironment(x11Session());
+        process.start(QStringLiteral("strace"), {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
+                                                 QStringLiteral("/dev/null"), QStringLiteral("-e"),
+                                                 QStringLiteral("inject=fdatasync:delay_enter=4000000"),
+                                                 QStringLiteral(GLIMMORA_BINARY), QStringLiteral("-o"), path("shot.png")});
+        QVERIFY(process.waitForStarted());
+        // The program is the one process whose working folder is ours.
+        pid_t program = 0;
+        for (int i = 0; i < 200 && program == 0; ++i) {
+            QTest::qWait(20);
+            const bool writing = entries(dir.path()).size() == 2;
+            for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+                if (!writing || pid.toInt() == 0 || pid.toLongLong() == process.processId())
+                    continue;
+                if (QFileInfo(QStringLiteral("/proc/%1/cwd").arg(pid)).symLinkTarget() == QFileInfo(dir.path()).canonicalFilePath()
+                    && QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget()
+                           == QFileInfo(QStringLiteral(GLIMMORA_BINARY)).canonicalFilePath())
+                    program = pid_t(pid.toInt());
+            }
+        }
+        QVERIFY2(program != 0, "the program was not seen writing");
+        QVERIFY(::kill(program, signal) == 0);
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 128 + signal);
+        QCOMPARE(readAll(path("shot.png")), QByteArray("the earlier file"));
+        QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("shot.png")});
     }
 
     void delayWaitsBeforeCapturing()

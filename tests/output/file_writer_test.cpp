@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
@@ -420,3 +421,35 @@ TEST_F(SharedFolder, RootKeepsTheFileItWritesOverAnotherUsersOne)
     EXPECT_EQ(st.st_uid, 0u) << "handed to the owner of the file it replaced";
     EXPECT_EQ(st.st_mode & 07777, 0644u);
 }
+
+// Ended by a signal while a file is being written, the program removes the new file and
+// exits with 128 + the signal's number; the earlier file stays as it was.
+class EndedBySignal : public testing::TestWithParam<int> {};
+
+TEST_P(EndedBySignal, RemovesTheNewFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("shot.png"));
+    ASSERT_TRUE(writeAllTo(path, "the earlier file"));
+    const int signal = GetParam();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        AtomicFile file(path);
+        if (file.open() || !file.write("part of a picture", 17))
+            ::_exit(2);
+        ::kill(::getpid(), signal);
+        ::_exit(3); // not reached when the signal ends the program
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+    EXPECT_EQ(readAll(path), QByteArray("the earlier file"));
+    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("shot.png")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EndedBySignal, testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const testing::TestParamInfo<int> &param) {
+                             return std::string(param.param == SIGINT ? "SIGINT" : param.param == SIGTERM ? "SIGTERM" : "SIGHUP");
+                         });
