@@ -4,6 +4,7 @@
 
 #include "app/CommandLine.h"
 #include "core/Failure.h"
+#include "core/FileName.h"
 #include "output/BitmapWriter.h"
 #include "output/FileWriter.h"
 #include "output/JpegEncoder.h"
@@ -13,7 +14,6 @@
 #include "platform/X11Screen.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcessEnvironment>
 
@@ -24,6 +24,7 @@
 #include <cstring>
 #include <memory>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
@@ -37,7 +38,8 @@ struct RunFailure {
 
 void printTo(int fd, const QString &text)
 {
-    const QByteArray bytes = text.toLocal8Bit();
+    // A file name in the text comes out as the bytes it was given in.
+    const QByteArray bytes = encodeFileName(text);
     (void)writeAll(fd, bytes.constData(), bytes.size());
 }
 
@@ -189,7 +191,8 @@ void writeIntoFolder(const QString &folder, const QByteArray &bytes)
     const QDir dir(folder);
     for (int attempt = 0; attempt < 1000; ++attempt) {
         AtomicFile file(dir.filePath(folderFileName(now, attempt)));
-        if (QFileInfo::exists(file.path()))
+        struct stat taken {};
+        if (::lstat(encodeFileName(file.path()).constData(), &taken) == 0)
             continue;
         if (writeThrough(file, bytes, AtomicFile::IfTaken::Keep))
             return;
@@ -223,7 +226,7 @@ int runCommandLine(int argc, char *argv[])
 {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << decodeFileName(QByteArray(argv[i]));
     const CommandLine line = parseCommandLine(arguments);
     switch (line.action) {
     case CommandLine::Action::Help:
@@ -240,7 +243,9 @@ int runCommandLine(int argc, char *argv[])
     }
 
     const QString &output = line.capture.output;
-    const bool isFolder = output != QLatin1String("-") && QFileInfo(output).isDir();
+    struct stat named {};
+    const bool isFolder = output != QLatin1String("-") && ::stat(encodeFileName(output).constData(), &named) == 0
+                          && S_ISDIR(named.st_mode);
     const auto target = outputTarget(output, isFolder);
     if (const auto *error = std::get_if<QString>(&target)) {
         complain(*error + QStringLiteral(" (see glimmora --help)"));

@@ -2,6 +2,8 @@
 // and the folder synced.
 #include "output/FileWriter.h"
 
+#include "core/FileName.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -24,7 +26,7 @@ QByteArray newNameBeside(const QString &path)
     const QString name = QStringLiteral("%1/.glimmora-%2.part")
                              .arg(QFileInfo(path).path())
                              .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
-    return QFile::encodeName(name);
+    return encodeFileName(name);
 }
 
 // Gives the new file the target name only if that name is free, in one step; on file
@@ -45,7 +47,7 @@ bool moveWithoutReplacing(const QByteArray &from, const QByteArray &to)
 // systems that cannot sync a folder (EINVAL) have nothing to sync.
 bool syncFolderOf(const QString &path)
 {
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).path());
+    const QByteArray folder = encodeFileName(QFileInfo(path).path());
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -121,7 +123,7 @@ std::optional<QString> AtomicFile::open()
     const QFileInfo info(m_path);
     if (m_path.isEmpty() || info.fileName().isEmpty())
         return refuse(ENOENT);
-    const QByteArray target = QFile::encodeName(m_path);
+    const QByteArray target = encodeFileName(m_path);
     struct stat existing {};
     const bool exists = ::lstat(target.constData(), &existing) == 0;
     // A name that cannot even be looked at (too long, under a file, out of reach) is
@@ -138,7 +140,7 @@ std::optional<QString> AtomicFile::open()
     if (exists && S_ISREG(existing.st_mode) && ::access(target.constData(), W_OK) != 0)
         return refuse(errno);
     struct stat folder {};
-    if (::stat(QFile::encodeName(info.path()).constData(), &folder) != 0)
+    if (::stat(encodeFileName(info.path()).constData(), &folder) != 0)
         return refuse(errno);
     // In a sticky folder (as /tmp) only the owner of a name, or of the folder, may
     // replace it: found out now, before a single byte of the picture is on disk.
@@ -225,7 +227,7 @@ std::optional<QString> AtomicFile::commit(IfTaken ifTaken)
         discard();
         return streamWriteErrorText();
     }
-    const QByteArray target = QFile::encodeName(m_path);
+    const QByteArray target = encodeFileName(m_path);
     const bool moved = ifTaken == IfTaken::Replace ? ::rename(m_tempName.constData(), target.constData()) == 0
                                                    : moveWithoutReplacing(m_tempName, target);
     if (!moved) {

@@ -18,6 +18,8 @@
 #include <QTimer>
 
 #include <csignal>
+#include <cstring>
+#include <dirent.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,6 +92,19 @@ QStringList entries(const QString &dir)
 QStringList arguments(const QString &text)
 {
     return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+// The names in a folder as the file system holds them.
+QList<QByteArray> bytesOfNamesIn(const QByteArray &folder)
+{
+    QList<QByteArray> names;
+    if (DIR *d = ::opendir(folder.constData())) {
+        while (const dirent *entry = ::readdir(d))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names << QByteArray(entry->d_name);
+        ::closedir(d);
+    }
+    return names;
 }
 
 int bitsPerPixelOfBmp(const QByteArray &bytes)
@@ -249,6 +264,53 @@ private slots:
         // And libjpeg-turbo's own decoder reads it as a picture of the screen's size.
         const QByteArray ppm = runTool(QStringLiteral("djpeg"), {QStringLiteral("-pnm"), written});
         QVERIFY(ppm.startsWith(QStringLiteral("P6\n%1 %2\n").arg(primary.width()).arg(primary.height()).toLatin1()));
+    }
+
+    // Names are bytes, also where they are not UTF-8: the file written, or the folder
+    // written into, is the one named. Given through the shell, as a user would.
+    void namesThatAreNotUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("name");   // as printf writes it
+        QTest::addColumn<QByteArray>("folder"); // made first, when not empty
+        QTest::newRow("a Latin-1 file name") << QByteArray("shot-\\351.png") << QByteArray();
+        QTest::newRow("a Latin-1 folder") << QByteArray("caf\\351") << QByteArray("caf\xe9");
+    }
+
+    void namesThatAreNotUtf8()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, folder);
+        const QByteArray root = QFile::encodeName(dir.path());
+        if (!folder.isEmpty())
+            QVERIFY(::mkdir((root + '/' + folder).constData(), 0755) == 0);
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.setProcessEnvironment(x11Session());
+        const ProcessRun run = runAlongside(process, QStringLiteral("/bin/sh"),
+                                            {QStringLiteral("-c"), QStringLiteral("exec \"$0\" -o \"$(printf '%1')\"")
+                                                                       .arg(QString::fromLatin1(name)),
+                                             QStringLiteral(GLIMMORA_BINARY)});
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.status, 0);
+        // Looked for by its bytes: Qt's own listing would not tell them apart.
+        QByteArray written = root + '/';
+        if (folder.isEmpty()) {
+            written += "shot-\xe9.png";
+        } else {
+            const QList<QByteArray> inside = bytesOfNamesIn(root + '/' + folder);
+            QCOMPARE(inside.size(), 1);
+            written += folder + '/' + inside[0];
+        }
+        struct stat st {};
+        const bool found = ::stat(written.constData(), &st) == 0;
+        const int count = int(bytesOfNamesIn(root).size());
+        // Removed by their bytes as well: the next test's clean-up would not see them.
+        ::unlink(written.constData());
+        if (!folder.isEmpty())
+            ::rmdir((root + '/' + folder).constData());
+        QVERIFY2(found, written.constData());
+        QCOMPARE(count, 1);
+        QCOMPARE(bytesOfNamesIn(root), QList<QByteArray>());
     }
 
     void dashWritesPngToStandardOutput()

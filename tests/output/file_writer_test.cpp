@@ -1,5 +1,6 @@
 // Whole-or-nothing file writing: what a failed write leaves behind, on real file systems
 // that are full, read-only or missing.
+#include "core/FileName.h"
 #include "output/BitmapWriter.h"
 #include "output/FileWriter.h"
 #include "output/TestPictures.h"
@@ -11,6 +12,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
@@ -453,3 +455,32 @@ INSTANTIATE_TEST_SUITE_P(Table, EndedBySignal, testing::Values(SIGINT, SIGTERM, 
                          [](const testing::TestParamInfo<int> &param) {
                              return std::string(param.param == SIGINT ? "SIGINT" : param.param == SIGTERM ? "SIGTERM" : "SIGHUP");
                          });
+
+// File names are bytes: one that is not UTF-8 comes back byte for byte from its text,
+// and the file written is the one named.
+class ByteNames : public testing::TestWithParam<QByteArray> {};
+
+TEST_P(ByteNames, AreWrittenUnderThoseBytes)
+{
+    const QByteArray name = GetParam();
+    const QString text = decodeFileName(name);
+    EXPECT_EQ(encodeFileName(text), name);
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    EXPECT_EQ(writeWholeFile(decodeFileName(folder + '/' + name), "picture"), std::nullopt);
+    struct stat st {};
+    EXPECT_EQ(::lstat((folder + '/' + name).constData(), &st), 0) << "not under its own bytes";
+    // Counted by the file system's own listing: Qt's would not tell such names apart.
+    int count = 0;
+    if (DIR *d = ::opendir(folder.constData())) {
+        while (const dirent *entry = ::readdir(d))
+            count += entry->d_name[0] != '.';
+        ::closedir(d);
+    }
+    EXPECT_EQ(count, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ByteNames, testing::Values(
+    QByteArray("shot.png"), QByteArray("caf\xc3\xa9.png"), QByteArray("shot-\xe9.png"), QByteArray("\xff\xfe.bmp"),
+    QByteArray("half-\xc3.png"), QByteArray("\xed\xb3\xa9-encoded-surrogate.png"), QByteArray("\xf0\x9f\x93\xb7.jpg")),
+    [](const testing::TestParamInfo<QByteArray> &param) { return "name_" + std::to_string(param.index); });
