@@ -2,7 +2,7 @@
 // is renamed over the target only once everything is on disk.
 #pragma once
 
-#include "output/SignalCleanup.h"
+#include "output/RemovedOnSignal.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,5 +1,5 @@
 // Files removed when the program is ended by SIGINT, SIGTERM or SIGHUP.
-#include "output/SignalCleanup.h"
+#include "output/RemovedOnSignal.h"
 
 #include <atomic>
 #include <csignal>
