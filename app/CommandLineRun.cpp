@@ -4,6 +4,7 @@
 
 #include "app/CommandLine.h"
 #include "core/Failure.h"
+#include "core/FileName.h"
 #include "output/BitmapWriter.h"
 #include "output/FileWriter.h"
 #include "output/JpegEncoder.h"
@@ -12,16 +13,17 @@
 #include "platform/ScreenFactory.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcessEnvironment>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <memory>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
@@ -30,7 +32,8 @@ namespace {
 
 void printTo(int fd, const QString &text)
 {
-    const QByteArray bytes = text.toLocal8Bit();
+    // A file name in the text comes out as the bytes it was given in.
+    const QByteArray bytes = encodeFileName(text);
     (void)writeAll(fd, bytes.constData(), bytes.size());
 }
 
@@ -88,9 +91,15 @@ void openDisplay(ScreenAccess &display)
     display.screen = makeScreen(environment, [&] {
         // Qt ends the process when its platform cannot start; look before it tries.
         const bool wayland = isWaylandSession(environment) && waylandReachable(environment);
-        if (!wayland && !probeDisplay(environment).x11Opened)
-            throw Failure(x11Name.isEmpty() ? QStringLiteral("cannot reach the display")
-                                            : QStringLiteral("cannot reach the display '%1'").arg(x11Name));
+        if (!wayland) {
+            const DisplayFacts facts = probeDisplay(environment);
+            if (!facts.x11Opened)
+                throw Failure(x11Name.isEmpty()
+                                  ? cannotOpenDisplayText(environment.value(QStringLiteral("WAYLAND_DISPLAY"),
+                                                                            QStringLiteral("wayland-0")),
+                                                          QString())
+                                  : cannotOpenDisplayText(x11Name, facts.x11Refusal));
+        }
         display.application = std::make_unique<QGuiApplication>(display.argc, display.argv);
     });
 }
@@ -108,13 +117,14 @@ void waitFor(double seconds)
 
 Bitmap capture(Screen &screen, const CaptureRequest &request)
 {
+    // The screen may change during the delay: it is looked at only afterwards.
+    waitFor(request.delaySeconds);
     const QSize size = screen.size();
     if (size.isEmpty())
         throw Failure(QStringLiteral("the primary screen has no pixels"));
     if (request.geometry)
         if (const auto problem = geometryProblem(*request.geometry, size))
             throw Failure(*problem);
-    waitFor(request.delaySeconds);
     // Not filled first: the read replaces or overwrites every pixel.
     Bitmap bitmap = makeUnfilledBitmap(size.width(), size.height(), screen.depth());
     if (bitmap.pixels.isNull())
@@ -145,6 +155,27 @@ QByteArray encode(const Bitmap &bitmap, OutputFormat format, int quality)
     return png;
 }
 
+// A failure of the file writer, with the system's reason after it.
+Failure fileFailure(const QString &text, const AtomicFile &file)
+{
+    return Failure(file.reason().isEmpty() ? text : QStringLiteral("%1: %2").arg(text, file.reason()));
+}
+
+// Writes bytes through file; false when IfTaken::Keep found the name taken.
+bool writeThrough(AtomicFile &file, const QByteArray &bytes, AtomicFile::IfTaken ifTaken)
+{
+    if (auto failure = file.open())
+        throw fileFailure(*failure, file);
+    if (!file.write(bytes.constData(), bytes.size()))
+        throw fileFailure(streamWriteErrorText(), file);
+    const auto failure = file.commit(ifTaken);
+    if (!failure)
+        return true;
+    if (ifTaken == AtomicFile::IfTaken::Keep && file.nameTaken())
+        return false;
+    throw fileFailure(*failure, file);
+}
+
 // A new file in the folder, named after the time; a name already taken, also by a run
 // that finishes at the same moment, is never replaced.
 void writeIntoFolder(const QString &folder, const QByteArray &bytes)
@@ -153,17 +184,11 @@ void writeIntoFolder(const QString &folder, const QByteArray &bytes)
     const QDir dir(folder);
     for (int attempt = 0; attempt < 1000; ++attempt) {
         AtomicFile file(dir.filePath(folderFileName(now, attempt)));
-        if (QFileInfo::exists(file.path()))
+        struct stat taken {};
+        if (::lstat(encodeFileName(file.path()).constData(), &taken) == 0)
             continue;
-        if (auto failure = file.open())
-            throw Failure(*failure);
-        if (!file.write(bytes.constData(), bytes.size()))
-            throw Failure(streamWriteErrorText());
-        const auto failure = file.commit(AtomicFile::IfTaken::Keep);
-        if (!failure)
+        if (writeThrough(file, bytes, AtomicFile::IfTaken::Keep))
             return;
-        if (!file.nameTaken())
-            throw Failure(*failure);
     }
     throw Failure(QStringLiteral("no free name for a new file in %1").arg(folder));
 }
@@ -175,15 +200,16 @@ void writeCapture(const OutputTarget &target, const QByteArray &bytes)
         // A reader that goes away is a failed write, not a reason to die.
         std::signal(SIGPIPE, SIG_IGN);
         if (!writeAll(STDOUT_FILENO, bytes.constData(), bytes.size()))
-            throw Failure(QStringLiteral("cannot write to standard output"));
+            throw Failure(QStringLiteral("cannot write to standard output: %1").arg(systemErrorText(errno)));
         return;
     case OutputTarget::Kind::Folder:
         writeIntoFolder(target.path, bytes);
         return;
-    case OutputTarget::Kind::File:
-        if (const auto failure = writeWholeFile(target.path, bytes))
-            throw Failure(*failure);
+    case OutputTarget::Kind::File: {
+        AtomicFile file(target.path);
+        (void)writeThrough(file, bytes, AtomicFile::IfTaken::Replace);
         return;
+    }
     }
 }
 
@@ -193,7 +219,7 @@ int runCommandLine(int argc, char *argv[])
 {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << decodeFileName(QByteArray(argv[i]));
     const CommandLine line = parseCommandLine(arguments);
     switch (line.action) {
     case CommandLine::Action::Help:
@@ -210,7 +236,9 @@ int runCommandLine(int argc, char *argv[])
     }
 
     const QString &output = line.capture.output;
-    const bool isFolder = output != QLatin1String("-") && QFileInfo(output).isDir();
+    struct stat named {};
+    const bool isFolder = output != QLatin1String("-") && ::stat(encodeFileName(output).constData(), &named) == 0
+                          && S_ISDIR(named.st_mode);
     const auto target = outputTarget(output, isFolder);
     if (const auto *error = std::get_if<QString>(&target)) {
         complain(*error + QStringLiteral(" (see glimmora --help)"));

@@ -2,6 +2,7 @@
 // names the program, builds the desktop services and the main window, and runs the
 // message loop until the main window closes.
 #include "app/TForm1.h"
+#include "platform/ClipboardHandOver.h"
 #include "platform/DesktopDialogs.h"
 #include "platform/DesktopServices.h"
 #include "platform/ModuleEntries.h"
@@ -55,5 +56,8 @@ int glimmora_window_main(int argc, char *argv[])
     // Closing the main window ends the program without any question.
     QObject::connect(&form1, &TForm1::closed, &app, &QApplication::quit, Qt::QueuedConnection);
     form1.show();
-    return app.exec();
+    const int status = app.exec();
+    // While the event loop can still run: a large copy goes to the manager in pieces.
+    handClipboardToManager();
+    return status;
 }

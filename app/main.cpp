@@ -6,10 +6,32 @@
 #include "platform/DisplayCheck.h"
 #include "platform/Modules.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+
+namespace {
+
+// A standard descriptor the program was started without would be the next one opened:
+// the display connection, whose socket would then take our PNG bytes or Qt's warnings.
+// Each closed one is held by /dev/null instead, opened for reading only, so that what
+// is written to a closed standard output fails as a write does.
+void holdClosedStandardDescriptors()
+{
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // Opens at the lowest free number, which is fd itself.
+        if (::open("/dev/null", O_RDONLY) != fd)
+            return;
+    }
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    holdClosedStandardDescriptors();
     if (argc > 1)
         return runCommandLine(argc, argv);
     // The window needs a display it can draw on; say so plainly where there is none.

@@ -1,5 +1,5 @@
-// Timings of the image output: JPEG encoding and bitmap writing of a full-HD capture,
-// each against the bare library or system call doing the same work.
+// Timings of the image output: JPEG encoding and bitmap writing of a capture of the
+// primary screen's size, each against the bare library or system call doing the same work.
 #include "bench/OutputBench.h"
 #include "bench/Report.h"
 
@@ -9,8 +9,10 @@
 #include "output/JpegEncoder.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -47,12 +49,10 @@ Bitmap captureLikeBitmap(QSize size)
 
 namespace {
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
 constexpr int kRounds = 9;
 
 // libjpeg with the same settings, fed rows already in its own order.
-size_t bareJpeg(const std::vector<JSAMPLE> &rgb, int quality)
+size_t bareJpeg(const std::vector<JSAMPLE> &rgb, QSize picture, int quality)
 {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr errors;
@@ -61,15 +61,15 @@ size_t bareJpeg(const std::vector<JSAMPLE> &rgb, int quality)
     unsigned char *buffer = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = kWidth;
-    cinfo.image_height = kHeight;
+    cinfo.image_width = JDIMENSION(picture.width());
+    cinfo.image_height = JDIMENSION(picture.height());
     cinfo.input_components = 3;
     cinfo.in_color_space = JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPLE *>(rgb.data()) + size_t(cinfo.next_scanline) * kWidth * 3;
+        JSAMPROW row = const_cast<JSAMPLE *>(rgb.data()) + size_t(cinfo.next_scanline) * size_t(picture.width()) * 3;
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
@@ -93,12 +93,15 @@ bool bareWrite(const QString &path, const QByteArray &bytes)
 
 void benchOutput(QTextStream &out)
 {
-    const Bitmap capture = captureLikeBitmap(QSize(kWidth, kHeight));
-    std::vector<JSAMPLE> rgb(size_t(kWidth) * kHeight * 3);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
+    // Measured at the screen's size, which every name carries.
+    const QSize size = QGuiApplication::primaryScreen()->size();
+    const QString at = sizeName();
+    const Bitmap capture = captureLikeBitmap(size);
+    std::vector<JSAMPLE> rgb(size_t(size.width()) * size_t(size.height()) * 3);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
             const QRgb p = capture.pixels.pixel(x, y);
-            JSAMPLE *s = &rgb[(size_t(y) * kWidth + x) * 3];
+            JSAMPLE *s = &rgb[(size_t(y) * size_t(size.width()) + size_t(x)) * 3];
             s[0] = JSAMPLE(qRed(p));
             s[1] = JSAMPLE(qGreen(p));
             s[2] = JSAMPLE(qBlue(p));
@@ -106,21 +109,21 @@ void benchOutput(QTextStream &out)
 
     // Warm both paths once, then alternate so that neither gets a warmer cache.
     (void)encodeJpeg(capture, 75);
-    (void)bareJpeg(rgb, 75);
+    (void)bareJpeg(rgb, size, 75);
     qint64 ourSize = 0;
     const double ours = medianMs(kRounds, [&] { ourSize = encodeJpeg(capture, 75).bytes.size(); });
-    const double bare = medianMs(kRounds, [&] { (void)bareJpeg(rgb, 75); });
-    out << "ratio jpeg75-1920x1080 " << QString::number(ours / bare, 'f', 3) << '\n';
-    out << "figure jpeg75-1920x1080-ours " << QString::number(ours, 'f', 2) << " ms\n";
-    out << "figure jpeg75-1920x1080-bare-libjpeg " << QString::number(bare, 'f', 2) << " ms\n";
-    out << "figure jpeg75-1920x1080-size " << ourSize << " bytes\n";
+    const double bare = medianMs(kRounds, [&] { (void)bareJpeg(rgb, size, 75); });
+    out << "ratio jpeg75-" << at << " " << QString::number(ours / bare, 'f', 3) << '\n';
+    out << "figure jpeg75-" << at << "-ours " << QString::number(ours, 'f', 2) << " ms\n";
+    out << "figure jpeg75-" << at << "-bare-libjpeg " << QString::number(bare, 'f', 2) << " ms\n";
+    out << "figure jpeg75-" << at << "-size " << ourSize << " bytes\n";
 
     QTemporaryDir dir;
     const QString ppm = dir.filePath(QStringLiteral("capture.ppm"));
     {
         QFile file(ppm);
         if (file.open(QIODevice::WriteOnly)) {
-            file.write(QByteArray("P6\n1920 1080\n255\n"));
+            file.write(QStringLiteral("P6\n%1 %2\n255\n").arg(size.width()).arg(size.height()).toLatin1());
             file.write(reinterpret_cast<const char *>(rgb.data()), qint64(rgb.size()));
         }
     }
@@ -133,7 +136,7 @@ void benchOutput(QTextStream &out)
                                          QStringLiteral("-outfile"), cjpegOut, ppm}) == 0;
     });
     if (cjpegRan)
-        out << "figure jpeg75-1920x1080-cjpeg-process " << QString::number(cjpeg, 'f', 2) << " ms\n";
+        out << "figure jpeg75-" << at << "-cjpeg-process " << QString::number(cjpeg, 'f', 2) << " ms\n";
 
     const QString ourBmp = dir.filePath(QStringLiteral("ours.bmp"));
     const QString bareBmp = dir.filePath(QStringLiteral("bare.bmp"));
@@ -144,10 +147,10 @@ void benchOutput(QTextStream &out)
     const double bareWriteMs = medianMs(kRounds, [&] { (void)bareWrite(bareBmp, sameBytes); });
     const double inMemory = medianMs(kRounds, [&] { (void)encodeBitmapFile(capture); });
     const double wholeOnly = medianMs(kRounds, [&] { (void)writeWholeFile(ourBmp, sameBytes); });
-    out << "ratio bitmap-write-1920x1080 " << QString::number(ourWrite / bareWriteMs, 'f', 3) << '\n';
-    out << "figure bitmap-write-1920x1080-ours " << QString::number(ourWrite, 'f', 2) << " ms\n";
-    out << "figure bitmap-write-1920x1080-bare-write " << QString::number(bareWriteMs, 'f', 2) << " ms\n";
-    out << "figure bitmap-write-1920x1080-prepared-bytes " << QString::number(wholeOnly, 'f', 2) << " ms\n";
-    out << "figure bitmap-encode-1920x1080-in-memory " << QString::number(inMemory, 'f', 2) << " ms\n";
-    out << "figure bitmap-write-1920x1080-size " << sameBytes.size() << " bytes\n";
+    out << "ratio bitmap-write-" << at << " " << QString::number(ourWrite / bareWriteMs, 'f', 3) << '\n';
+    out << "figure bitmap-write-" << at << "-ours " << QString::number(ourWrite, 'f', 2) << " ms\n";
+    out << "figure bitmap-write-" << at << "-bare-write " << QString::number(bareWriteMs, 'f', 2) << " ms\n";
+    out << "figure bitmap-write-" << at << "-prepared-bytes " << QString::number(wholeOnly, 'f', 2) << " ms\n";
+    out << "figure bitmap-encode-" << at << "-in-memory " << QString::number(inMemory, 'f', 2) << " ms\n";
+    out << "figure bitmap-write-" << at << "-size " << sameBytes.size() << " bytes\n";
 }

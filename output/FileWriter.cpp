@@ -2,12 +2,15 @@
 // and the folder synced.
 #include "output/FileWriter.h"
 
+#include "core/FileName.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,7 +26,7 @@ QByteArray newNameBeside(const QString &path)
     const QString name = QStringLiteral("%1/.glimmora-%2.part")
                              .arg(QFileInfo(path).path())
                              .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
-    return QFile::encodeName(name);
+    return encodeFileName(name);
 }
 
 // Gives the new file the target name only if that name is free, in one step; on file
@@ -44,13 +47,33 @@ bool moveWithoutReplacing(const QByteArray &from, const QByteArray &to)
 // systems that cannot sync a folder (EINVAL) have nothing to sync.
 bool syncFolderOf(const QString &path)
 {
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).path());
+    const QByteArray folder = encodeFileName(QFileInfo(path).path());
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
     ::close(fd);
     return synced;
+}
+
+// The permissions a new file gets are 0666 less the umask; it is read where the system
+// shows it, since setting it to read it back would race with other threads.
+mode_t currentUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(mask & 0777);
+            }
+        }
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
 }
 
 } // namespace
@@ -63,6 +86,12 @@ QString cannotCreateText(const QString &path)
 QString streamWriteErrorText()
 {
     return QStringLiteral("Stream write error");
+}
+
+QString systemErrorText(int error)
+{
+    char buffer[256];
+    return QString::fromLocal8Bit(::strerror_r(error, buffer, sizeof buffer));
 }
 
 bool writeAll(int fd, const char *data, qint64 size)
@@ -93,31 +122,58 @@ std::optional<QString> AtomicFile::open()
 {
     const QFileInfo info(m_path);
     if (m_path.isEmpty() || info.fileName().isEmpty())
-        return cannotCreateText(m_path);
-    const QByteArray target = QFile::encodeName(m_path);
+        return refuse(ENOENT);
+    const QByteArray target = encodeFileName(m_path);
     struct stat existing {};
     const bool exists = ::lstat(target.constData(), &existing) == 0;
-    if (exists && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode))
+    // A name that cannot even be looked at (too long, under a file, out of reach) is
+    // one that cannot be written.
+    if (!exists && errno != ENOENT)
+        return refuse(errno);
+    if (exists && S_ISDIR(existing.st_mode))
+        return refuse(EISDIR);
+    if (exists && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode)) {
+        m_reason = QStringLiteral("not a regular file");
         return cannotCreateText(m_path);
+    }
     // A file that could not be opened for writing is not replaced behind its back either.
     if (exists && S_ISREG(existing.st_mode) && ::access(target.constData(), W_OK) != 0)
-        return cannotCreateText(m_path);
-    // O_EXCL never follows a link that someone has put at the new name.
+        return refuse(errno);
+    struct stat folder {};
+    if (::stat(encodeFileName(info.path()).constData(), &folder) != 0)
+        return refuse(errno);
+    // In a sticky folder (as /tmp) only the owner of a name, or of the folder, may
+    // replace it: found out now, before a single byte of the picture is on disk.
+    const uid_t self = ::geteuid();
+    if (exists && (folder.st_mode & S_ISVTX) && self != 0 && existing.st_uid != self && folder.st_uid != self)
+        return refuse(EPERM);
+    // O_EXCL never follows a link that someone has put at the new name. Only its owner
+    // may open the new file while it is being written; it gets its final permissions
+    // just before it takes the name.
     for (int attempt = 0; attempt < 16 && m_fd < 0; ++attempt) {
         m_tempName = newNameBeside(m_path);
-        m_fd = ::open(m_tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // Held before it exists, so that no moment is left in which it could stay behind.
+        m_removedOnSignal.hold(m_tempName);
+        m_fd = ::open(m_tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (m_fd < 0 && errno != EEXIST)
             break;
     }
     if (m_fd < 0) {
+        const int error = errno;
+        m_removedOnSignal.release();
         m_tempName.clear();
-        return cannotCreateText(m_path);
+        return refuse(error);
     }
-    // A replaced file keeps its owner and permissions, as it would had it been rewritten
-    // in place; where they cannot be kept, the new file has the usual ones.
-    if (exists && S_ISREG(existing.st_mode)) {
-        (void)::fchown(m_fd, existing.st_uid, existing.st_gid);
-        (void)::fchmod(m_fd, existing.st_mode & 07777);
+    // A replaced file keeps its permissions, as it would had it been rewritten in place,
+    // but never more than a new file gets; and its owner, unless others may write in
+    // the folder: root's picture is never handed to whoever left a file there.
+    const bool replacing = exists && S_ISREG(existing.st_mode);
+    m_finalMode = (replacing ? existing.st_mode & 0666 : 0666) & ~currentUmask();
+    if (replacing && !(folder.st_mode & (S_IWGRP | S_IWOTH))
+        && (existing.st_uid != self || existing.st_gid != ::getegid())) {
+        m_owner = existing.st_uid;
+        m_group = existing.st_gid;
+        m_keepOwner = true;
     }
     m_buffer.reserve(kBufferSize);
     return std::nullopt;
@@ -132,7 +188,7 @@ bool AtomicFile::write(const char *data, qint64 size)
     // Large blocks go out directly rather than through one more copy.
     if (m_buffer.isEmpty() && size >= kBufferSize / 4) {
         if (!writeAll(m_fd, data, size))
-            m_writeFailed = true;
+            failWrite();
         return !m_writeFailed;
     }
     m_buffer.append(data, size);
@@ -143,7 +199,7 @@ bool AtomicFile::flush()
 {
     if (!m_buffer.isEmpty()) {
         if (!writeAll(m_fd, m_buffer.constData(), m_buffer.size()))
-            m_writeFailed = true;
+            failWrite();
         m_buffer.clear();
     }
     return !m_writeFailed;
@@ -152,27 +208,54 @@ bool AtomicFile::flush()
 std::optional<QString> AtomicFile::commit(IfTaken ifTaken)
 {
     if (m_fd < 0)
-        return cannotCreateText(m_path);
+        return m_reason.isEmpty() ? refuse(EBADF) : cannotCreateText(m_path);
+    // The owner first: a change of owner clears permission bits.
+    if (m_keepOwner)
+        (void)::fchown(m_fd, m_owner, m_group);
+    (void)::fchmod(m_fd, m_finalMode);
     // Space that the file system only claims at sync or close also counts as a short write.
-    const bool stored = flush() && ::fdatasync(m_fd) == 0;
+    bool stored = flush();
+    if (stored && ::fdatasync(m_fd) != 0) {
+        failWrite();
+        stored = false;
+    }
     const bool closed = ::close(m_fd) == 0;
+    if (stored && !closed)
+        failWrite();
     m_fd = -1;
     if (!stored || !closed) {
         discard();
         return streamWriteErrorText();
     }
-    const QByteArray target = QFile::encodeName(m_path);
+    const QByteArray target = encodeFileName(m_path);
     const bool moved = ifTaken == IfTaken::Replace ? ::rename(m_tempName.constData(), target.constData()) == 0
                                                    : moveWithoutReplacing(m_tempName, target);
     if (!moved) {
-        m_nameTaken = errno == EEXIST;
+        const int error = errno;
+        m_nameTaken = error == EEXIST;
         discard();
-        return cannotCreateText(m_path);
+        return refuse(error);
     }
+    m_removedOnSignal.release();
     m_tempName.clear();
-    if (!syncFolderOf(m_path))
+    if (!syncFolderOf(m_path)) {
+        failWrite();
         return streamWriteErrorText();
+    }
     return std::nullopt;
+}
+
+std::optional<QString> AtomicFile::refuse(int error)
+{
+    m_reason = systemErrorText(error);
+    return cannotCreateText(m_path);
+}
+
+void AtomicFile::failWrite()
+{
+    if (!m_writeFailed || m_reason.isEmpty())
+        m_reason = systemErrorText(errno);
+    m_writeFailed = true;
 }
 
 void AtomicFile::discard()
@@ -183,6 +266,7 @@ void AtomicFile::discard()
     }
     if (!m_tempName.isEmpty()) {
         ::unlink(m_tempName.constData());
+        m_removedOnSignal.release();
         m_tempName.clear();
     }
 }

@@ -2,17 +2,25 @@
 // is renamed over the target only once everything is on disk.
 #pragma once
 
+#include "output/RemovedOnSignal.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <sys/types.h>
 
 // One file being written. Until commit() succeeds the target is untouched; a writer
-// that is destroyed without a successful commit removes its new file again.
+// that is destroyed without a successful commit removes its new file again, and so
+// does a SIGINT, SIGTERM or SIGHUP that ends the program meanwhile (RemovedOnSignal).
 //
 // The target name is replaced, never followed: a link at that name gives way to the new
 // file instead of having its own target overwritten. A name held by something other
-// than a regular file or a link (a folder, a device), or a file this process may not
-// write, is left alone and reported.
+// than a regular file or a link (a folder, a device), a file this process may not
+// write, or another user's name in a sticky folder is left alone and reported, before
+// anything is written. The new file can be opened by its owner alone until it takes
+// the name; then it has the permissions of the file it replaces, at most those of a
+// new file (0666 less the umask), and that file's owner where only the folder's owner
+// may write in the folder.
 class AtomicFile {
 public:
     // What commit() does when the target name is already taken.
@@ -35,19 +43,29 @@ public:
     // <path>" and nameTaken() tells why.
     [[nodiscard]] std::optional<QString> commit(IfTaken ifTaken = IfTaken::Replace);
     bool nameTaken() const { return m_nameTaken; }
+    // What the system said of the last failure ("No space left on device"), or empty.
+    const QString &reason() const { return m_reason; }
 
     const QString &path() const { return m_path; }
 
 private:
     [[nodiscard]] bool flush();
+    std::optional<QString> refuse(int error);
+    void failWrite();
     void discard();
 
     QString m_path;
     QByteArray m_tempName; // encoded name of the new file
+    RemovedOnSignal m_removedOnSignal;
     QByteArray m_buffer;
     int m_fd = -1;
+    mode_t m_finalMode = 0644;
+    bool m_keepOwner = false; // of the file replaced
+    uid_t m_owner = 0;
+    gid_t m_group = 0;
     bool m_writeFailed = false;
     bool m_nameTaken = false;
+    QString m_reason;
 };
 
 // Writes bytes to path as one whole file (an empty array gives an empty file).
@@ -60,3 +78,5 @@ private:
 // The failure texts of file writing.
 QString cannotCreateText(const QString &path);
 QString streamWriteErrorText();
+// The system's own text for an errno value.
+QString systemErrorText(int error);

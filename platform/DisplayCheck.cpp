@@ -15,6 +15,12 @@ const char *visualClassName(int visualClass)
 
 } // namespace
 
+QString cannotOpenDisplayText(const QString &display, const QString &reason)
+{
+    return reason.isEmpty() ? QStringLiteral("cannot open display %1").arg(display)
+                            : QStringLiteral("cannot open display %1: %2").arg(display, reason);
+}
+
 std::optional<QString> displayProblem(const DisplayFacts &facts)
 {
     const QString platform = facts.qtPlatform.section(QLatin1Char(':'), 0, 0);
@@ -31,9 +37,7 @@ std::optional<QString> displayProblem(const DisplayFacts &facts)
     if (!facts.x11Opened) {
         if (mayUseWayland)
             return std::nullopt;
-        return facts.x11Refusal.isEmpty()
-                   ? QStringLiteral("glimmora: cannot open display %1").arg(facts.x11Display)
-                   : QStringLiteral("glimmora: cannot open display %1: %2").arg(facts.x11Display, facts.x11Refusal);
+        return QStringLiteral("glimmora: ") + cannotOpenDisplayText(facts.x11Display, facts.x11Refusal);
     }
     // Qt draws windows only on colour visuals of 15 bits and more.
     const bool colour = facts.visualClass == kTrueColor || facts.visualClass == kDirectColor;

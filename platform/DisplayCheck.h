@@ -17,6 +17,10 @@ struct DisplayFacts {
     int visualDepth = 0;
 };
 
+// The one wording, for the window and the command line alike, of a display that could
+// not be opened: "cannot open display :1", then the reason when one is known.
+[[nodiscard]] QString cannotOpenDisplayText(const QString &display, const QString &reason);
+
 // The one line to print when no window can be shown, or nothing when start-up may go on.
 [[nodiscard]] std::optional<QString> displayProblem(const DisplayFacts &facts);
 

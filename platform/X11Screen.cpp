@@ -3,8 +3,10 @@
 #include "platform/X11Screen.h"
 
 #include "core/Failure.h"
+#include "platform/DisplayCheck.h"
 #include "platform/SegmentPool.h"
 #include "platform/ServerPixels.h"
+#include "platform/XConnection.h"
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -83,13 +85,13 @@ X11Screen::X11Screen() : d(std::make_unique<State>())
 
 X11Screen::X11Screen(const QByteArray &displayName) : d(std::make_unique<State>())
 {
-    xcb_connection_t *c = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), nullptr);
-    if (xcb_connection_has_error(c)) {
-        xcb_disconnect(c);
-        throw Failure(QStringLiteral("This program needs an X11 display"));
+    const XConnection x = connectToX(displayName);
+    if (!x.connection) {
+        const QByteArray name = displayName.isEmpty() ? qgetenv("DISPLAY") : displayName;
+        throw Failure(cannotOpenDisplayText(QString::fromLocal8Bit(name), x.refusal));
     }
     d->ownsConnection = true;
-    attach(c);
+    attach(x.connection);
 }
 
 void X11Screen::attach(xcb_connection_t *connection)

@@ -16,7 +16,8 @@ public:
     // Uses the connection Qt already has open; the application must run on xcb.
     X11Screen();
     // Opens a connection of its own to the server named displayName (DISPLAY when
-    // empty), for use without any Qt application. Throws Failure when none is reached.
+    // empty), for use without any Qt application. Throws Failure when none is reached,
+    // saying "cannot open display" and why.
     explicit X11Screen(const QByteArray &displayName);
     ~X11Screen() override;
 

@@ -18,7 +18,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
 #include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -36,6 +40,7 @@ struct RunSettings {
     QProcessEnvironment environment = x11Session();
     QString standardOutputFile;
     bool asNobody = false;
+    QList<int> closedDescriptors; // of 0, 1 and 2, closed before the program starts
 };
 
 // Runs the program in dir; the event loop keeps turning meanwhile (a portal of ours may
@@ -67,6 +72,16 @@ ProcessRun runGlimmora(const QString &dir, const QStringList &args, const RunSet
                 ::_exit(99);
         });
     }
+    if (!settings.closedDescriptors.isEmpty()) {
+        // Closed by the shell that starts the program, as a user's shell would.
+        QString closing;
+        for (const int fd : settings.closedDescriptors)
+            closing += QStringLiteral(" %1>&-").arg(fd);
+        return runAlongside(process, QStringLiteral("/bin/sh"),
+                            QStringList{QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$@\"") + closing, program}
+                                + args,
+                            60000);
+    }
     return runAlongside(process, program, args, 60000);
 }
 
@@ -78,6 +93,19 @@ QStringList entries(const QString &dir)
 QStringList arguments(const QString &text)
 {
     return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+// The names in a folder as the file system holds them.
+QList<QByteArray> bytesOfNamesIn(const QByteArray &folder)
+{
+    QList<QByteArray> names;
+    if (DIR *d = ::opendir(folder.constData())) {
+        while (const dirent *entry = ::readdir(d))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names << QByteArray(entry->d_name);
+        ::closedir(d);
+    }
+    return names;
 }
 
 int bitsPerPixelOfBmp(const QByteArray &bytes)
@@ -243,6 +271,53 @@ private slots:
         QVERIFY(ppm.startsWith(QStringLiteral("P6\n%1 %2\n").arg(primary.width()).arg(primary.height()).toLatin1()));
     }
 
+    // Names are bytes, also where they are not UTF-8: the file written, or the folder
+    // written into, is the one named. Given through the shell, as a user would.
+    void namesThatAreNotUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("name");   // as printf writes it
+        QTest::addColumn<QByteArray>("folder"); // made first, when not empty
+        QTest::newRow("a Latin-1 file name") << QByteArray("shot-\\351.png") << QByteArray();
+        QTest::newRow("a Latin-1 folder") << QByteArray("caf\\351") << QByteArray("caf\xe9");
+    }
+
+    void namesThatAreNotUtf8()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, folder);
+        const QByteArray root = QFile::encodeName(dir.path());
+        if (!folder.isEmpty())
+            QVERIFY(::mkdir((root + '/' + folder).constData(), 0755) == 0);
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.setProcessEnvironment(x11Session());
+        const ProcessRun run = runAlongside(process, QStringLiteral("/bin/sh"),
+                                            {QStringLiteral("-c"), QStringLiteral("exec \"$0\" -o \"$(printf '%1')\"")
+                                                                       .arg(QString::fromLatin1(name)),
+                                             QStringLiteral(GLIMMORA_BINARY)});
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.status, 0);
+        // Looked for by its bytes: Qt's own listing would not tell them apart.
+        QByteArray written = root + '/';
+        if (folder.isEmpty()) {
+            written += "shot-\xe9.png";
+        } else {
+            const QList<QByteArray> inside = bytesOfNamesIn(root + '/' + folder);
+            QCOMPARE(inside.size(), 1);
+            written += folder + '/' + inside[0];
+        }
+        struct stat st {};
+        const bool found = ::stat(written.constData(), &st) == 0;
+        const int count = int(bytesOfNamesIn(root).size());
+        // Removed by their bytes as well: the next test's clean-up would not see them.
+        ::unlink(written.constData());
+        if (!folder.isEmpty())
+            ::rmdir((root + '/' + folder).constData());
+        QVERIFY2(found, written.constData());
+        QCOMPARE(count, 1);
+        QCOMPARE(bytesOfNamesIn(root), QList<QByteArray>());
+    }
+
     void dashWritesPngToStandardOutput()
     {
         const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-o"), QStringLiteral("-")});
@@ -261,6 +336,45 @@ private slots:
         settings.standardOutputFile = QStringLiteral("/dev/full");
         checkComplaint(runGlimmora(dir.path(), {QStringLiteral("-o"), QStringLiteral("-")}, settings), 1,
                        QStringLiteral("glimmora: cannot write to standard output"));
+    }
+
+    // A descriptor the program was started without is never taken by the display
+    // connection: what goes to a closed standard output fails, and nothing it writes
+    // reaches the X server.
+    void closedStandardStreams_data()
+    {
+        QTest::addColumn<QList<int>>("closed");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<int>("status");
+        QTest::newRow("standard output closed, -o -") << QList<int>{1} << "-" << 1;
+        QTest::newRow("all three closed, -o -") << QList<int>{0, 1, 2} << "-" << 1;
+        QTest::newRow("standard output closed, -o file") << QList<int>{1} << "shot.png" << 0;
+        QTest::newRow("all three closed, -o file") << QList<int>{0, 1, 2} << "shot.png" << 0;
+        QTest::newRow("standard error closed, a failure") << QList<int>{2} << "no/such/shot.png" << 1;
+    }
+
+    void closedStandardStreams()
+    {
+        QFETCH(QList<int>, closed);
+        QFETCH(QString, output);
+        QFETCH(int, status);
+        RunSettings settings;
+        settings.closedDescriptors = closed;
+        // A small part: its few bytes would fit into the display connection unnoticed.
+        const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-g"), QStringLiteral("8x8+1+2"),
+                                                        QStringLiteral("-o"), output}, settings);
+        QCOMPARE(run.status, status);
+        QCOMPARE(run.out, QByteArray());
+        if (closed.contains(2))
+            QCOMPARE(run.err, QByteArray());
+        else if (status != 0)
+            checkComplaint(run, status, QStringLiteral("glimmora: cannot write to standard output"));
+        else
+            QCOMPARE(run.err, QByteArray());
+        if (output == QLatin1String("shot.png"))
+            QVERIFY(samePixels(decodeWithImageMagick(path("shot.png")), screen().copy(1, 2, 8, 8)));
+        else
+            QCOMPARE(entries(dir.path()), QStringList());
     }
 
     void geometryCapturesThatRectangle_data()
@@ -346,7 +460,7 @@ private slots:
     {
         // A missing folder.
         checkComplaint(runGlimmora(dir.path(), {QStringLiteral("-o"), QStringLiteral("no/such/shot.png")}), 1,
-                       QStringLiteral("glimmora: cannot create file no/such/shot.png\n"));
+                       QStringLiteral("glimmora: cannot create file no/such/shot.png: No such file or directory\n"));
         QCOMPARE(entries(dir.path()), QStringList());
 
         // Someone else's read-only file, in a folder anyone may write to.
@@ -359,13 +473,119 @@ private slots:
         RunSettings settings;
         settings.asNobody = true;
         checkComplaint(runGlimmora(dir.path(), {QStringLiteral("-o"), path("locked.jpg")}, settings), 1,
-                       QStringLiteral("glimmora: cannot create file %1\n").arg(path("locked.jpg")));
+                       QStringLiteral("glimmora: cannot create file %1: Permission denied\n").arg(path("locked.jpg")));
         QCOMPARE(readAll(path("locked.jpg")), QByteArray("the earlier file"));
         QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("locked.jpg")});
         // The same user may write a new file there: the refusal was the old file's.
         const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-o"), path("new.png")}, settings);
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(run.status, 0);
+    }
+
+    // Each fault says what the system said of it, after the one wording of its kind.
+    void fileFailuresSayWhy_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing folder") << "missing" << "cannot create file %1: No such file or directory";
+        QTest::newRow("a file where a folder should be") << "notdir" << "cannot create file %1: Not a directory";
+        QTest::newRow("a name too long") << "long" << "cannot create file %1: File name too long";
+        QTest::newRow("another user's name in a sticky folder") << "sticky" << "cannot create file %1: Operation not permitted";
+        QTest::newRow("a full disk") << "full" << "stream write error: No space left on device";
+    }
+
+    void fileFailuresSayWhy()
+    {
+        QFETCH(QString, situation);
+        QFETCH(QString, message);
+        QString target = path("no/such/shot.png");
+        RunSettings settings;
+        QStringList args;
+        if (situation == QLatin1String("notdir")) {
+            QVERIFY(writeAllTo(path("plain"), "a file"));
+            target = path("plain/shot.png");
+        } else if (situation == QLatin1String("long")) {
+            target = dir.filePath(QString(300, QLatin1Char('n')) + QStringLiteral(".png"));
+        } else if (situation == QLatin1String("sticky")) {
+            if (::geteuid() != 0)
+                QSKIP("needs root to run the program as another user");
+            // Root's file in a folder anyone may write to, with the sticky bit.
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("shared")));
+            QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7755)));
+            QVERIFY(::chmod(QFile::encodeName(path("shared")).constData(), 01777) == 0);
+            target = path("shared/shot.png");
+            QVERIFY(writeAllTo(target, "the earlier file"));
+            QVERIFY(::chmod(QFile::encodeName(target).constData(), 0666) == 0);
+            settings.asNobody = true;
+        } else if (situation == QLatin1String("full")) {
+            if (::geteuid() != 0)
+                QSKIP("needs root to mount a small file system");
+            // A disk of 64 KiB, in a mount namespace of the program's own.
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("small")));
+            target = path("small/shot.bmp");
+            args << QStringLiteral("unshare") << QStringLiteral("-m") << QStringLiteral("sh") << QStringLiteral("-c")
+                 << QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$1\" && exec \"$0\" -o \"$2\"")
+                 << QStringLiteral(GLIMMORA_BINARY) << path("small") << target;
+        }
+        ProcessRun run;
+        if (args.isEmpty()) {
+            run = runGlimmora(dir.path(), {QStringLiteral("-o"), target}, settings);
+        } else {
+            QProcess process;
+            process.setProcessEnvironment(x11Session());
+            run = runAlongside(process, args.takeFirst(), args, 60000);
+        }
+        checkComplaint(run, 1, QStringLiteral("glimmora: ") + message.arg(target) + QLatin1Char('\n'));
+        if (situation == QLatin1String("sticky"))
+            QCOMPARE(readAll(target), QByteArray("the earlier file"));
+    }
+
+    // A signal while the file is written: the program removes its new file and exits
+    // with 128 + the signal's number. The write is held at its sync by strace, so that
+    // the signal comes while the new file is there.
+    void signalDuringTheWriteLeavesNothing_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+
+    void signalDuringTheWriteLeavesNothing()
+    {
+        QFETCH(int, signal);
+        if (qEnvironmentVariableIsSet("GLIMMORA_TEST_PRIMARY") || depth != 24)
+            QSKIP("the same on every server: run on the plain one");
+        QVERIFY(writeAllTo(path("shot.png"), "the earlier file"));
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.setProcessEnvironment(x11Session());
+        process.start(QStringLiteral("strace"), {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
+                                                 QStringLiteral("/dev/null"), QStringLiteral("-e"),
+                                                 QStringLiteral("inject=fdatasync:delay_enter=4000000"),
+                                                 QStringLiteral(GLIMMORA_BINARY), QStringLiteral("-o"), path("shot.png")});
+        QVERIFY(process.waitForStarted());
+        // The program is the one process whose working folder is ours.
+        pid_t program = 0;
+        for (int i = 0; i < 200 && program == 0; ++i) {
+            QTest::qWait(20);
+            const bool writing = entries(dir.path()).size() == 2;
+            for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+                if (!writing || pid.toInt() == 0 || pid.toLongLong() == process.processId())
+                    continue;
+                if (QFileInfo(QStringLiteral("/proc/%1/cwd").arg(pid)).symLinkTarget() == QFileInfo(dir.path()).canonicalFilePath()
+                    && QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget()
+                           == QFileInfo(QStringLiteral(GLIMMORA_BINARY)).canonicalFilePath())
+                    program = pid_t(pid.toInt());
+            }
+        }
+        QVERIFY2(program != 0, "the program was not seen writing");
+        QVERIFY(::kill(program, signal) == 0);
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 128 + signal);
+        QCOMPARE(readAll(path("shot.png")), QByteArray("the earlier file"));
+        QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("shot.png")});
     }
 
     void delayWaitsBeforeCapturing()
@@ -390,12 +610,59 @@ private slots:
         setRootPicture(makePattern(desktop.size(), 7));
     }
 
+    // The screen and the rectangle are looked at after the delay: a primary monitor that
+    // shrinks or grows meanwhile is captured as it is then.
+    void delayComesBeforeTheChecks_data()
+    {
+        QTest::addColumn<QString>("geometry"); // empty: the whole screen
+        QTest::addColumn<bool>("growing");
+        QTest::newRow("shrinks below the rectangle") << "300x200+0+0" << false;
+        QTest::newRow("grows") << "" << true;
+    }
+
+    void delayComesBeforeTheChecks()
+    {
+        QFETCH(QString, geometry);
+        QFETCH(bool, growing);
+        if (qEnvironmentVariableIsSet("GLIMMORA_TEST_PRIMARY"))
+            QSKIP("lays out monitors of its own on a server with one");
+        const auto xrandr = [](const QString &args) { return QProcess::execute(QStringLiteral("xrandr"), arguments(args)); };
+        const QString small = QStringLiteral("--setmonitor *small 200/53x150/40+0+0 none");
+        const QString whole = QStringLiteral("--delmonitor small");
+        if (growing)
+            QCOMPARE(xrandr(small), 0);
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.setProcessEnvironment(x11Session());
+        QStringList args = arguments("-d 1.5 -o later.png");
+        if (!geometry.isEmpty())
+            args << QStringLiteral("-g") << geometry;
+        process.start(QStringLiteral(GLIMMORA_BINARY), args);
+        QVERIFY(process.waitForStarted());
+        QTest::qWait(300);
+        const int changed = xrandr(growing ? whole : small);
+        QVERIFY(process.waitForFinished(30000));
+        if (!growing)
+            xrandr(whole);
+        QCOMPARE(changed, 0);
+        const QByteArray err = process.readAllStandardError();
+        if (growing) {
+            QCOMPARE(err, QByteArray());
+            QCOMPARE(process.exitCode(), 0);
+            QCOMPARE(decodeWithImageMagick(path("later.png")).size(), primary.size());
+        } else {
+            QCOMPARE(process.exitCode(), 1);
+            QCOMPARE(err, QByteArray("glimmora: the rectangle 300x200+0+0 is not inside the primary screen (200x150)\n"));
+            QCOMPARE(entries(dir.path()), QStringList());
+        }
+    }
+
     void noDisplayIsStatusOne_data()
     {
         QTest::addColumn<QString>("display");
         QTest::addColumn<QString>("message");
         QTest::newRow("unset") << "" << "glimmora: no display to capture: DISPLAY is not set\n";
-        QTest::newRow("nobody there") << ":4711" << "glimmora: cannot reach the display ':4711'\n";
+        QTest::newRow("nobody there") << ":4711" << "glimmora: cannot open display :4711\n";
     }
 
     void noDisplayIsStatusOne()

@@ -1,5 +1,6 @@
 // Whole-or-nothing file writing: what a failed write leaves behind, on real file systems
 // that are full, read-only or missing.
+#include "core/FileName.h"
 #include "output/BitmapWriter.h"
 #include "output/FileWriter.h"
 #include "output/TestPictures.h"
@@ -10,9 +11,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <functional>
+#include <grp.h>
 #include <sched.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -321,3 +327,163 @@ TEST_F(FileSystems, ReadOnlyFolderKeepsTheOldFileAndReportsCannotCreate)
     EXPECT_EQ(readAll(path), QByteArray("the earlier picture"));
     EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("shot.bmp")});
 }
+
+// Two users in a folder anyone may write to, with the sticky bit (as /tmp): the file
+// writer never shows one user's picture to the other, and root never hands its picture
+// to the owner of the file it replaces. Acting as other users needs root.
+class SharedFolder : public testing::Test {
+protected:
+    static constexpr uid_t kOther = 65534; // the user who watches
+    static constexpr uid_t kWriter = 4321; // the user who captures
+
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "needs root to act as two other users";
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 01777), 0);
+    }
+
+    // Runs work as user in a child process; true when it returned true.
+    static bool runAs(uid_t user, const std::function<bool()> &work)
+    {
+        const pid_t child = ::fork();
+        if (child < 0)
+            return false;
+        if (child == 0) {
+            ::umask(022);
+            if (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0)
+                ::_exit(2);
+            ::_exit(work() ? 0 : 1);
+        }
+        int status = 0;
+        return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+    static struct stat statOf(const QString &path)
+    {
+        struct stat st {};
+        ::lstat(QFile::encodeName(path).constData(), &st);
+        return st;
+    }
+
+    // The other user's file, readable and writable by anyone.
+    QString othersFile()
+    {
+        const QString path = dir.filePath(QStringLiteral("shot.png"));
+        EXPECT_TRUE(runAs(kOther, [&] {
+            return writeAllTo(path, "the other's file") && ::chmod(QFile::encodeName(path).constData(), 0666) == 0;
+        }));
+        return path;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(SharedFolder, AnotherUsersFileIsRefusedBeforeAnythingIsWritten)
+{
+    const QString path = othersFile();
+    // Whatever appears in the folder, the other user would see it appear.
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(dir.path()).constData(), IN_CREATE | IN_MOVED_TO), 0);
+    EXPECT_TRUE(runAs(kWriter, [&] {
+        return writeWholeFile(path, "the writer's screen") == std::optional<QString>(cannotCreateText(path));
+    }));
+    char events[4096];
+    EXPECT_LE(::read(watch, events, sizeof events), 0) << "something was made in the folder";
+    ::close(watch);
+    EXPECT_EQ(readAll(path), QByteArray("the other's file"));
+    EXPECT_EQ(statOf(path).st_uid, kOther);
+    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("shot.png")});
+}
+
+TEST_F(SharedFolder, TheNewFileIsPrivateUntilItTakesItsName)
+{
+    const QString path = dir.filePath(QStringLiteral("new.png"));
+    EXPECT_TRUE(runAs(kWriter, [&] {
+        AtomicFile file(path);
+        if (file.open() || !file.write("the writer's screen", 19))
+            return false;
+        // The one other entry is the file being written: only its owner may open it.
+        const QStringList names = entries(dir.path());
+        if (names.size() != 1 || (statOf(dir.filePath(names[0])).st_mode & 07777) != 0600)
+            return false;
+        return !file.commit() && (statOf(path).st_mode & 07777) == 0644;
+    }));
+    EXPECT_EQ(readAll(path), QByteArray("the writer's screen"));
+    EXPECT_EQ(statOf(path).st_uid, kWriter);
+}
+
+TEST_F(SharedFolder, RootKeepsTheFileItWritesOverAnotherUsersOne)
+{
+    const QString path = othersFile();
+    ::mode_t saved = ::umask(022);
+    EXPECT_EQ(writeWholeFile(path, "root's screen"), std::nullopt);
+    ::umask(saved);
+    EXPECT_EQ(readAll(path), QByteArray("root's screen"));
+    const struct stat st = statOf(path);
+    EXPECT_EQ(st.st_uid, 0u) << "handed to the owner of the file it replaced";
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
+
+// Ended by a signal while a file is being written, the program removes the new file and
+// exits with 128 + the signal's number; the earlier file stays as it was.
+class EndedBySignal : public testing::TestWithParam<int> {};
+
+TEST_P(EndedBySignal, RemovesTheNewFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("shot.png"));
+    ASSERT_TRUE(writeAllTo(path, "the earlier file"));
+    const int signal = GetParam();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        AtomicFile file(path);
+        if (file.open() || !file.write("part of a picture", 17))
+            ::_exit(2);
+        ::kill(::getpid(), signal);
+        ::_exit(3); // not reached when the signal ends the program
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+    EXPECT_EQ(readAll(path), QByteArray("the earlier file"));
+    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("shot.png")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EndedBySignal, testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const testing::TestParamInfo<int> &param) {
+                             return std::string(param.param == SIGINT ? "SIGINT" : param.param == SIGTERM ? "SIGTERM" : "SIGHUP");
+                         });
+
+// File names are bytes: one that is not UTF-8 comes back byte for byte from its text,
+// and the file written is the one named.
+class ByteNames : public testing::TestWithParam<QByteArray> {};
+
+TEST_P(ByteNames, AreWrittenUnderThoseBytes)
+{
+    const QByteArray name = GetParam();
+    const QString text = decodeFileName(name);
+    EXPECT_EQ(encodeFileName(text), name);
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    EXPECT_EQ(writeWholeFile(decodeFileName(folder + '/' + name), "picture"), std::nullopt);
+    struct stat st {};
+    EXPECT_EQ(::lstat((folder + '/' + name).constData(), &st), 0) << "not under its own bytes";
+    // Counted by the file system's own listing: Qt's would not tell such names apart.
+    int count = 0;
+    if (DIR *d = ::opendir(folder.constData())) {
+        while (const dirent *entry = ::readdir(d))
+            count += entry->d_name[0] != '.';
+        ::closedir(d);
+    }
+    EXPECT_EQ(count, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ByteNames, testing::Values(
+    QByteArray("shot.png"), QByteArray("caf\xc3\xa9.png"), QByteArray("shot-\xe9.png"), QByteArray("\xff\xfe.bmp"),
+    QByteArray("half-\xc3.png"), QByteArray("\xed\xb3\xa9-encoded-surrogate.png"), QByteArray("\xf0\x9f\x93\xb7.jpg")),
+    [](const testing::TestParamInfo<QByteArray> &param) { return "name_" + std::to_string(param.index); });

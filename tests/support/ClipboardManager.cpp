@@ -15,8 +15,10 @@ ClipboardManager::ClipboardManager()
         return;
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
     m_window = xcb_generate_id(m_c);
+    // Property changes tell when the next piece of a large target is there.
+    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(m_c, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
     const uint32_t manager = atom("CLIPBOARD_MANAGER");
     xcb_set_selection_owner(m_c, m_window, manager, XCB_CURRENT_TIME);
     auto *owner = xcb_get_selection_owner_reply(m_c, xcb_get_selection_owner(m_c, manager), nullptr);
@@ -63,6 +65,9 @@ void ClipboardManager::process()
             break;
         case XCB_SELECTION_NOTIFY:
             onNotify(event);
+            break;
+        case XCB_PROPERTY_NOTIFY:
+            onPropertyNotify(event);
             break;
         default:
             break;
@@ -143,10 +148,47 @@ void ClipboardManager::onNotify(const void *e)
         for (qsizetype i = 0; i < data.size() / 4; ++i)
             if (!skip.contains(atoms[i]))
                 m_queue << atoms[i];
-    } else if (notify->property != XCB_NONE && type != atom("INCR")) {
-        m_saved.insert(atomName(m_fetching), Saved{type, format, data});
+    } else if (notify->property != XCB_NONE && type == atom("INCR")) {
+        // Reading the property deleted it, which asks for the first piece.
+        m_incremental = true;
+        m_pieces.clear();
+        m_pieceType = 0;
+        return;
+    } else if (notify->property != XCB_NONE) {
+        saveFetched(type, format, data);
     }
     fetchNext();
+}
+
+void ClipboardManager::onPropertyNotify(const void *e)
+{
+    const auto *notify = static_cast<const xcb_property_notify_event_t *>(e);
+    if (!m_incremental || notify->window != m_window || notify->atom != atom("GLIMMORA_TEST_SAVE")
+        || notify->state != XCB_PROPERTY_NEW_VALUE)
+        return;
+    auto *reply = xcb_get_property_reply(
+        m_c, xcb_get_property(m_c, 1, m_window, notify->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 0x3fffffff), nullptr);
+    if (!reply)
+        return;
+    const int length = xcb_get_property_value_length(reply);
+    if (!m_pieceType) {
+        m_pieceType = reply->type;
+        m_pieceFormat = reply->format ? reply->format : 8;
+    }
+    m_pieces.append(static_cast<const char *>(xcb_get_property_value(reply)), length);
+    free(reply);
+    if (length > 0)
+        return;
+    // An empty piece ends the target.
+    m_incremental = false;
+    saveFetched(m_pieceType, m_pieceFormat, m_pieces);
+    m_pieces.clear();
+    fetchNext();
+}
+
+void ClipboardManager::saveFetched(uint32_t type, int format, const QByteArray &data)
+{
+    m_saved.insert(atomName(m_fetching), Saved{type, format, data});
 }
 
 void ClipboardManager::fetchNext()

@@ -1,7 +1,8 @@
 // Test support: a desktop clipboard manager of the test's own. It owns CLIPBOARD_MANAGER;
 // when a program that owns the clipboard asks it to SAVE_TARGETS (as programs do when
 // they exit), it fetches every target, takes the clipboard over and serves the saved
-// data from then on. Small transfers only (no INCR).
+// data from then on. It takes large targets in pieces (INCR), as desktop managers do;
+// it serves what it saved in one piece only, so up to the server's largest request.
 #pragma once
 
 #include <QByteArray>
@@ -39,6 +40,8 @@ private:
     QString atomName(uint32_t atom);
     void onRequest(const void *event);
     void onNotify(const void *event);
+    void onPropertyNotify(const void *event);
+    void saveFetched(uint32_t type, int format, const QByteArray &data);
 
     xcb_connection_t *m_c = nullptr;
     uint32_t m_window = 0;
@@ -52,4 +55,9 @@ private:
     QList<uint32_t> m_queue;
     uint32_t m_fetching = 0; // target being fetched; 0 while the TARGETS list is awaited
     bool m_handingOff = false;
+    // A target arriving in pieces (INCR): what has come so far.
+    bool m_incremental = false;
+    uint32_t m_pieceType = 0;
+    int m_pieceFormat = 8;
+    QByteArray m_pieces;
 };
