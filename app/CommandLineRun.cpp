@@ -2,15 +2,22 @@
 // any window.
 #include "app/CommandLineRun.h"
 
+#include "app/CaptureSource.h"
 #include "app/CommandLine.h"
+#include "app/OutputChoice.h"
 #include "core/Failure.h"
 #include "output/BitmapWriter.h"
 #include "output/FileWriter.h"
 #include "output/JpegEncoder.h"
 #include "output/PngEncoder.h"
+#include "output/PpmEncoder.h"
+#include "output/WebpEncoder.h"
 #include "platform/DisplayCheck.h"
+#include "platform/Modules.h"
 #include "platform/ScreenFactory.h"
-#include "platform/X11Screen.h"
+#include "platform/WaylandClipboard.h"
+#include "platform/X11Clipboard.h"
+#include "platform/X11Desktop.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,6 +28,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -69,12 +77,14 @@ bool waylandReachable(const QProcessEnvironment &environment)
     return reached;
 }
 
-// The screen to read. On X11 it is read over a connection of its own, so that no Qt
+// The desktop to read. On X11 it is read over a connection of its own, so that no Qt
 // application is started at all; the portal needs a GUI application for the screen's
 // geometry and for the bus.
 struct ScreenAccess {
     std::unique_ptr<QGuiApplication> application;
-    std::unique_ptr<Screen> screen;
+    std::unique_ptr<Desktop> desktop;
+    bool wayland = false;
+    QByteArray x11Name;
 };
 
 ScreenAccess openDisplay(char *programName)
@@ -82,16 +92,18 @@ ScreenAccess openDisplay(char *programName)
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const QString x11Name = environment.value(QStringLiteral("DISPLAY"));
     ScreenAccess display;
+    display.x11Name = x11Name.toLocal8Bit();
     if (!isWaylandSession(environment)) {
         if (x11Name.isEmpty())
             throw RunFailure{QStringLiteral("no display to capture: DISPLAY is not set")};
         try {
-            display.screen = std::make_unique<X11Screen>(x11Name.toLocal8Bit());
+            display.desktop = std::make_unique<X11Desktop>(display.x11Name);
         } catch (const Failure &) {
             throw RunFailure{QStringLiteral("cannot reach the display '%1'").arg(x11Name)};
         }
         return display;
     }
+    display.wayland = true;
     // Qt ends the process when its platform cannot start; look before it tries.
     if (!waylandReachable(environment) && !probeDisplay(environment).x11Opened)
         throw RunFailure{QStringLiteral("cannot reach the display")};
@@ -99,7 +111,7 @@ ScreenAccess openDisplay(char *programName)
     static int argc = 1;
     static char *argv[] = {programName, nullptr};
     display.application = std::make_unique<QGuiApplication>(argc, argv);
-    display.screen = makeScreen(environment);
+    display.desktop = makePortalDesktop();
     return display;
 }
 
@@ -114,31 +126,22 @@ void waitFor(double seconds)
     }
 }
 
-Bitmap capture(Screen &screen, const CaptureRequest &request)
+Bitmap capture(ScreenAccess &display, const CaptureRequest &request, char *programName)
 {
-    const QSize size = screen.size();
-    if (size.isEmpty())
-        throw RunFailure{QStringLiteral("the primary screen has no pixels")};
-    if (request.geometry)
-        if (const auto problem = geometryProblem(*request.geometry, size))
-            throw RunFailure{*problem};
     waitFor(request.delaySeconds);
-    // Not filled first: the read replaces or overwrites every pixel.
-    Bitmap bitmap = makeUnfilledBitmap(size.width(), size.height(), screen.depth());
-    if (bitmap.pixels.isNull())
-        throw RunFailure{QStringLiteral("not enough memory for a %1x%2 capture").arg(size.width()).arg(size.height())};
+    const AreaSelector select = [programName](const QImage &frozen, const QRect &monitor) {
+        return selectAreaOn(frozen, monitor, programName);
+    };
     try {
-        screen.grab(bitmap);
+        return captureFromDesktop(*display.desktop, request, select);
     } catch (const Failure &failure) {
         throw RunFailure{failure.message()};
     }
-    if (request.geometry)
-        bitmap.pixels = bitmap.pixels.copy(*request.geometry);
-    return bitmap;
 }
 
-QByteArray encode(const Bitmap &bitmap, OutputFormat format, int quality)
+QByteArray encode(const Bitmap &bitmap, OutputFormat format, const CaptureRequest &request)
 {
+    const int quality = request.quality;
     switch (format) {
     case OutputFormat::Jpeg: {
         JpegEncoding encoding = encodeJpeg(bitmap, quality);
@@ -148,6 +151,14 @@ QByteArray encode(const Bitmap &bitmap, OutputFormat format, int quality)
     }
     case OutputFormat::Bmp:
         return encodeBitmapFile(bitmap);
+    case OutputFormat::Webp: {
+        QByteArray webp = encodeWebp(bitmap, request.qualityGiven ? std::optional<int>(quality) : std::nullopt);
+        if (webp.isEmpty())
+            throw RunFailure{QStringLiteral("the capture could not be encoded as WebP (at most 16383 pixels a side)")};
+        return webp;
+    }
+    case OutputFormat::Ppm:
+        return encodePpm(bitmap);
     case OutputFormat::Png:
         break;
     }
@@ -199,6 +210,13 @@ void writeCapture(const OutputTarget &target, const QByteArray &bytes)
     }
 }
 
+void copyToClipboard(const ScreenAccess &display, const QByteArray &png)
+{
+    const auto problem = display.wayland ? copyWithWlCopy(png) : serveClipboardInBackground(display.x11Name, png);
+    if (problem)
+        throw RunFailure{*problem};
+}
+
 } // namespace
 
 int runCommandLine(int argc, char *argv[])
@@ -221,18 +239,31 @@ int runCommandLine(int argc, char *argv[])
         break;
     }
 
-    const QString &output = line.capture.output;
-    const bool isFolder = output != QLatin1String("-") && QFileInfo(output).isDir();
-    const auto target = outputTarget(output, isFolder);
-    if (const auto *error = std::get_if<QString>(&target)) {
+    // The name is looked at before anything is captured, and filled in again with the
+    // time the capture is taken.
+    const CaptureRequest &request = line.capture;
+    const auto early = chooseOutput(request, std::time(nullptr));
+    if (const auto *error = std::get_if<QString>(&early)) {
         complain(*error + QStringLiteral(" (see glimmora --help)"));
         return kExitUsage;
     }
     try {
-        const ScreenAccess display = openDisplay(argv[0]);
-        const OutputTarget &where = std::get<OutputTarget>(target);
-        const Bitmap bitmap = capture(*display.screen, line.capture);
-        writeCapture(where, encode(bitmap, where.format, line.capture.quality));
+        ScreenAccess display = openDisplay(argv[0]);
+        const Bitmap bitmap = capture(display, request, argv[0]);
+        const auto target = chooseOutput(request, std::time(nullptr));
+        if (const auto *error = std::get_if<QString>(&target)) {
+            complain(*error + QStringLiteral(" (see glimmora --help)"));
+            return kExitUsage;
+        }
+        const std::optional<OutputTarget> &where = std::get<std::optional<OutputTarget>>(target);
+        const QByteArray bytes = where ? encode(bitmap, where->format, request) : QByteArray();
+        if (where)
+            writeCapture(*where, bytes);
+        if (request.clipboard)
+            copyToClipboard(display, where && where->format == OutputFormat::Png ? bytes : encode(bitmap, OutputFormat::Png, request));
+    } catch (const SelectionCancelled &) {
+        complain(QStringLiteral("the selection was cancelled; nothing was written"));
+        return kExitFailure;
     } catch (const RunFailure &failure) {
         complain(failure.message);
         return kExitFailure;

@@ -177,7 +177,7 @@ int PortalScreen::depth()
     return screen && screen->depth() == 32 ? 32 : 24;
 }
 
-QImage PortalScreen::request()
+QImage PortalScreen::request(bool interactive)
 {
     if (!m_bus.isConnected())
         throw notCaptured(QStringLiteral("there is no connection to the desktop session"));
@@ -198,7 +198,7 @@ QImage PortalScreen::request()
                                                        QStringLiteral("Screenshot"));
     QVariantMap options;
     options.insert(QStringLiteral("handle_token"), token);
-    options.insert(QStringLiteral("interactive"), false);
+    options.insert(QStringLiteral("interactive"), interactive);
     call << QString() << options;
     const int timeoutMs = int(m_timeout.count());
     QDBusPendingCallWatcher watcher(m_bus.asyncCall(call, timeoutMs));
@@ -243,24 +243,29 @@ QImage PortalScreen::request()
     return takePortalFile(uri.toLocalFile(), requestSecond);
 }
 
+QImage PortalScreen::desktopPicture(bool interactive)
+{
+    if (m_busy)
+        throw notCaptured(QStringLiteral("another capture is still waiting for the desktop"));
+    m_busy = true;
+    try {
+        QImage picture = request(interactive);
+        m_busy = false;
+        return picture;
+    } catch (...) {
+        m_busy = false;
+        throw;
+    }
+}
+
 void PortalScreen::grab(Bitmap &target)
 {
     const int w = target.width();
     const int h = target.height();
     if (w <= 0 || h <= 0)
         return;
-    // The wait below runs the event loop, so a timer could ask again meanwhile.
-    if (m_busy)
-        throw notCaptured(QStringLiteral("another capture is still waiting for the desktop"));
-    m_busy = true;
-    QImage picture;
-    try {
-        picture = request();
-    } catch (...) {
-        m_busy = false;
-        throw;
-    }
-    m_busy = false;
+    // The wait runs the event loop, so a timer could ask again meanwhile.
+    QImage picture = desktopPicture();
 
     // Where the picture shows the primary at its own scale, its pixels are there as they
     // are; a primary of lower scale than another screen is drawn enlarged, and is brought

@@ -21,9 +21,13 @@ public:
     void grab(Bitmap &target) override;
     void waitUntilGone(QWindow *window) override;
 
+    // The portal's picture of the whole desktop; interactive lets the desktop ask the
+    // user what to take, where it offers that. Throws Failure.
+    QImage desktopPicture(bool interactive = false);
+
 private:
     // The picture the portal hands back for one request. Throws Failure.
-    QImage request();
+    QImage request(bool interactive);
 
     QDBusConnection m_bus;
     std::chrono::milliseconds m_timeout;

@@ -1,0 +1,98 @@
+// The whole Wayland desktop for the command line, as the desktop portal pictures it.
+#include "platform/PortalDesktop.h"
+
+#include "core/Failure.h"
+#include "platform/DesktopPicture.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+double pictureScale()
+{
+    QList<double> scales;
+    for (const QScreen *screen : QGuiApplication::screens())
+        scales << screen->devicePixelRatio();
+    return desktopPictureScale(scales);
+}
+
+// GNOME's and KDE's portals ask the user what to take when asked to be interactive;
+// wlroots' portal takes the whole desktop whatever it is asked.
+bool desktopAsksTheUser(const QProcessEnvironment &environment)
+{
+    const QStringList desktops = environment.value(QStringLiteral("XDG_CURRENT_DESKTOP")).split(QLatin1Char(':'));
+    return desktops.contains(QStringLiteral("GNOME"), Qt::CaseInsensitive)
+           || desktops.contains(QStringLiteral("KDE"), Qt::CaseInsensitive);
+}
+
+Bitmap asBitmap(QImage picture, int depth)
+{
+    Bitmap bitmap;
+    bitmap.depth = depth;
+    bitmap.pixels = std::move(picture).convertToFormat(formatForDepth(depth));
+    return bitmap;
+}
+
+} // namespace
+
+PortalDesktop::PortalDesktop(const QProcessEnvironment &environment) : m_interactive(desktopAsksTheUser(environment))
+{
+}
+
+QRect PortalDesktop::wholeRect()
+{
+    QScreen *primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return {};
+    const QRect desktop = primary->virtualGeometry();
+    return QRect(QPoint(0, 0), screenInDesktopPicture(desktop, desktop, pictureScale()).size());
+}
+
+std::vector<Monitor> PortalDesktop::monitors()
+{
+    std::vector<Monitor> list;
+    QScreen *primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return list;
+    const double scale = pictureScale();
+    for (QScreen *screen : QGuiApplication::screens())
+        list.push_back({screen->name(), screenInDesktopPicture(primary->virtualGeometry(), screen->geometry(), scale),
+                        screen == primary});
+    return list;
+}
+
+Bitmap PortalDesktop::grab(const QRect &area)
+{
+    const QImage picture = m_screen.desktopPicture();
+    if (!picture.rect().contains(area))
+        throw Failure(QStringLiteral("The screen could not be captured: the desktop's picture is smaller than the screen"));
+    return asBitmap(picture.copy(area), m_screen.depth());
+}
+
+QRect PortalDesktop::windowRect(quint32)
+{
+    throw Failure(QStringLiteral("A window cannot be chosen by its id on Wayland"));
+}
+
+quint32 PortalDesktop::activeWindow()
+{
+    throw Failure(QStringLiteral("The active window cannot be told on Wayland"));
+}
+
+std::optional<QString> PortalDesktop::pointerProblem() const
+{
+    return QStringLiteral("The pointer cannot be included: the desktop portal does not picture it");
+}
+
+void PortalDesktop::drawPointer(QImage &, QPoint)
+{
+    throw Failure(*pointerProblem());
+}
+
+std::optional<Bitmap> PortalDesktop::pickInteractively()
+{
+    if (!m_interactive)
+        return std::nullopt;
+    return asBitmap(m_screen.desktopPicture(true), m_screen.depth());
+}
