@@ -2,6 +2,7 @@
 #include "app/TForm1.h"
 
 #include "core/WindowsDir.h"
+#include "crop/PictureSlotBand.h"
 #include "crop/TFrmopt.h"
 #include "crop/TFrmtext.h"
 #include "info/Tfrmdisc.h"
@@ -107,6 +108,8 @@ TForm1::TForm1(Platform &platform, QWidget *parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Glimmora (capture and work with screen images)"));
     buildControls();
+    m_band = std::make_unique<PictureSlotBand>(*Image3);
+    m_area = std::make_unique<AreaMode>(*m_band, [this] { areaReleased(); });
     installClipboardCopy(this, [this] { return Image1->bitmap(); });
     m_placement = placeWhenFirstShown(this, kNormalSize);
     FormCreate();
@@ -205,7 +208,7 @@ void TForm1::FormCreate()
     PaintbrushPath = paintbrushPathFor(WindowsDir, [this](const QString &path) {
         return m_platform.programs.fileExists(path);
     });
-    m_selection.Dragging = false;
+    m_area->reset();
     const QSize screen = m_platform.screen.size();
     ScreenWidth = screen.width();
     ScreenHeight = screen.height();

@@ -1,7 +1,7 @@
 // The main window: the working image in a scrolled pane beside four groups of commands.
 #pragma once
 
-#include "crop/AreaSelection.h"
+#include "crop/AreaMode.h"
 #include "platform/Platform.h"
 #include "widgets/PictureSlot.h"
 #include "widgets/RunLong.h"
@@ -19,6 +19,7 @@ class QPushButton;
 class QScrollArea;
 class QTimer;
 class ImageOutput;
+class PictureSlotBand;
 class TFrmopt;
 class TFrmtext;
 class Tfrmcomp;
@@ -48,8 +49,7 @@ public:
     void cmdareaClick();
     void ShowAreaMode();
     void ShowNormalMode();
-    void OrderSelection();
-    const AreaSelection &selection() const { return m_selection; }
+    const AreaSelection &selection() const { return m_area->selection(); }
     void Image3MouseDown(int x, int y);
     void Image3MouseMove(int x, int y);
     void Image3MouseUp(int x, int y);
@@ -126,12 +126,15 @@ private:
     void captureWhileHidden(QWidget *starter);
     // The controls area mode hides.
     QList<QWidget *> normalModeControls() const;
+    // The band is released: back to the normal layout, then the cut and its options.
+    void areaReleased();
 
     Platform &m_platform;
     std::unique_ptr<ImageOutput> m_output;
     QScrollArea *m_scroller = nullptr;
     QWidget *m_client = nullptr;
     WindowPlacement *m_placement = nullptr;
-    AreaSelection m_selection;
+    std::unique_ptr<PictureSlotBand> m_band; // Image3, as area mode draws on it
+    std::unique_ptr<AreaMode> m_area;
     QPoint m_placeBeforeAreaMode; // where the window stood; it goes back there afterwards
 };

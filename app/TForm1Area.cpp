@@ -39,64 +39,29 @@ void TForm1::ShowNormalMode()
     m_placement->start(kNormalSize, [place] { return place; }, false);
 }
 
-void TForm1::OrderSelection()
-{
-    m_selection.CropRect = orderedRect(m_selection.DownPoint, m_selection.UpPoint);
-}
+void TForm1::Image3MouseDown(int x, int y) { m_area->press(QPoint(x, y)); }
 
-void TForm1::Image3MouseDown(int x, int y)
-{
-    AreaSelection &s = m_selection;
-    // A second button pressed during a drag starts a new band: the one drawn goes first.
-    if (s.Dragging)
-        Image3->drawFocusRect(bandPixels(s.SelRect));
-    s.Dragging = true;
-    s.DownPoint = QPoint(x, y);
-    s.SelRect = {x, y, x, y};
-    Image3->drawFocusRect(bandPixels(s.SelRect));
-}
+void TForm1::Image3MouseMove(int x, int y) { m_area->move(QPoint(x, y)); }
 
-void TForm1::Image3MouseMove(int x, int y)
-{
-    AreaSelection &s = m_selection;
-    if (!s.Dragging)
-        return;
-    Image3->drawFocusRect(bandPixels(s.SelRect));
-    s.SelRect.Right = x;
-    s.SelRect.Bottom = y;
-    Image3->drawFocusRect(bandPixels(s.SelRect));
-}
+void TForm1::Image3MouseUp(int x, int y) { m_area->release(QPoint(x, y)); }
 
-void TForm1::Image3MouseUp(int x, int y)
+void TForm1::areaReleased()
 {
-    AreaSelection &s = m_selection;
-    // Only a band that was drawn is removed: a release without a press leaves none behind.
-    if (s.Dragging)
-        Image3->drawFocusRect(bandPixels(s.SelRect));
-    s.Dragging = false;
-    s.UpPoint = QPoint(x, y);
     // Back to the normal state before the frame returns: re-creating the window while it
     // is still marked full-screen would keep that mark where no window manager clears it.
     // The normal size and place follow once the frame is asked for again.
     setMaximizedState(false);
     setBorderless(false);
     ShowNormalMode();
-    OrderSelection();
 
-    if (drawnBackwards(s.SelRect)) {
+    if (m_area->drawnBackwards()) {
         m_platform.messages.information(QString::fromLatin1(CommandTexts::kDirection));
         return;
     }
-    const QSize size = rectSize(s.CropRect);
+    const QSize size = rectSize(m_area->cropRect());
     Image4->setPixelSize(size.width(), size.height());
-    Image4->assign(makeBitmap(size.width(), size.height(), Image4->displayDepth()));
-    if (const Bitmap *source = Image3->bitmap())
-        copyBlock(Image4->canvas(), *source, s.CropRect);
-    Image4->changed();
+    Image4->assign(m_area->cut(Image4->displayDepth()));
 
-    Frmopt->Image1->assign(*Image4);
-    Frmopt->Image3->assign(*Image4);
-    Frmopt->exec();
-    Image4->assign(*Frmopt->Image1);
+    Image4->assign(Frmopt->Execute(Image4->graphic()));
     Frmopt->DoCropOption(*Image4, PaintbrushPath);
 }

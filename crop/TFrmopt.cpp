@@ -139,6 +139,14 @@ void TFrmopt::buildControls()
     connectCommand(Button1, &QPushButton::clicked, m_platform.messages, this, &TFrmopt::Button1Click);
 }
 
+Graphic TFrmopt::Execute(const Graphic &crop)
+{
+    Image1->assign(crop);
+    Image3->assign(crop);
+    exec();
+    return Image1->graphic();
+}
+
 void TFrmopt::FormCreate() { OptionC->setChecked(true); }
 
 void TFrmopt::Button1Click() { close(); }

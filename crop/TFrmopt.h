@@ -21,6 +21,10 @@ public:
     // The crop goes out through output; texts are asked for with frmtext.
     TFrmopt(Platform &platform, ImageOutput &output, TFrmtext &frmtext, QWidget *parent = nullptr);
 
+    // Offers crop until the dialog closes; gives back the crop as it is to be used, with
+    // the text stamped on it, if any.
+    Graphic Execute(const Graphic &crop);
+
     void FormCreate();
     void Button1Click();
     void cmdtextClick();

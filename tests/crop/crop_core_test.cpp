@@ -1,9 +1,11 @@
 // Pure logic of area cropping: corner ordering, crop size, drag direction, the block
-// copy, and where the stamped text goes.
+// copy, area mode on a surface of its own, and where the stamped text goes.
+#include "crop/AreaMode.h"
 #include "crop/CropGeometry.h"
 #include "crop/TextPosition.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 struct OrderCase {
     QPoint down, up;
@@ -77,6 +79,112 @@ TEST_P(CopyBlock, CopiesExactlyTheSourceRectangleInEveryDepth)
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, CopyBlock, testing::Values(8, 16, 24, 32));
+
+namespace {
+// A surface that keeps the bands showing as inversion leaves them: a rectangle inverted
+// twice is gone.
+struct BandsShown final : BandSurface {
+    std::optional<Bitmap> frozen;
+    QList<QRect> shown;
+    int inversions = 0;
+
+    void invertBand(const QRect &pixels) override
+    {
+        ++inversions;
+        if (!shown.removeOne(pixels))
+            shown.append(pixels);
+    }
+    const Bitmap *frozenCopy() const override { return frozen ? &*frozen : nullptr; }
+};
+
+struct AreaModeOnSurface : testing::Test {
+    BandsShown surface;
+    int releases = 0;
+    QList<QRect> shownAtRelease;
+    AreaMode area{surface, [this] {
+                      ++releases;
+                      shownAtRelease = surface.shown;
+                  }};
+};
+} // namespace
+
+TEST_F(AreaModeOnSurface, BandFollowsThePointerAndGoesBeforeTheCallBack)
+{
+    area.move({30, 30});
+    EXPECT_TRUE(surface.shown.isEmpty()); // no band before a press
+    area.press({20, 10});
+    EXPECT_EQ(surface.shown, QList<QRect>{QRect(20, 10, 0, 0)});
+    EXPECT_TRUE(area.selection().Dragging);
+    area.move({60, 40});
+    EXPECT_EQ(surface.shown, QList<QRect>{QRect(20, 10, 40, 30)});
+    area.move({5, 70}); // over to the left: drawing and removing still pair up
+    EXPECT_EQ(surface.shown, QList<QRect>{QRect(5, 10, 15, 60)});
+    area.move({90, 70});
+    EXPECT_EQ(surface.shown, QList<QRect>{QRect(20, 10, 70, 60)});
+    area.release({90, 70});
+    EXPECT_EQ(releases, 1);
+    EXPECT_TRUE(shownAtRelease.isEmpty());
+    EXPECT_FALSE(area.selection().Dragging);
+    EXPECT_FALSE(area.drawnBackwards());
+    const TRect r = area.cropRect();
+    EXPECT_EQ(QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1)), QRect(20, 10, 70, 60));
+}
+
+TEST_F(AreaModeOnSurface, ASecondPressStartsAFreshBand)
+{
+    area.press({100, 100});
+    area.move({300, 200});
+    area.press({300, 200});
+    EXPECT_EQ(surface.shown, QList<QRect>{QRect(300, 200, 0, 0)});
+    area.release({300, 200});
+    EXPECT_TRUE(surface.shown.isEmpty());
+    EXPECT_EQ(rectSize(area.cropRect()), QSize(0, 0));
+}
+
+TEST_F(AreaModeOnSurface, ReleaseWithoutPressDrawsNothingAndStillCallsBack)
+{
+    area.release({40, 40});
+    EXPECT_EQ(surface.inversions, 0);
+    EXPECT_EQ(releases, 1);
+    area.press({10, 10});
+    area.reset(); // the surface is shown afresh: no band is left to remove
+    area.move({50, 50});
+    area.release({50, 50});
+    EXPECT_EQ(surface.inversions, 1);
+}
+
+// The direction looks at the last move, the cut at the release point; a band drawn
+// backwards still gives its ordered rectangle, for a caller that takes any direction.
+TEST_F(AreaModeOnSurface, DirectionFromTheLastMoveCutFromTheReleaseOrdered)
+{
+    surface.frozen = numbered(64, 48, 24);
+    area.press({50, 40});
+    area.move({90, 90});
+    area.release({10, 20});
+    EXPECT_FALSE(area.drawnBackwards());
+    const Bitmap crop = area.cut(16);
+    ASSERT_EQ(crop.width(), 40);
+    ASSERT_EQ(crop.height(), 20);
+    EXPECT_EQ(crop.pixels.format(), formatForDepth(16));
+    const QImage expected = surface.frozen->pixels.copy(10, 20, 40, 20).convertToFormat(crop.pixels.format());
+    EXPECT_EQ(crop.pixels, expected);
+
+    area.press({50, 40});
+    area.move({49, 60});
+    area.release({60, 60});
+    EXPECT_TRUE(area.drawnBackwards());
+}
+
+TEST_F(AreaModeOnSurface, CutWithoutAFrozenCopyIsWhite)
+{
+    area.press({2, 3});
+    area.release({6, 5});
+    const Bitmap crop = area.cut(24);
+    ASSERT_EQ(QSize(crop.width(), crop.height()), QSize(4, 2));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(crop.pixels.pixel(x, y), qRgb(255, 255, 255));
+}
 
 TEST(CopyBlock, LeavesTargetWhereTheSourceEnds)
 {
