@@ -254,7 +254,8 @@ void applyFlag(Option option, CaptureRequest &request)
 std::optional<QString> applyPositional(const QString &argument, Reading &reading)
 {
     // One output only, named once: a second name is not taken for anything else.
-    if (!reading.positional.isEmpty() || !reading.request.output.isEmpty() || argument.isEmpty())
+    if (!reading.positional.isEmpty() || !reading.request.output.isEmpty() || argument.isEmpty()
+        || argument == QLatin1String("--"))
         return QStringLiteral("unexpected argument '%1'").arg(argument);
     reading.positional = argument;
     return std::nullopt;
