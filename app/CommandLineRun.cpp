@@ -249,6 +249,10 @@ int runCommandLine(int argc, char *argv[])
     }
     try {
         ScreenAccess display = openDisplay(argv[0]);
+        // Said before anything is captured or written.
+        if (request.clipboard && display.wayland)
+            if (const auto problem = wlCopyProblem())
+                throw RunFailure{*problem};
         const Bitmap bitmap = capture(display, request, argv[0]);
         const auto target = chooseOutput(request, std::time(nullptr));
         if (const auto *error = std::get_if<QString>(&target)) {

@@ -17,15 +17,6 @@ double pictureScale()
     return desktopPictureScale(scales);
 }
 
-// GNOME's and KDE's portals ask the user what to take when asked to be interactive;
-// wlroots' portal takes the whole desktop whatever it is asked.
-bool desktopAsksTheUser(const QProcessEnvironment &environment)
-{
-    const QStringList desktops = environment.value(QStringLiteral("XDG_CURRENT_DESKTOP")).split(QLatin1Char(':'));
-    return desktops.contains(QStringLiteral("GNOME"), Qt::CaseInsensitive)
-           || desktops.contains(QStringLiteral("KDE"), Qt::CaseInsensitive);
-}
-
 Bitmap asBitmap(QImage picture, int depth)
 {
     Bitmap bitmap;
@@ -36,9 +27,6 @@ Bitmap asBitmap(QImage picture, int depth)
 
 } // namespace
 
-PortalDesktop::PortalDesktop(const QProcessEnvironment &environment) : m_interactive(desktopAsksTheUser(environment))
-{
-}
 
 QRect PortalDesktop::wholeRect()
 {
@@ -92,7 +80,15 @@ void PortalDesktop::drawPointer(QImage &, QPoint)
 
 std::optional<Bitmap> PortalDesktop::pickInteractively()
 {
-    if (!m_interactive)
-        return std::nullopt;
-    return asBitmap(m_screen.desktopPicture(true), m_screen.depth());
+    // Only the portal can tell whether its desktop lets the user choose (GNOME's and
+    // KDE's do; wlroots' refuses any interactive request).
+    try {
+        return asBitmap(m_screen.desktopPicture(true), m_screen.depth());
+    } catch (const Failure &) {
+        if (m_screen.lastResponse() == 2)
+            return std::nullopt;
+        if (m_screen.lastResponse() == 1)
+            throw Failure(QStringLiteral("The selection was cancelled; nothing was written"));
+        throw;
+    }
 }

@@ -6,12 +6,8 @@
 #include "platform/Desktop.h"
 #include "platform/PortalScreen.h"
 
-#include <QProcessEnvironment>
-
 class PortalDesktop final : public Desktop {
 public:
-    explicit PortalDesktop(const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
-
     QRect wholeRect() override;
     std::vector<Monitor> monitors() override;
     Bitmap grab(const QRect &area) override;
@@ -24,5 +20,4 @@ public:
 
 private:
     PortalScreen m_screen;
-    bool m_interactive;
 };

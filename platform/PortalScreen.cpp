@@ -234,6 +234,7 @@ QImage PortalScreen::request(bool interactive)
                                                   QStringLiteral("Close")));
         throw notCaptured(QStringLiteral("the desktop did not answer in time"));
     }
+    m_lastResponse = pending.response;
     if (pending.response != 0)
         throw notCaptured(QStringLiteral("the desktop refused the screenshot"));
 

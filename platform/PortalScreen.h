@@ -24,6 +24,9 @@ public:
     // The portal's picture of the whole desktop; interactive lets the desktop ask the
     // user what to take, where it offers that. Throws Failure.
     QImage desktopPicture(bool interactive = false);
+    // The portal's answer to the last request: 0 given, 1 cancelled by the user, 2 refused
+    // or ended otherwise.
+    uint lastResponse() const { return m_lastResponse; }
 
 private:
     // The picture the portal hands back for one request. Throws Failure.
@@ -32,4 +35,5 @@ private:
     QDBusConnection m_bus;
     std::chrono::milliseconds m_timeout;
     bool m_busy = false;
+    uint m_lastResponse = 2;
 };

@@ -48,11 +48,18 @@ bool writeWhole(int fd, const QByteArray &bytes)
 
 } // namespace
 
+std::optional<QString> wlCopyProblem()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("wl-copy")).isEmpty())
+        return QStringLiteral("cannot copy to the clipboard on Wayland: wl-copy is not installed (package wl-clipboard)");
+    return std::nullopt;
+}
+
 std::optional<QString> copyWithWlCopy(const QByteArray &png)
 {
+    if (const auto problem = wlCopyProblem())
+        return problem;
     const QString found = QStandardPaths::findExecutable(QStringLiteral("wl-copy"));
-    if (found.isEmpty())
-        return QStringLiteral("cannot copy to the clipboard on Wayland: wl-copy is not installed (package wl-clipboard)");
     const QByteArray program = QFile::encodeName(found);
     int pipe[2];
     if (::pipe2(pipe, O_CLOEXEC) != 0)
