@@ -55,7 +55,20 @@ Bitmap PortalDesktop::grab(const QRect &area)
     const QImage picture = m_screen.desktopPicture();
     if (!picture.rect().contains(area))
         throw Failure(QStringLiteral("The screen could not be captured: the desktop's picture is smaller than the screen"));
-    return asBitmap(picture.copy(area), m_screen.depth());
+    QImage part = picture.copy(area);
+    // A whole output of lower scale than the sharpest one is drawn enlarged in the
+    // picture; it is given back at its own size, as the window captures it.
+    const double scale = pictureScale();
+    QScreen *primary = QGuiApplication::primaryScreen();
+    for (QScreen *screen : QGuiApplication::screens()) {
+        const double own = screen->devicePixelRatio();
+        if (own >= scale || screenInDesktopPicture(primary->virtualGeometry(), screen->geometry(), scale) != area)
+            continue;
+        const QSize size(qRound(screen->geometry().width() * own), qRound(screen->geometry().height() * own));
+        part = part.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        break;
+    }
+    return asBitmap(std::move(part), m_screen.depth());
 }
 
 QRect PortalDesktop::windowRect(quint32)

@@ -121,12 +121,20 @@ private slots:
                 const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-m"), choice, QStringLiteral("o.ppm")});
                 QCOMPARE(run.err, QByteArray());
                 const QImage shot = decodeWithImageMagick(path("o.ppm"));
-                QVERIFY2(compare(shot, in, o.scale == scale), qPrintable(choice));
-                // The same part of the whole desktop's picture as -m all gives.
-                QVERIFY(samePixels(shot, allShot.copy(in)));
                 QCOMPARE(runGlimmora(dir.path(), {QStringLiteral("-m"), choice, QStringLiteral("-g"),
                                                   QStringLiteral("100x80+10+20"), QStringLiteral("g.png")}).status, 0);
-                QVERIFY(samePixels(decodeWithImageMagick(path("g.png")), shot.copy(10, 20, 100, 80)));
+                const QImage part = decodeWithImageMagick(path("g.png"));
+                if (o.scale < scale) {
+                    // A whole output comes at its own size; a rectangle of it is cut from
+                    // the picture.
+                    QCOMPARE(shot.size(), (QSizeF(o.rect.size()) * o.scale).toSize());
+                    QVERIFY(samePixels(part, allShot.copy(in).copy(10, 20, 100, 80)));
+                    continue;
+                }
+                QVERIFY2(compare(shot, in, true), qPrintable(choice));
+                // The same part of the whole desktop's picture as -m all gives.
+                QVERIFY(samePixels(shot, allShot.copy(in)));
+                QVERIFY(samePixels(part, shot.copy(10, 20, 100, 80)));
             }
         }
         checkComplaint(runGlimmora(dir.path(), {QStringLiteral("-m"), QStringLiteral("nowhere"), QStringLiteral("x.png")}),
