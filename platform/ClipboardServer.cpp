@@ -3,13 +3,18 @@
 #include "platform/ClipboardServer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include <poll.h>
 
 namespace {
 
 // What one answer may carry at most before it goes in parts.
 constexpr qsizetype kLargestPart = 1 << 18;
+// How long an answer in parts may pause once the clipboard has gone to another program.
+constexpr int kLastAnswerWait = 30000;
 
 template <typename T>
 void changeProperty(xcb_connection_t *c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type, uint8_t format,
@@ -152,12 +157,31 @@ void ClipboardServer::continueTransfer(const xcb_property_notify_event_t &event)
     xcb_flush(m_c);
 }
 
+bool ClipboardServer::waitForEvent(int milliseconds)
+{
+    xcb_flush(m_c);
+    if (xcb_generic_event_t *queued = xcb_poll_for_queued_event(m_c)) {
+        m_pending = queued;
+        return true;
+    }
+    pollfd server{xcb_get_file_descriptor(m_c), POLLIN, 0};
+    int ready = 0;
+    while ((ready = ::poll(&server, 1, milliseconds)) < 0 && errno == EINTR) {
+    }
+    return ready > 0;
+}
+
 void ClipboardServer::serve()
 {
     askManagerToKeep();
     bool owner = true;
     while (owner || !m_transfers.empty()) {
-        xcb_generic_event_t *event = xcb_wait_for_event(m_c);
+        // Once the clipboard is someone else's, a requestor that stops asking for the
+        // rest of its answer is not waited for for ever.
+        if (!owner && !waitForEvent(kLastAnswerWait))
+            return;
+        xcb_generic_event_t *event = m_pending ? m_pending : xcb_wait_for_event(m_c);
+        m_pending = nullptr;
         if (!event)
             return;
         switch (event->response_type & 0x7f) {

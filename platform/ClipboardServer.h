@@ -34,6 +34,8 @@ private:
     bool offer(const xcb_selection_request_event_t &request, xcb_atom_t property);
     void continueTransfer(const xcb_property_notify_event_t &event);
     void askManagerToKeep();
+    // True when an event has come within milliseconds (kept for the loop to take).
+    bool waitForEvent(int milliseconds);
 
     xcb_connection_t *m_c;
     QByteArray m_png;
@@ -43,4 +45,5 @@ private:
     qsizetype m_chunk = 65536;
     // How far each answer in parts has come, by requestor and property.
     std::map<std::pair<xcb_window_t, xcb_atom_t>, qsizetype> m_transfers;
+    xcb_generic_event_t *m_pending = nullptr;
 };

@@ -40,8 +40,24 @@ void leaveStreams()
 
 // In the process that stays: takes the clipboard, says so on report (an empty message
 // for success), then serves until the clipboard is someone else's.
+// Closes every descriptor but the standard streams and report, which becomes 3: the
+// program's own connection to the X server among them, which would otherwise stay open
+// (and its client alive in the server) for as long as this process serves.
+int keepOnly(int report)
+{
+    if (report != 3) {
+        ::dup2(report, 3);
+        ::close(report);
+    }
+    if (::close_range(4, ~0u, 0) != 0)
+        for (int fd = 4; fd < 4096; ++fd)
+            ::close(fd);
+    return 3;
+}
+
 [[noreturn]] void beServer(const QByteArray &displayName, const QByteArray &png, int report)
 {
+    report = keepOnly(report);
     ::setsid();
     if (::chdir("/") != 0) {
         // Only so as not to keep a folder in use; any folder will do.
