@@ -1,10 +1,9 @@
 // What the program is asked to do on its command line, read from the arguments alone.
 #include "app/CommandLine.h"
 
-#include <QRegularExpression>
+#include "app/OptionValues.h"
 
 #include <iterator>
-#include <limits>
 #include <utility>
 
 namespace {
@@ -64,68 +63,6 @@ QString optionName(const OptionRow &row)
 }
 
 QString optionName(Option option) { return optionName(rowOf(option)); }
-
-std::optional<int> parseQuality(const QString &text)
-{
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,3}$"));
-    if (!digits.match(text).hasMatch())
-        return std::nullopt;
-    const int value = text.toInt();
-    if (value < 1 || value > 100)
-        return std::nullopt;
-    return value;
-}
-
-std::optional<double> parseDelay(const QString &text)
-{
-    // Plain decimals only: no sign, exponent, infinity or hexadecimal.
-    static const QRegularExpression decimal(QStringLiteral("^([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
-    if (!decimal.match(text).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    if (!ok || !(value <= std::numeric_limits<double>::max()))
-        return std::nullopt;
-    return value;
-}
-
-std::optional<QRect> parseGeometry(const QString &text)
-{
-    static const QRegularExpression form(QStringLiteral("^([0-9]+)x([0-9]+)\\+([0-9]+)\\+([0-9]+)$"));
-    const QRegularExpressionMatch match = form.match(text);
-    if (!match.hasMatch())
-        return std::nullopt;
-    int values[4];
-    for (int i = 0; i < 4; ++i) {
-        bool ok = false;
-        values[i] = match.captured(i + 1).toInt(&ok);
-        if (!ok)
-            return std::nullopt;
-    }
-    if (values[0] <= 0 || values[1] <= 0)
-        return std::nullopt;
-    // Kept in 64 bits until known to fit, so that a huge offset cannot wrap around.
-    if (qint64(values[2]) + values[0] > std::numeric_limits<int>::max()
-        || qint64(values[3]) + values[1] > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return QRect(values[2], values[3], values[0], values[1]);
-}
-
-// "active", or an X window id in decimal or 0x hexadecimal.
-std::optional<WindowChoice> parseWindow(const QString &text)
-{
-    if (text == QLatin1String("active"))
-        return WindowChoice{WindowChoice::Kind::Active, 0};
-    static const QRegularExpression form(QStringLiteral("^(0[xX][0-9a-fA-F]{1,8}|[0-9]{1,10})$"));
-    if (!form.match(text).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const qulonglong id = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? text.mid(2).toULongLong(&ok, 16)
-                                                                                      : text.toULongLong(&ok, 10);
-    if (!ok || id == 0 || id > 0xFFFFFFFFull)
-        return std::nullopt;
-    return WindowChoice{WindowChoice::Kind::Id, quint32(id)};
-}
 
 CommandLine usageError(const QString &text)
 {
@@ -392,58 +329,4 @@ QString geometryText(const QRect &geometry)
         .arg(geometry.height())
         .arg(geometry.x())
         .arg(geometry.y());
-}
-
-QString usageText()
-{
-    return QStringLiteral(
-        "Usage: glimmora\n"
-        "       glimmora [-o] FILE [options]\n"
-        "       glimmora -c [options]\n"
-        "       glimmora -h | -v\n"
-        "\n"
-        "Without arguments, opens the window. With a FILE (or -c), captures the primary\n"
-        "screen, or what the options choose, and exits; no window is shown (only -s shows\n"
-        "its frozen copy of the screen).\n"
-        "\n"
-        "  -o, --output FILE       write the capture to FILE, in the format its extension\n"
-        "                          names: .png, .jpg or .jpeg, .bmp, .webp, .ppm (binary\n"
-        "                          P6); \"-\" writes PNG to standard output, never to a\n"
-        "                          terminal; an existing folder gets a new file named\n"
-        "                          glimmora-YYYYMMDD-HHMMSS.png (never replacing one); %\n"
-        "                          fields are filled in as strftime(3) does (%Y%m%d-%H%M%S),\n"
-        "                          %% is a percent sign. FILE alone does the same\n"
-        "  -q, --quality Q         JPEG quality from 1 to 100 (default 75); with .webp,\n"
-        "                          lossy WebP at Q (lossless without -q)\n"
-        "  -d, --delay SECONDS     wait SECONDS (a number, 0 or more) before capturing\n"
-        "  -g, --geometry WxH+X+Y  capture only this rectangle of the chosen monitor\n"
-        "  -m, --monitor WHICH     primary (the default), all (the whole desktop), a number\n"
-        "                          from 0 in the order RandR lists the monitors, or a\n"
-        "                          monitor's name (xrandr --listmonitors; on Wayland the\n"
-        "                          output's name)\n"
-        "  -w, --window ID|active  one window, with its frame where the window manager\n"
-        "                          gives it one, as it shows on screen: an X window id\n"
-        "                          (decimal or 0x hex), or active for the active window\n"
-        "  -s, --select            drag a rectangle on a frozen copy of the chosen monitor;\n"
-        "                          Esc or a right click cancels (status 1)\n"
-        "  -p, --pointer           draw the mouse pointer into the capture\n"
-        "  -c, --clipboard         put the capture on the clipboard as image/png as well\n"
-        "                          (or only there, without a FILE); a process stays in the\n"
-        "                          background serving it until another program takes the\n"
-        "                          clipboard or a clipboard manager keeps it; on Wayland\n"
-        "                          through wl-copy\n"
-        "  -h, --help              show this help and exit\n"
-        "  -v, --version           show the version and exit\n"
-        "\n"
-        "-g, -w and -s exclude each other, and -w excludes -m. -g counts from the chosen\n"
-        "monitor's top-left corner (with -m all, from the desktop's).\n"
-        "\n"
-        "Exit status: 0 on success; 1 when the display cannot be reached, the capture\n"
-        "fails or is cancelled, the rectangle, monitor or window is not there, or the file\n"
-        "cannot be written; 2 for a usage error.\n");
-}
-
-QString versionText()
-{
-    return QStringLiteral("glimmora " GLIMMORA_VERSION "\n");
 }
