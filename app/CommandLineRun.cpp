@@ -217,6 +217,64 @@ void copyToClipboard(const ScreenAccess &display, const QByteArray &png)
         throw RunFailure{*problem};
 }
 
+// Ends the run with status 2 and the message on standard error.
+struct UsageFailure {
+    QString message;
+};
+
+// The target of a capture taken now; nothing for the clipboard alone.
+std::optional<OutputTarget> outputFor(const CaptureRequest &request)
+{
+    const auto target = chooseOutput(request, std::time(nullptr));
+    if (const auto *error = std::get_if<QString>(&target))
+        throw UsageFailure{*error};
+    return std::get<std::optional<OutputTarget>>(target);
+}
+
+// The pipeline: the capture, its encoding, the file and the clipboard.
+void captureAndDeliver(const CaptureRequest &request, char *programName)
+{
+    ScreenAccess display = openDisplay(programName);
+    // Said before anything is captured or written.
+    if (request.clipboard && display.wayland)
+        if (const auto problem = wlCopyProblem())
+            throw RunFailure{*problem};
+    const Bitmap bitmap = capture(display, request, programName);
+    // The name is filled in with the time the capture was taken.
+    const std::optional<OutputTarget> where = outputFor(request);
+    const QByteArray bytes = where ? encode(bitmap, where->format, request) : QByteArray();
+    if (where)
+        writeCapture(*where, bytes);
+    if (request.clipboard)
+        copyToClipboard(display, where && where->format == OutputFormat::Png ? bytes
+                                                                             : encode(bitmap, OutputFormat::Png, request));
+}
+
+int runCapture(const CaptureRequest &request, char *programName)
+{
+    try {
+        // The name is looked at before anything is captured.
+        (void)outputFor(request);
+        captureAndDeliver(request, programName);
+    } catch (const UsageFailure &failure) {
+        complain(failure.message + QStringLiteral(" (see glimmora --help)"));
+        return kExitUsage;
+    } catch (const SelectionCancelled &) {
+        complain(QStringLiteral("the selection was cancelled; nothing was written"));
+        return kExitFailure;
+    } catch (const RunFailure &failure) {
+        complain(failure.message);
+        return kExitFailure;
+    } catch (const Failure &failure) {
+        complain(failure.message());
+        return kExitFailure;
+    } catch (const std::bad_alloc &) {
+        complain(QStringLiteral("not enough memory"));
+        return kExitFailure;
+    }
+    return kExitSuccess;
+}
+
 } // namespace
 
 int runCommandLine(int argc, char *argv[])
@@ -238,45 +296,5 @@ int runCommandLine(int argc, char *argv[])
     case CommandLine::Action::Capture:
         break;
     }
-
-    // The name is looked at before anything is captured, and filled in again with the
-    // time the capture is taken.
-    const CaptureRequest &request = line.capture;
-    const auto early = chooseOutput(request, std::time(nullptr));
-    if (const auto *error = std::get_if<QString>(&early)) {
-        complain(*error + QStringLiteral(" (see glimmora --help)"));
-        return kExitUsage;
-    }
-    try {
-        ScreenAccess display = openDisplay(argv[0]);
-        // Said before anything is captured or written.
-        if (request.clipboard && display.wayland)
-            if (const auto problem = wlCopyProblem())
-                throw RunFailure{*problem};
-        const Bitmap bitmap = capture(display, request, argv[0]);
-        const auto target = chooseOutput(request, std::time(nullptr));
-        if (const auto *error = std::get_if<QString>(&target)) {
-            complain(*error + QStringLiteral(" (see glimmora --help)"));
-            return kExitUsage;
-        }
-        const std::optional<OutputTarget> &where = std::get<std::optional<OutputTarget>>(target);
-        const QByteArray bytes = where ? encode(bitmap, where->format, request) : QByteArray();
-        if (where)
-            writeCapture(*where, bytes);
-        if (request.clipboard)
-            copyToClipboard(display, where && where->format == OutputFormat::Png ? bytes : encode(bitmap, OutputFormat::Png, request));
-    } catch (const SelectionCancelled &) {
-        complain(QStringLiteral("the selection was cancelled; nothing was written"));
-        return kExitFailure;
-    } catch (const RunFailure &failure) {
-        complain(failure.message);
-        return kExitFailure;
-    } catch (const Failure &failure) {
-        complain(failure.message());
-        return kExitFailure;
-    } catch (const std::bad_alloc &) {
-        complain(QStringLiteral("not enough memory"));
-        return kExitFailure;
-    }
-    return kExitSuccess;
+    return runCapture(line.capture, argv[0]);
 }
