@@ -12,6 +12,8 @@
 #include "resources/CommandTexts.h"
 #include "widgets/Command.h"
 #include "widgets/Layout.h"
+#include "widgets/ScrollingClient.h"
+#include "widgets/WindowTable.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -24,7 +26,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -33,54 +34,44 @@ const FontSpec kGroupFont{"System", 13, true, false, clBlack};
 const FontSpec kButtonFont{"MS Sans Serif", 11, true, false, clBlack};
 const FontSpec kLabelFont{"MS Sans Serif", 13, true, false, clBlack};
 
-struct GroupRow {
-    QGroupBox *TForm1::*member;
-    const char *name;
-    QRect place;
-    const char *caption;
-};
-
-struct ButtonRow {
-    QPushButton *TForm1::*member;
+// A button's group, hint and handler.
+struct ButtonMore {
     QGroupBox *TForm1::*group;
-    const char *name;
-    QRect place;
-    const char *caption;
     const char *hint;
     void (TForm1::*handler)();
 };
 
-// Listed in tab order within each group.
-const GroupRow kGroups[] = {
+const TableRow<TForm1, QGroupBox> kGroups[] = {
     {&TForm1::GroupBox1, "GroupBox1", {415, 285, 185, 146}, ""},
     {&TForm1::GroupBox2, "GroupBox2", {415, 3, 185, 93}, "Capture or Crop"},
     {&TForm1::GroupBox3, "GroupBox3", {415, 101, 185, 82}, "Save Entire Image"},
     {&TForm1::GroupBox4, "GroupBox4", {415, 195, 185, 82}, "Other Options"},
 };
 
-const ButtonRow kButtons[] = {
-    {&TForm1::cmdhelpl, &TForm1::GroupBox1, "cmdhelpl", {23, 71, 146, 18}, "Read Me",
-     "Advantages of Glimmora", &TForm1::cmdhelplClick},
-    {&TForm1::cmdexit, &TForm1::GroupBox1, "cmdexit", {23, 121, 146, 18}, "Exit", "",
-     &TForm1::cmdexitClick},
-    {&TForm1::Button1, &TForm1::GroupBox1, "Button1", {23, 96, 146, 18}, "About", "",
-     &TForm1::Button1Click},
-    {&TForm1::Button2, &TForm1::GroupBox1, "Button2", {23, 46, 146, 18}, "More Software",
-     "Automatically download more software programs", &TForm1::Button2Click},
-    {&TForm1::cmdcap, &TForm1::GroupBox2, "cmdcap", {16, 20, 161, 17}, "Capture New Screen",
-     "Capture the screen behind this window", &TForm1::cmdcapClick},
-    {&TForm1::cmdarea, &TForm1::GroupBox2, "cmdarea", {16, 43, 161, 17}, "Capture An Area",
-     "Capture an area of the image", &TForm1::cmdareaClick},
-    {&TForm1::Button3, &TForm1::GroupBox2, "Button3", {16, 67, 161, 17}, "Capture Pulldown Menus",
-     "Allows capturing \"pull down\" menus on applications", &TForm1::Button3Click},
-    {&TForm1::cmdjpeg, &TForm1::GroupBox3, "cmdjpeg", {15, 24, 161, 17}, "Save As Jpeg",
-     "Save the image as a jpeg format", &TForm1::cmdjpegClick},
-    {&TForm1::cmdbitm, &TForm1::GroupBox3, "cmdbitm", {15, 56, 161, 17}, "Save As Bitmap",
-     "Save the image as a bitmap format", &TForm1::cmdbitmClick},
-    {&TForm1::cmdpass, &TForm1::GroupBox4, "cmdpass", {15, 24, 161, 17}, "Pass To Paintbrush",
-     "Pass the image into PC Paintbrush for modifying or printing", &TForm1::cmdpassClick},
-    {&TForm1::cmdprint, &TForm1::GroupBox4, "cmdprint", {15, 56, 161, 17}, "Print",
-     "Print the image showing in the box", &TForm1::cmdprintClick},
+// Listed in tab order within each group.
+const TableRow<TForm1, QPushButton, ButtonMore> kButtons[] = {
+    {&TForm1::cmdhelpl, "cmdhelpl", {23, 71, 146, 18}, "Read Me",
+     {&TForm1::GroupBox1, "Advantages of Glimmora", &TForm1::cmdhelplClick}},
+    {&TForm1::cmdexit, "cmdexit", {23, 121, 146, 18}, "Exit",
+     {&TForm1::GroupBox1, "", &TForm1::cmdexitClick}},
+    {&TForm1::Button1, "Button1", {23, 96, 146, 18}, "About",
+     {&TForm1::GroupBox1, "", &TForm1::Button1Click}},
+    {&TForm1::Button2, "Button2", {23, 46, 146, 18}, "More Software",
+     {&TForm1::GroupBox1, "Automatically download more software programs", &TForm1::Button2Click}},
+    {&TForm1::cmdcap, "cmdcap", {16, 20, 161, 17}, "Capture New Screen",
+     {&TForm1::GroupBox2, "Capture the screen behind this window", &TForm1::cmdcapClick}},
+    {&TForm1::cmdarea, "cmdarea", {16, 43, 161, 17}, "Capture An Area",
+     {&TForm1::GroupBox2, "Capture an area of the image", &TForm1::cmdareaClick}},
+    {&TForm1::Button3, "Button3", {16, 67, 161, 17}, "Capture Pulldown Menus",
+     {&TForm1::GroupBox2, "Allows capturing \"pull down\" menus on applications", &TForm1::Button3Click}},
+    {&TForm1::cmdjpeg, "cmdjpeg", {15, 24, 161, 17}, "Save As Jpeg",
+     {&TForm1::GroupBox3, "Save the image as a jpeg format", &TForm1::cmdjpegClick}},
+    {&TForm1::cmdbitm, "cmdbitm", {15, 56, 161, 17}, "Save As Bitmap",
+     {&TForm1::GroupBox3, "Save the image as a bitmap format", &TForm1::cmdbitmClick}},
+    {&TForm1::cmdpass, "cmdpass", {15, 24, 161, 17}, "Pass To Paintbrush",
+     {&TForm1::GroupBox4, "Pass the image into PC Paintbrush for modifying or printing", &TForm1::cmdpassClick}},
+    {&TForm1::cmdprint, "cmdprint", {15, 56, 161, 17}, "Print",
+     {&TForm1::GroupBox4, "Print the image showing in the box", &TForm1::cmdprintClick}},
 };
 
 SaveDialogSettings bitmapDialog()
@@ -103,7 +94,10 @@ TForm1::TForm1(Platform &platform, QWidget *parent)
       Frmtext([&platform] { return std::make_unique<TFrmtext>(platform); }),
       frmdisc([&platform] { return std::make_unique<Tfrmdisc>(platform); }),
       Frmopt([this, &platform] { return std::make_unique<TFrmopt>(platform, *m_output, *Frmtext); }),
-      m_platform(platform)
+      m_platform(platform),
+      m_bitmapName(platform.saveDialogs, SaveDialog1, this),
+      m_jpegName(platform.saveDialogs, SaveDialog2, this),
+      m_compression(frmcomp)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Glimmora (capture and work with screen images)"));
@@ -114,10 +108,18 @@ TForm1::TForm1(Platform &platform, QWidget *parent)
     m_placement = placeWhenFirstShown(this, kNormalSize);
     FormCreate();
 
-    m_output = std::make_unique<ImageOutput>(platform, this, SaveDialog1, SaveDialog2, frmcomp, *Image2);
+    m_output = std::make_unique<ImageOutput>(platform, m_bitmapName, m_jpegName, m_compression);
 }
 
 TForm1::~TForm1() = default;
+
+QList<TableEntry> TForm1::tableEntries()
+{
+    QList<TableEntry> entries;
+    appendEntries(entries, kGroups);
+    appendEntries(entries, kButtons);
+    return entries;
+}
 
 QList<QWidget *> TForm1::normalModeControls() const
 {
@@ -128,68 +130,19 @@ void TForm1::buildControls()
 {
     applyFont(this, kWindowFont);
     applyBackground(this, clGray);
+    buildClientArea();
 
-    // The window scrolls its content when it is made smaller than its controls.
-    m_scroller = new QScrollArea(this);
-    m_scroller->setObjectName(QStringLiteral("FormScroller"));
-    m_scroller->setFrameShape(QFrame::NoFrame);
-    m_scroller->setWidgetResizable(true);
-    m_scroller->setFocusPolicy(Qt::NoFocus);
-    m_client = new QWidget;
-    m_client->setObjectName(QStringLiteral("FormClient"));
-    applyBackground(m_client, clGray);
-    m_client->setMinimumSize(600, 431);
-    m_scroller->setWidget(m_client);
-    applyBackground(m_scroller->viewport(), clGray);
-    auto *frameLayout = new QVBoxLayout(this);
-    frameLayout->setContentsMargins(0, 0, 0, 0);
-    frameLayout->addWidget(m_scroller);
-
-    ScrollBox1 = new QScrollArea(m_client);
-    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    ScrollBox1->setGeometry(1, 1, 380, 333);
-    ScrollBox1->setFocusPolicy(Qt::NoFocus);
-    ScrollBox1->setWidgetResizable(false);
-    Image1 = new PictureSlot;
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setAutoSize(true);
-    Image1->setToolTip(QStringLiteral("You can use the scroll bars to slide the screen"));
-    ScrollBox1->setWidget(Image1);
-
+    const ScrolledPicture pane = addScrolledPicture(
+        m_client, {1, 1, 380, 333}, QStringLiteral("You can use the scroll bars to slide the screen"));
+    ScrollBox1 = pane.box;
+    Image1 = pane.slot;
     Label1 = addLabel(m_client, "Label1", {8, 347, 393, 86}, CommandTexts::kMainLabel, &kLabelFont);
+    buildCommandButtons();
 
-    for (const GroupRow &row : kGroups)
-        this->*row.member = addGroup(m_client, row.name, row.place, row.caption, &kGroupFont);
-    QWidget *previous = nullptr;
-    for (const ButtonRow &row : kButtons) {
-        auto *button = new QPushButton(QString::fromLatin1(row.caption), this->*row.group);
-        button->setObjectName(QString::fromLatin1(row.name));
-        button->setGeometry(row.place);
-        button->setToolTip(QString::fromLatin1(row.hint));
-        button->setAutoDefault(false);
-        applyFont(button, kButtonFont);
-        this->*row.member = button;
-        connectCommand(button, &QPushButton::clicked, m_platform.messages, this, row.handler);
-        if (previous)
-            setTabOrder(previous, button);
-        previous = button;
-    }
-
-    Image3 = new PictureSlot(m_client);
-    Image3->setObjectName(QStringLiteral("Image3"));
-    Image3->setGeometry(0, 0, 42, 41);
-    Image3->hide();
+    Image3 = addHiddenSlot(m_client, "Image3", {0, 0, 42, 41});
     Image3->installEventFilter(this);
     Image3->setMouseTracking(true);
-
-    Image2 = new PictureSlot(m_client);
-    Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setGeometry(311, 344, 50, 40);
-    Image2->hide();
-    Image4 = new PictureSlot(m_client);
-    Image4->setObjectName(QStringLiteral("Image4"));
-    Image4->setGeometry(312, 376, 81, 33);
-    Image4->hide();
+    Image4 = addHiddenSlot(m_client, "Image4", {312, 376, 81, 33});
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -198,6 +151,34 @@ void TForm1::buildControls()
     connectCommand(Timer1, &QTimer::timeout, m_platform.messages, this, &TForm1::Timer1Timer);
 
     cmdhelpl->setFocus();
+}
+
+void TForm1::buildClientArea()
+{
+    // The window scrolls its content when it is made smaller than its controls.
+    const ScrollingClient client = addScrollingClient(this);
+    m_scroller = client.scroller;
+    m_scroller->setFocusPolicy(Qt::NoFocus);
+    m_client = client.content;
+    applyBackground(m_client, clGray);
+    m_client->setMinimumSize(600, 431);
+    applyBackground(m_scroller->viewport(), clGray);
+}
+
+void TForm1::buildCommandButtons()
+{
+    buildTable(*this, kGroups, m_client, [](QGroupBox *group, const auto &) { applyFont(group, kGroupFont); });
+    QWidget *previous = nullptr;
+    buildTable(*this, kButtons, [this](const auto &row) { return this->*row.more.group; },
+               [this, &previous](QPushButton *button, const auto &row) {
+                   button->setToolTip(QString::fromLatin1(row.more.hint));
+                   button->setAutoDefault(false);
+                   applyFont(button, kButtonFont);
+                   connectCommand(button, &QPushButton::clicked, m_platform.messages, this, row.more.handler);
+                   if (previous)
+                       setTabOrder(previous, button);
+                   previous = button;
+               });
 }
 
 void TForm1::FormCreate()
@@ -213,7 +194,7 @@ void TForm1::FormCreate()
     ScreenWidth = screen.width();
     ScreenHeight = screen.height();
     const int depth = m_platform.screen.depth();
-    for (PictureSlot *slot : {Image1, Image2, Image3, Image4})
+    for (PictureSlot *slot : {Image1, Image3, Image4})
         slot->setDisplayDepth(depth);
     Image1->setPixelSize(ScreenWidth, ScreenHeight);
     runCommand(m_platform.messages, [this] { CaptureScreen(); });

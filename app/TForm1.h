@@ -2,6 +2,7 @@
 #pragma once
 
 #include "crop/AreaMode.h"
+#include "output/OutputDialogs.h"
 #include "platform/Platform.h"
 #include "widgets/PictureSlot.h"
 #include "widgets/RunLong.h"
@@ -25,6 +26,7 @@ class TFrmtext;
 class Tfrmcomp;
 class Tfrmdisc;
 class WindowPlacement;
+struct TableEntry;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -34,6 +36,9 @@ public:
 
     explicit TForm1(Platform &platform, QWidget *parent = nullptr);
     ~TForm1() override;
+
+    // The rows of the window's layout tables, as written there.
+    static QList<TableEntry> tableEntries();
 
     Platform &platform() { return m_platform; }
 
@@ -71,7 +76,6 @@ public:
 
     QScrollArea *ScrollBox1 = nullptr;
     PictureSlot *Image1 = nullptr;
-    PictureSlot *Image2 = nullptr;
     PictureSlot *Image3 = nullptr;
     PictureSlot *Image4 = nullptr;
     QLabel *Label1 = nullptr;
@@ -121,6 +125,9 @@ protected:
 
 private:
     void buildControls();
+    void buildClientArea();
+    // The four groups of commands, the buttons tabbed through in the table's order.
+    void buildCommandButtons();
     // Captures the screen while the main window is hidden, then shows it again with the
     // keyboard focus on starter, the button that started the capture.
     void captureWhileHidden(QWidget *starter);
@@ -130,6 +137,10 @@ private:
     void areaReleased();
 
     Platform &m_platform;
+    // What the output asks the user, through this window's dialogs.
+    SaveDialogQuestion m_bitmapName;
+    SaveDialogQuestion m_jpegName;
+    CompressionDialogQuestion m_compression;
     std::unique_ptr<ImageOutput> m_output;
     QScrollArea *m_scroller = nullptr;
     QWidget *m_client = nullptr;

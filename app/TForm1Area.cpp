@@ -63,5 +63,5 @@ void TForm1::areaReleased()
     Image4->assign(m_area->cut(Image4->displayDepth()));
 
     Image4->assign(Frmopt->Execute(Image4->graphic()));
-    Frmopt->DoCropOption(*Image4, PaintbrushPath);
+    Frmopt->DoCropOption(Image4->graphic(), PaintbrushPath);
 }

@@ -3,6 +3,7 @@
 
 #include "widgets/Command.h"
 #include "widgets/Layout.h"
+#include "widgets/WindowTable.h"
 #include "resources/MenusTexts.h"
 
 #include <QIcon>
@@ -21,15 +22,8 @@ const FontSpec kWindowFont{"MS Sans Serif", 11, false, false, clBlack};
 const FontSpec kLabelFont{"MS Sans Serif", 13, true, false, clNavy};
 constexpr QSize kOuterSize{500, 387};
 
-struct LabelRow {
-    QLabel *TFrmmenus::*member;
-    const char *name;
-    QRect place;
-    const char *text;
-};
-
-// Top to bottom, as the explanation reads.
-const LabelRow kLabels[] = {
+// Top to bottom, as the explanation reads; at the designed resolution.
+const TableRow<TFrmmenus, QLabel> kLabels[] = {
     {&TFrmmenus::Label3, "Label3", {13, 8, 460, 65}, MenusTexts::kLabel3},
     {&TFrmmenus::Label4, "Label4", {13, 73, 468, 40}, MenusTexts::kLabel4},
     {&TFrmmenus::Label1, "Label1", {13, 111, 452, 74}, MenusTexts::kLabel1},
@@ -92,8 +86,10 @@ TFrmmenus::TFrmmenus(Platform &platform, QWidget *owner) : TDialog(owner), m_pla
     setFont(makeFont(scaled(kWindowFont, ppi)));
 
     const FontSpec labelFont = scaled(kLabelFont, ppi);
-    for (const LabelRow &row : kLabels)
-        this->*row.member = addLabel(this, row.name, scaled(row.place, ppi), row.text, &labelFont);
+    buildTable(*this, kLabels, this, [ppi, &labelFont](QLabel *label, const auto &row) {
+        label->setGeometry(scaled(row.place, ppi));
+        applyFont(label, labelFont);
+    });
 
     // Start comes first in the tab order, so it has the focus when the dialog opens.
     cmdstart = addStdButton(StdKind::Yes, "cmdstart", QStringLiteral("Start"),
@@ -108,6 +104,13 @@ TFrmmenus::TFrmmenus(Platform &platform, QWidget *owner) : TDialog(owner), m_pla
     // A new dialog every time, so centred at every use.
     placeWhenFirstShown(this, QSize(scaled(kOuterSize.width(), ppi), scaled(kOuterSize.height(), ppi)));
     FormCreate();
+}
+
+QList<TableEntry> TFrmmenus::tableEntries()
+{
+    QList<TableEntry> entries;
+    appendEntries(entries, kLabels);
+    return entries;
 }
 
 void TFrmmenus::FormCreate() { StartChosen = false; }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+struct TableEntry;
 class QLabel;
 class QPushButton;
 
@@ -13,6 +14,9 @@ class TFrmmenus : public TDialog {
     Q_OBJECT
 public:
     TFrmmenus(Platform &platform, QWidget *owner);
+
+    // The rows of the window's layout tables, as written there.
+    static QList<TableEntry> tableEntries();
 
     void FormCreate();
     void cmdstartClick();

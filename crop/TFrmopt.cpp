@@ -12,6 +12,7 @@
 #include "widgets/Command.h"
 #include "widgets/Focus.h"
 #include "widgets/Layout.h"
+#include "widgets/WindowTable.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -30,22 +31,19 @@ const FontSpec kTitleFont{"MS Sans Serif", 13, true, false, clNavy};
 const FontSpec kNoteFont{"Terminal", 12, false, false, clNavy};
 const FontSpec kGroupFont{"MS Sans Serif", 13, true, false, clBlack};
 
-struct LabelRow {
-    QLabel *TFrmopt::*member;
-    const char *name;
-    QRect place;
-    const char *text;
+// A label's font.
+struct LabelMore {
     const FontSpec *font;
 };
 
-const LabelRow kLabels[] = {
+const TableRow<TFrmopt, QLabel, LabelMore> kLabels[] = {
     {&TFrmopt::Label1, "Label1", {16, 8, 361, 25},
-     "What would you like to do with this cropped image?", &kTitleFont},
+     "What would you like to do with this cropped image?", {&kTitleFont}},
     {&TFrmopt::Label2, "Label2", {354, 94, 207, 43},
-     "Here is your cropped image! (The box may be larger than the image).", &kNoteFont},
+     "Here is your cropped image! (The box may be larger than the image).", {&kNoteFont}},
     {&TFrmopt::Label3, "Label3", {312, 214, 241, 43},
      "You can include a text message directly into the image.  Just click the button below.",
-     &kNoteFont},
+     {&kNoteFont}},
 };
 
 const QRect kScrollBox1(32, 40, 273, 153);
@@ -55,14 +53,7 @@ const QRect kImage2(310, 90, 43, 31);
 const QRect kGroupBox1(33, 204, 272, 197);
 const char kGroupBox1Caption[] = "Options";
 
-struct OptionRow {
-    QRadioButton *TFrmopt::*member;
-    const char *name;
-    QRect place;
-    const char *caption;
-};
-
-const OptionRow kOptions[] = {
+const TableRow<TFrmopt, QRadioButton> kOptions[] = {
     {&TFrmopt::OptionJ, "OptionJ", {36, 36, 157, 17}, "Save as JPEG"},
     {&TFrmopt::OptionB, "OptionB", {36, 68, 149, 17}, "Save as BITMAP"},
     {&TFrmopt::OptionP, "OptionP", {36, 100, 189, 17}, "Pass into PC Paintbrush"},
@@ -95,24 +86,12 @@ TFrmopt::TFrmopt(Platform &platform, ImageOutput &output, TFrmtext &frmtext, QWi
 void TFrmopt::buildControls()
 {
     applyFont(this, kWindowFont);
-    for (const LabelRow &row : kLabels)
-        this->*row.member = addLabel(this, row.name, row.place, row.text, row.font);
+    buildTable(*this, kLabels, this, [](QLabel *label, const auto &row) { applyFont(label, *row.more.font); });
 
-    ScrollBox1 = new QScrollArea(this);
-    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    ScrollBox1->setGeometry(kScrollBox1);
-    ScrollBox1->setWidgetResizable(false);
-    ScrollBox1->setFocusPolicy(Qt::NoFocus);
-    Image1 = new PictureSlot;
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setAutoSize(true);
-    Image1->setToolTip(QString::fromLatin1(kImage1Hint));
-    ScrollBox1->setWidget(Image1);
-
-    Image3 = new PictureSlot(this);
-    Image3->setObjectName(QStringLiteral("Image3"));
-    Image3->setGeometry(kImage3);
-    Image3->hide();
+    const ScrolledPicture pane = addScrolledPicture(this, kScrollBox1, QString::fromLatin1(kImage1Hint));
+    ScrollBox1 = pane.box;
+    Image1 = pane.slot;
+    Image3 = addHiddenSlot(this, "Image3", kImage3);
 
     Image2 = new QLabel(this);
     Image2->setObjectName(QStringLiteral("Image2"));
@@ -121,9 +100,12 @@ void TFrmopt::buildControls()
     Image2->setPixmap(pointingHand());
 
     GroupBox1 = addGroup(this, "GroupBox1", kGroupBox1, kGroupBox1Caption, &kGroupFont);
-    for (const OptionRow &row : kOptions)
-        this->*row.member = addRadio(GroupBox1, row.name, row.place, row.caption);
+    buildTable(*this, kOptions, GroupBox1);
+    buildButtons();
+}
 
+void TFrmopt::buildButtons()
+{
     cmdtext = new QPushButton(writingHandGlyph(), QString::fromLatin1(kCmdtextCaption), this);
     cmdtext->setObjectName(QStringLiteral("cmdtext"));
     cmdtext->setGeometry(kCmdtext);
@@ -137,6 +119,14 @@ void TFrmopt::buildControls()
     Button1->setGeometry(kButton1);
     Button1->setAutoDefault(false);
     connectCommand(Button1, &QPushButton::clicked, m_platform.messages, this, &TFrmopt::Button1Click);
+}
+
+QList<TableEntry> TFrmopt::tableEntries()
+{
+    QList<TableEntry> entries;
+    appendEntries(entries, kLabels);
+    appendEntries(entries, kOptions);
+    return entries;
 }
 
 Graphic TFrmopt::Execute(const Graphic &crop)
@@ -183,7 +173,7 @@ void TFrmopt::cmdtextClick()
     Image1->changed();
 }
 
-void TFrmopt::DoCropOption(const PictureSlot &crop, const QString &paintbrushPath)
+void TFrmopt::DoCropOption(const Graphic &crop, const QString &paintbrushPath)
 {
     if (OptionJ->isChecked())
         m_output.SaveAsJpeg(crop);

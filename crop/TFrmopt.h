@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+struct TableEntry;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -21,6 +22,9 @@ public:
     // The crop goes out through output; texts are asked for with frmtext.
     TFrmopt(Platform &platform, ImageOutput &output, TFrmtext &frmtext, QWidget *parent = nullptr);
 
+    // The rows of the window's layout tables, as written there.
+    static QList<TableEntry> tableEntries();
+
     // Offers crop until the dialog closes; gives back the crop as it is to be used, with
     // the text stamped on it, if any.
     Graphic Execute(const Graphic &crop);
@@ -29,7 +33,7 @@ public:
     void Button1Click();
     void cmdtextClick();
     // Carries out the checked option on crop, the editor being the one at paintbrushPath.
-    void DoCropOption(const PictureSlot &crop, const QString &paintbrushPath);
+    void DoCropOption(const Graphic &crop, const QString &paintbrushPath);
 
     QLabel *Label1 = nullptr;
     QScrollArea *ScrollBox1 = nullptr;
@@ -56,6 +60,7 @@ protected:
 
 private:
     void buildControls();
+    void buildButtons();
 
     Platform &m_platform;
     ImageOutput &m_output;

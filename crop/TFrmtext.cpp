@@ -3,6 +3,7 @@
 
 #include "widgets/Command.h"
 #include "widgets/Layout.h"
+#include "widgets/WindowTable.h"
 #include "resources/CommandTexts.h"
 
 #include <QGroupBox>
@@ -23,48 +24,38 @@ const QRect kLabel1(16, 8, 409, 65);
 const QRect kEdbox1(16, 94, 409, 28);
 const int kMaxTextLength = 75;
 
-struct GroupRow {
-    QGroupBox *TFrmtext::*member;
-    const char *name;
-    QRect place;
-    const char *caption;
-};
-
-const GroupRow kGroups[] = {
+const TableRow<TFrmtext, QGroupBox> kGroups[] = {
     {&TFrmtext::GroupBox1, "GroupBox1", {33, 135, 185, 90}, "Where should the text start?"},
     {&TFrmtext::GroupBox2, "GroupBox2", {241, 136, 185, 89}, "Where should the text be at?"},
     {&TFrmtext::GroupBox3, "GroupBox3", {33, 232, 185, 89}, "What sized text do you want?"},
     {&TFrmtext::GroupBox4, "GroupBox4", {242, 232, 185, 89}, "What color text?"},
 };
 
-// A caption height of 0 keeps the group box's font; no colour keeps its text colour.
-struct RadioRow {
-    QRadioButton *TFrmtext::*member;
+// A radio button's group and caption font: a height of 0 keeps the group box's font, no
+// colour keeps its text colour.
+struct RadioMore {
     QGroupBox *TFrmtext::*group;
-    const char *name;
-    QRect place;
-    const char *caption;
     int pixelHeight;
     std::optional<TColor> color;
 };
 
-const RadioRow kRadios[] = {
-    {&TFrmtext::radleft, &TFrmtext::GroupBox1, "radleft", {12, 21, 165, 17}, "Left side of the picture", 0, {}},
-    {&TFrmtext::rad25, &TFrmtext::GroupBox1, "rad25", {12, 37, 165, 17}, "1/4 way across the pictrue", 0, {}},
-    {&TFrmtext::rad50, &TFrmtext::GroupBox1, "rad50", {12, 53, 165, 17}, "1/2 way across the picture", 0, {}},
-    {&TFrmtext::rad75, &TFrmtext::GroupBox1, "rad75", {12, 69, 165, 17}, "3/4 way across the picture", 0, {}},
-    {&TFrmtext::radtop, &TFrmtext::GroupBox2, "radtop", {12, 20, 157, 17}, "Top of picture", 0, {}},
-    {&TFrmtext::radmid, &TFrmtext::GroupBox2, "radmid", {12, 36, 165, 17}, "Middle of picture", 0, {}},
-    {&TFrmtext::radbot, &TFrmtext::GroupBox2, "radbot", {12, 52, 165, 17}, "Bottom of picture", 0, {}},
-    {&TFrmtext::radsmall, &TFrmtext::GroupBox3, "radsmall", {13, 20, 113, 17}, " Small", 11, {}},
-    {&TFrmtext::radmedium, &TFrmtext::GroupBox3, "radmedium", {13, 40, 113, 17}, " Medium", 13, {}},
-    {&TFrmtext::radlarge, &TFrmtext::GroupBox3, "radlarge", {13, 60, 113, 21}, "Large", 16, {}},
-    {&TFrmtext::radred, &TFrmtext::GroupBox4, "radred", {11, 20, 46, 17}, "Red", 0, clRed},
-    {&TFrmtext::radblue, &TFrmtext::GroupBox4, "radblue", {11, 36, 46, 17}, "Blue", 0, clBlue},
-    {&TFrmtext::radblack, &TFrmtext::GroupBox4, "radblack", {11, 52, 54, 17}, "Black", 0, {}},
-    {&TFrmtext::radgreen, &TFrmtext::GroupBox4, "radgreen", {91, 20, 54, 17}, "Green", 0, clGreen},
-    {&TFrmtext::radnavy, &TFrmtext::GroupBox4, "radnavy", {91, 36, 46, 17}, "Navy", 0, clNavy},
-    {&TFrmtext::radaqua, &TFrmtext::GroupBox4, "radaqua", {91, 52, 54, 17}, "Aqua", 0, clAqua},
+const TableRow<TFrmtext, QRadioButton, RadioMore> kRadios[] = {
+    {&TFrmtext::radleft, "radleft", {12, 21, 165, 17}, "Left side of the picture", {&TFrmtext::GroupBox1, 0, {}}},
+    {&TFrmtext::rad25, "rad25", {12, 37, 165, 17}, "1/4 way across the pictrue", {&TFrmtext::GroupBox1, 0, {}}},
+    {&TFrmtext::rad50, "rad50", {12, 53, 165, 17}, "1/2 way across the picture", {&TFrmtext::GroupBox1, 0, {}}},
+    {&TFrmtext::rad75, "rad75", {12, 69, 165, 17}, "3/4 way across the picture", {&TFrmtext::GroupBox1, 0, {}}},
+    {&TFrmtext::radtop, "radtop", {12, 20, 157, 17}, "Top of picture", {&TFrmtext::GroupBox2, 0, {}}},
+    {&TFrmtext::radmid, "radmid", {12, 36, 165, 17}, "Middle of picture", {&TFrmtext::GroupBox2, 0, {}}},
+    {&TFrmtext::radbot, "radbot", {12, 52, 165, 17}, "Bottom of picture", {&TFrmtext::GroupBox2, 0, {}}},
+    {&TFrmtext::radsmall, "radsmall", {13, 20, 113, 17}, " Small", {&TFrmtext::GroupBox3, 11, {}}},
+    {&TFrmtext::radmedium, "radmedium", {13, 40, 113, 17}, " Medium", {&TFrmtext::GroupBox3, 13, {}}},
+    {&TFrmtext::radlarge, "radlarge", {13, 60, 113, 21}, "Large", {&TFrmtext::GroupBox3, 16, {}}},
+    {&TFrmtext::radred, "radred", {11, 20, 46, 17}, "Red", {&TFrmtext::GroupBox4, 0, clRed}},
+    {&TFrmtext::radblue, "radblue", {11, 36, 46, 17}, "Blue", {&TFrmtext::GroupBox4, 0, clBlue}},
+    {&TFrmtext::radblack, "radblack", {11, 52, 54, 17}, "Black", {&TFrmtext::GroupBox4, 0, {}}},
+    {&TFrmtext::radgreen, "radgreen", {91, 20, 54, 17}, "Green", {&TFrmtext::GroupBox4, 0, clGreen}},
+    {&TFrmtext::radnavy, "radnavy", {91, 36, 46, 17}, "Navy", {&TFrmtext::GroupBox4, 0, clNavy}},
+    {&TFrmtext::radaqua, "radaqua", {91, 52, 54, 17}, "Aqua", {&TFrmtext::GroupBox4, 0, clAqua}},
 };
 
 const QRect kBitBtn1(128, 331, 81, 25);
@@ -91,20 +82,19 @@ void TFrmtext::buildControls()
     Edbox1->setGeometry(kEdbox1);
     Edbox1->setMaxLength(kMaxTextLength);
 
-    for (const GroupRow &row : kGroups)
-        this->*row.member = addGroup(this, row.name, row.place, row.caption, &kGroupFont);
-    for (const RadioRow &row : kRadios) {
-        QRadioButton *radio = addRadio(this->*row.group, row.name, row.place, row.caption);
-        if (row.pixelHeight > 0 || row.color) {
-            FontSpec font = kGroupFont;
-            if (row.pixelHeight > 0)
-                font.pixelHeight = row.pixelHeight;
-            if (row.color)
-                font.color = *row.color;
-            applyFont(radio, font);
-        }
-        this->*row.member = radio;
-    }
+    buildTable(*this, kGroups, this, [](QGroupBox *group, const auto &) { applyFont(group, kGroupFont); });
+    buildTable(*this, kRadios, [this](const auto &row) { return this->*row.more.group; },
+               [](QRadioButton *radio, const auto &row) {
+                   const RadioMore &more = row.more;
+                   if (more.pixelHeight > 0 || more.color) {
+                       FontSpec font = kGroupFont;
+                       if (more.pixelHeight > 0)
+                           font.pixelHeight = more.pixelHeight;
+                       if (more.color)
+                           font.color = *more.color;
+                       applyFont(radio, font);
+                   }
+               });
 
     BitBtn1 = addStdButton(StdKind::Cancel, "BitBtn1", QStringLiteral("Cancel"),
                            command(m_platform.messages, this, &TFrmtext::BitBtn1Click));
@@ -113,6 +103,14 @@ void TFrmtext::buildControls()
                            command(m_platform.messages, this, &TFrmtext::BitBtn2Click));
     BitBtn2->setGeometry(kBitBtn2);
     Edbox1->setFocus();
+}
+
+QList<TableEntry> TFrmtext::tableEntries()
+{
+    QList<TableEntry> entries;
+    appendEntries(entries, kGroups);
+    appendEntries(entries, kRadios);
+    return entries;
 }
 
 TextChoice TFrmtext::Execute()

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+struct TableEntry;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -32,6 +33,9 @@ class TFrmtext : public TDialog {
     Q_OBJECT
 public:
     explicit TFrmtext(Platform &platform, QWidget *parent = nullptr);
+
+    // The rows of the window's layout tables, as written there.
+    static QList<TableEntry> tableEntries();
 
     // Shows the dialog modally and returns what it was left with.
     TextChoice Execute();

@@ -5,6 +5,8 @@
 #include "widgets/Command.h"
 #include "widgets/Layout.h"
 #include "widgets/GlyphButton.h"
+#include "widgets/ScrollingClient.h"
+#include "widgets/WindowTable.h"
 #include "info/ShellAddress.h"
 #include "info/StringTable.h"
 #include "resources/InfoTexts.h"
@@ -13,7 +15,6 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -35,53 +36,44 @@ const FontSpec kButtonFont{"MS Sans Serif", 11, true, false, clMaroon};
 constexpr QSize kButtonSize{119, 25};
 const char kButtonCaption[] = "Download Here";
 
-struct EntryRow {
-    QLabel *TFrmdownld::*title;
-    const char *titleName;
-    QRect titlePlace; // an empty size: sized to its text
-    QPlainTextEdit *TFrmdownld::*memo;
-    const char *memoName;
-    QRect memoPlace;
-    GlyphButton *TFrmdownld::*button;
-    const char *buttonName;
-    QPoint buttonPlace;
-    int glyphMargin; // -1: centred with the caption
+// Top to bottom; this is also the order in which the buttons blink. An empty size: sized
+// to its text.
+const TableRow<TFrmdownld, QLabel> kTitles[] = {
+    {&TFrmdownld::Label3, "Label3", {21, 100, 220, 32}, InfoTexts::kCatalogue[0].title},
+    {&TFrmdownld::Label4, "Label4", {28, 260, 221, 24}, InfoTexts::kCatalogue[1].title},
+    {&TFrmdownld::Label5, "Label5", {28, 418, 205, 25}, InfoTexts::kCatalogue[2].title},
+    {&TFrmdownld::Label7, "Label7", {20, 595, 0, 0}, InfoTexts::kCatalogue[3].title},
+    {&TFrmdownld::Label6, "Label6", {20, 800, 0, 0}, InfoTexts::kCatalogue[4].title},
+};
+
+const TableRow<TFrmdownld, QPlainTextEdit> kMemos[] = {
+    {&TFrmdownld::Memo2, "Memo2", {17, 136, 376, 110}, InfoTexts::kCatalogue[0].description},
+    {&TFrmdownld::Memo3, "Memo3", {17, 294, 376, 102}, InfoTexts::kCatalogue[1].description},
+    {&TFrmdownld::Memo4, "Memo4", {17, 453, 376, 126}, InfoTexts::kCatalogue[2].description},
+    {&TFrmdownld::Memo6, "Memo6", {17, 653, 376, 126}, InfoTexts::kCatalogue[3].description},
+    {&TFrmdownld::Memo5, "Memo5", {17, 833, 376, 126}, InfoTexts::kCatalogue[4].description},
+};
+
+// A download button's glyph margin (-1: centred with the caption) and handler.
+struct ButtonMore {
+    int glyphMargin;
     void (TFrmdownld::*handler)();
 };
 
-// Top to bottom; this is also the order in which the buttons blink.
-const EntryRow kEntries[] = {
-    {&TFrmdownld::Label3, "Label3", {21, 100, 220, 32}, &TFrmdownld::Memo2, "Memo2", {17, 136, 376, 110},
-     &TFrmdownld::cmddown2, "cmddown2", {250, 102}, 3, &TFrmdownld::cmddown2Click},
-    {&TFrmdownld::Label4, "Label4", {28, 260, 221, 24}, &TFrmdownld::Memo3, "Memo3", {17, 294, 376, 102},
-     &TFrmdownld::cmddown3, "cmddown3", {250, 263}, -1, &TFrmdownld::cmddown3Click},
-    {&TFrmdownld::Label5, "Label5", {28, 418, 205, 25}, &TFrmdownld::Memo4, "Memo4", {17, 453, 376, 126},
-     &TFrmdownld::cmddown4, "cmddown4", {250, 417}, -1, &TFrmdownld::cmddown4Click},
-    {&TFrmdownld::Label7, "Label7", {20, 595, 0, 0}, &TFrmdownld::Memo6, "Memo6", {17, 653, 376, 126},
-     &TFrmdownld::Cmdsd, "Cmdsd", {250, 625}, -1, &TFrmdownld::CmdsdClick},
-    {&TFrmdownld::Label6, "Label6", {20, 800, 0, 0}, &TFrmdownld::Memo5, "Memo5", {17, 833, 376, 126},
-     &TFrmdownld::Cmdbp, "Cmdbp", {250, 802}, -1, &TFrmdownld::CmdbpClick},
+const TableRow<TFrmdownld, GlyphButton, ButtonMore> kButtons[] = {
+    {&TFrmdownld::cmddown2, "cmddown2", {{250, 102}, kButtonSize}, kButtonCaption, {3, &TFrmdownld::cmddown2Click}},
+    {&TFrmdownld::cmddown3, "cmddown3", {{250, 263}, kButtonSize}, kButtonCaption, {-1, &TFrmdownld::cmddown3Click}},
+    {&TFrmdownld::cmddown4, "cmddown4", {{250, 417}, kButtonSize}, kButtonCaption, {-1, &TFrmdownld::cmddown4Click}},
+    {&TFrmdownld::Cmdsd, "Cmdsd", {{250, 625}, kButtonSize}, kButtonCaption, {-1, &TFrmdownld::CmdsdClick}},
+    {&TFrmdownld::Cmdbp, "Cmdbp", {{250, 802}, kButtonSize}, kButtonCaption, {-1, &TFrmdownld::CmdbpClick}},
 };
-static_assert(std::size(kEntries) == std::size(InfoTexts::kCatalogue));
+static_assert(std::size(kTitles) == std::size(InfoTexts::kCatalogue));
+static_assert(std::size(kMemos) == std::size(InfoTexts::kCatalogue));
+static_assert(std::size(kButtons) == std::size(InfoTexts::kCatalogue));
 
 constexpr QRect kOkPlace{344, 984, 75, 26};
 
 } // namespace
-
-TColor fontColor(const QWidget *widget)
-{
-    const QColor c = widget->palette().color(QPalette::ButtonText);
-    return RGB(c.red(), c.green(), c.blue());
-}
-
-void setFontColor(QWidget *widget, TColor color)
-{
-    QPalette pal = widget->palette();
-    pal.setColor(QPalette::WindowText, toQColor(color));
-    pal.setColor(QPalette::ButtonText, toQColor(color));
-    pal.setColor(QPalette::Text, toQColor(color));
-    widget->setPalette(pal);
-}
 
 TFrmdownld::TFrmdownld(Platform &platform, QWidget *owner) : TDialog(owner), m_platform(platform)
 {
@@ -90,59 +82,17 @@ TFrmdownld::TFrmdownld(Platform &platform, QWidget *owner) : TDialog(owner), m_p
     applyFont(this, kWindowFont);
 
     // The window's client area scrolls over a content area of fixed extent.
-    m_scroller = new QScrollArea(this);
-    m_scroller->setObjectName(QStringLiteral("FormScroller"));
-    m_scroller->setFrameShape(QFrame::NoFrame);
-    m_scroller->setWidgetResizable(true);
+    const ScrollingClient client = addScrollingClient(this);
+    m_scroller = client.scroller;
     m_scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_content = new QWidget;
-    m_content->setObjectName(QStringLiteral("FormClient"));
+    m_content = client.content;
     m_content->setMinimumSize(kScrollExtent);
     m_content->setMaximumHeight(kScrollExtent.height());
-    m_scroller->setWidget(m_content);
-    auto *frame = new QVBoxLayout(this);
-    frame->setContentsMargins(0, 0, 0, 0);
-    frame->addWidget(m_scroller);
     setColor(kDesignedColor);
 
     Label1 = addLabel(m_content, "Label1", kIntroPlace, InfoTexts::kCatalogueIntro, &kIntroFont);
-
-    const QImage arrow = downloadArrow();
-    for (std::size_t i = 0; i < std::size(kEntries); ++i) {
-        const EntryRow &row = kEntries[i];
-        const InfoTexts::CatalogueEntry &entry = InfoTexts::kCatalogue[i];
-
-        auto *title = new QLabel(QString::fromLatin1(entry.title), m_content);
-        title->setObjectName(QString::fromLatin1(row.titleName));
-        applyFont(title, kTitleFont);
-        title->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        if (row.titlePlace.isEmpty()) {
-            title->move(row.titlePlace.topLeft());
-            title->adjustSize();
-        } else {
-            title->setGeometry(row.titlePlace);
-        }
-        this->*row.title = title;
-
-        auto *memo = new QPlainTextEdit(QString::fromLatin1(entry.description), m_content);
-        memo->setObjectName(QString::fromLatin1(row.memoName));
-        memo->setGeometry(row.memoPlace);
-        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        applyFont(memo, kMemoFont);
-        this->*row.memo = memo;
-
-        auto *button = new GlyphButton(arrow, QString::fromLatin1(kButtonCaption), m_content);
-        button->setObjectName(QString::fromLatin1(row.buttonName));
-        button->setGeometry(QRect(row.buttonPlace, kButtonSize));
-        button->setMargin(row.glyphMargin);
-        // Enter is for the OK button, whichever download button has the focus.
-        button->setAutoDefault(false);
-        applyFont(button, kButtonFont);
-        connectCommand(button, &QPushButton::clicked, m_platform.messages, this, row.handler);
-        this->*row.button = button;
-    }
+    buildCatalogue();
 
     BitBtn1 = addStdButton(StdKind::OK, "BitBtn1");
     BitBtn1->setParent(m_content);
@@ -158,6 +108,48 @@ TFrmdownld::TFrmdownld(Platform &platform, QWidget *owner) : TDialog(owner), m_p
 
     placeWhenFirstShown(this, kOuterSize, kPlace);
     FormCreate();
+}
+
+void TFrmdownld::buildCatalogue()
+{
+    // Made title, memo and button by table, but tabbed through entry by entry.
+    buildTable(*this, kTitles, m_content, [](QLabel *title, const auto &row) {
+        title->setWordWrap(false);
+        applyFont(title, kTitleFont);
+        if (row.place.isEmpty())
+            title->adjustSize();
+    });
+    buildTable(*this, kMemos, m_content, [](QPlainTextEdit *memo, const auto &) {
+        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        applyFont(memo, kMemoFont);
+    });
+    const QImage arrow = downloadArrow();
+    buildTable(*this, kButtons, m_content, [this, &arrow](GlyphButton *button, const auto &row) {
+        button->setGlyph(arrow);
+        button->setMargin(row.more.glyphMargin);
+        // Enter is for the OK button, whichever download button has the focus.
+        button->setAutoDefault(false);
+        applyFont(button, kButtonFont);
+        connectCommand(button, &QPushButton::clicked, m_platform.messages, this, row.more.handler);
+    });
+    QWidget *previous = nullptr;
+    for (std::size_t i = 0; i < std::size(kButtons); ++i) {
+        QWidget *memo = this->*kMemos[i].member;
+        if (previous)
+            setTabOrder(previous, memo);
+        setTabOrder(memo, this->*kButtons[i].member);
+        previous = this->*kButtons[i].member;
+    }
+}
+
+QList<TableEntry> TFrmdownld::tableEntries()
+{
+    QList<TableEntry> entries;
+    appendEntries(entries, kTitles);
+    appendEntries(entries, kMemos);
+    appendEntries(entries, kButtons);
+    return entries;
 }
 
 void TFrmdownld::setColor(TColor color)
@@ -176,8 +168,8 @@ void TFrmdownld::FormCreate()
 
 void TFrmdownld::Timer1Timer()
 {
-    for (const EntryRow &row : kEntries) {
-        QWidget *button = this->*row.button;
+    for (const auto &row : kButtons) {
+        QWidget *button = this->*row.member;
         setFontColor(button, fontColor(button) == clMaroon ? clRed : clMaroon);
     }
 }

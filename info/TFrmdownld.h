@@ -6,6 +6,7 @@
 #include "widgets/StdButtons.h"
 #include "platform/Platform.h"
 
+struct TableEntry;
 class GlyphButton;
 class QLabel;
 class QPlainTextEdit;
@@ -16,6 +17,9 @@ class TFrmdownld : public TDialog {
     Q_OBJECT
 public:
     TFrmdownld(Platform &platform, QWidget *owner);
+
+    // The rows of the window's layout tables, as written there.
+    static QList<TableEntry> tableEntries();
 
     void FormCreate();
     void Timer1Timer();
@@ -53,6 +57,7 @@ public:
     QTimer *Timer1 = nullptr;
 
 private:
+    void buildCatalogue();
     void openDownload(unsigned id);
 
     Platform &m_platform;
@@ -60,7 +65,3 @@ private:
     QWidget *m_content = nullptr;
     TColor m_color = clGray;
 };
-
-// A control's font colour.
-[[nodiscard]] TColor fontColor(const QWidget *widget);
-void setFontColor(QWidget *widget, TColor color);

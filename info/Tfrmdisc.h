@@ -4,6 +4,7 @@
 #include "widgets/StdButtons.h"
 #include "platform/Platform.h"
 
+struct TableEntry;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -12,6 +13,9 @@ class Tfrmdisc : public TDialog {
     Q_OBJECT
 public:
     explicit Tfrmdisc(Platform &platform, QWidget *parent = nullptr);
+
+    // The rows of the window's layout tables, as written there.
+    static QList<TableEntry> tableEntries();
 
     void Button1Click();
 

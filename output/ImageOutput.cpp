@@ -4,9 +4,7 @@
 #include "core/Failure.h"
 #include "output/GraphicFile.h"
 #include "output/JpegEncoder.h"
-#include "output/Tfrmcomp.h"
-#include "widgets/PictureSlot.h"
-#include "widgets/TSaveDialog.h"
+#include "output/OutputQuestions.h"
 
 namespace {
 
@@ -18,45 +16,42 @@ void writeOrFail(const Graphic &graphic, const QString &path)
 
 } // namespace
 
-ImageOutput::ImageOutput(Platform &platform, QWidget *owner, TSaveDialog &bitmapDialog,
-                         TSaveDialog &jpegDialog, RunLong<Tfrmcomp> &compression, PictureSlot &jpegHolder)
-    : m_platform(platform),
-      m_owner(owner),
-      m_bitmapDialog(bitmapDialog),
-      m_jpegDialog(jpegDialog),
-      m_compression(compression),
-      m_jpegHolder(jpegHolder)
+ImageOutput::ImageOutput(Platform &platform, FileNameQuestion &bitmapName, FileNameQuestion &jpegName,
+                         CompressionQuestion &compression)
+    : m_platform(platform), m_bitmapName(bitmapName), m_jpegName(jpegName), m_compression(compression)
 {
 }
 
-void ImageOutput::AskCompression() { JpegQuality = m_compression->Execute(); }
+void ImageOutput::AskCompression() { JpegQuality = m_compression.askQuality(); }
 
-void ImageOutput::SaveAsJpeg(const PictureSlot &source)
+void ImageOutput::SaveAsJpeg(const Graphic &source)
 {
     AskCompression();
-    const Bitmap bitmap = bitmapOf(source.graphic());
+    const Bitmap bitmap = bitmapOf(source);
     JpegEncoding encoding = encodeJpeg(bitmap, JpegQuality);
     if (encoding.errorCode)
         throw Failure(jpegErrorText(*encoding.errorCode));
-    m_jpegHolder.assign(JpegData{std::move(encoding.bytes), bitmap.width(), bitmap.height()});
+    Image2 = JpegData{std::move(encoding.bytes), bitmap.width(), bitmap.height()};
 
-    if (!m_jpegDialog.Execute(m_platform.saveDialogs, m_owner))
+    const std::optional<QString> name = m_jpegName.askFileName();
+    if (!name)
         return;
-    LastFileName = m_jpegDialog.FileName;
+    LastFileName = *name;
     if (!LastFileName.isEmpty())
-        writeOrFail(m_jpegHolder.graphic(), LastFileName);
+        writeOrFail(Image2, LastFileName);
 }
 
-void ImageOutput::SaveAsBitmap(const PictureSlot &source)
+void ImageOutput::SaveAsBitmap(const Graphic &source)
 {
-    if (!m_bitmapDialog.Execute(m_platform.saveDialogs, m_owner))
+    const std::optional<QString> name = m_bitmapName.askFileName();
+    if (!name)
         return;
-    LastFileName = m_bitmapDialog.FileName;
+    LastFileName = *name;
     if (!LastFileName.isEmpty())
-        writeOrFail(source.graphic(), LastFileName);
+        writeOrFail(source, LastFileName);
 }
 
-void ImageOutput::PassToPaintbrush(const PictureSlot &source, const QString &paintbrushPath,
+void ImageOutput::PassToPaintbrush(const Graphic &source, const QString &paintbrushPath,
                                    const QString &notFoundText)
 {
     // Looked for at every use: an editor installed while the program runs is found.
@@ -65,12 +60,9 @@ void ImageOutput::PassToPaintbrush(const PictureSlot &source, const QString &pai
         return;
     }
     const QString name = QString::fromLatin1(kTempBitmapName);
-    writeOrFail(source.graphic(), name);
+    writeOrFail(source, name);
     // An argument list, not a command line: no shell sees the editor's path.
     m_platform.programs.start(paintbrushPath, {name});
 }
 
-void ImageOutput::Print(const PictureSlot &source)
-{
-    m_platform.printer.print(bitmapOf(source.graphic()).pixels);
-}
+void ImageOutput::Print(const Graphic &source) { m_platform.printer.print(bitmapOf(source).pixels); }

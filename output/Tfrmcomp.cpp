@@ -3,6 +3,7 @@
 
 #include "widgets/Focus.h"
 #include "widgets/Layout.h"
+#include "widgets/WindowTable.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -14,21 +15,7 @@ namespace {
 const FontSpec kWindowFont{"MS Sans Serif", 11, false, false, clBlack};
 const FontSpec kLabelFont{"MS Sans Serif", 13, false, false, clBlack};
 
-struct LabelRow {
-    QLabel *Tfrmcomp::*member;
-    const char *name;
-    QRect place;
-    const char *caption;
-};
-
-struct RadioRow {
-    QRadioButton *Tfrmcomp::*member;
-    const char *name;
-    QRect place; // within GroupBox1
-    const char *caption;
-};
-
-const LabelRow kLabels[] = {
+const TableRow<Tfrmcomp, QLabel> kLabels[] = {
     {&Tfrmcomp::Label1, "Label1", {5, 8, 508, 49},
      "A nice advantage of this software is that it allows you to save images in the popular "
      "JPEG format, and also allows you to choose a compression level.  JPEG images are all "
@@ -47,7 +34,8 @@ const LabelRow kLabels[] = {
 const QRect kGroupPlace{65, 184, 336, 149};
 const char kGroupCaption[] = "JPEG Compression Options";
 
-const RadioRow kRadios[] = {
+// Placed within GroupBox1.
+const TableRow<Tfrmcomp, QRadioButton> kRadios[] = {
     {&Tfrmcomp::RadioButton1, "RadioButton1", {8, 26, 297, 17},
      "10  (Highest image compression, but lower picture quality)"},
     {&Tfrmcomp::RadioButton2, "RadioButton2", {8, 50, 113, 17}, "25"},
@@ -78,20 +66,23 @@ Tfrmcomp::Tfrmcomp(QWidget *parent)
 void Tfrmcomp::buildControls()
 {
     applyFont(this, kWindowFont);
-    for (const LabelRow &row : kLabels)
-        this->*row.member = addLabel(this, row.name, row.place, row.caption, &kLabelFont);
+    buildTable(*this, kLabels, this, [](QLabel *label, const auto &) { applyFont(label, kLabelFont); });
     GroupBox1 = addGroup(this, "GroupBox1", kGroupPlace, kGroupCaption);
-    for (const RadioRow &row : kRadios) {
-        QRadioButton *radio = addRadio(GroupBox1, row.name, row.place, row.caption);
-        fitCaption(radio);
-        this->*row.member = radio;
-    }
+    buildTable(*this, kRadios, GroupBox1, [](QRadioButton *radio, const auto &) { fitCaption(radio); });
     RadioButton4->setChecked(true);
     Button1 = new QPushButton(QStringLiteral("OK"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(kButtonPlace);
     Button1->setDefault(true);
     connect(Button1, &QPushButton::clicked, this, &Tfrmcomp::Button1Click);
+}
+
+QList<TableEntry> Tfrmcomp::tableEntries()
+{
+    QList<TableEntry> entries;
+    appendEntries(entries, kLabels);
+    appendEntries(entries, kRadios);
+    return entries;
 }
 
 int Tfrmcomp::Execute()

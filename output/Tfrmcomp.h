@@ -3,6 +3,7 @@
 
 #include <QDialog>
 
+struct TableEntry;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -12,6 +13,9 @@ class Tfrmcomp : public QDialog {
     Q_OBJECT
 public:
     explicit Tfrmcomp(QWidget *parent = nullptr);
+
+    // The rows of the window's layout tables, as written there.
+    static QList<TableEntry> tableEntries();
 
     // Shows the dialog modally and returns the quality of the level checked when it
     // closes: 10, 25, 50, 75 or 100.

@@ -28,8 +28,14 @@ QImage downloadArrow()
 }
 
 GlyphButton::GlyphButton(const QImage &glyph, const QString &caption, QWidget *parent)
-    : QPushButton(caption, parent), m_glyph(glyph)
+    : QPushButton(caption, parent)
 {
+    setGlyph(glyph);
+}
+
+void GlyphButton::setGlyph(const QImage &glyph)
+{
+    m_glyph = glyph;
     setIcon(QIcon(QPixmap::fromImage(glyph)));
     setIconSize(glyph.size());
 }

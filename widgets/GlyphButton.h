@@ -9,6 +9,8 @@ class GlyphButton : public QPushButton {
 public:
     GlyphButton(const QImage &glyph, const QString &caption, QWidget *parent = nullptr);
 
+    void setGlyph(const QImage &glyph);
+
     // Pixels between the left edge and the glyph; -1 centres glyph and caption together.
     void setMargin(int margin);
     int margin() const { return m_margin; }

@@ -3,6 +3,7 @@
 
 #include "core/Geometry.h"
 #include "platform/WindowManager.h"
+#include "widgets/WindowTable.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -93,8 +94,19 @@ void fitCaption(QAbstractButton *button)
 void applyFont(QWidget *widget, const FontSpec &wanted)
 {
     widget->setFont(makeFont(wanted));
+    setFontColor(widget, wanted.color);
+}
+
+TColor fontColor(const QWidget *widget)
+{
+    const QColor c = widget->palette().color(QPalette::ButtonText);
+    return RGB(c.red(), c.green(), c.blue());
+}
+
+void setFontColor(QWidget *widget, TColor color)
+{
     QPalette pal = widget->palette();
-    const QColor c = toQColor(wanted.color);
+    const QColor c = toQColor(color);
     pal.setColor(QPalette::WindowText, c);
     pal.setColor(QPalette::ButtonText, c);
     pal.setColor(QPalette::Text, c);
@@ -261,11 +273,7 @@ WindowPlacement *placeWhenFirstShown(QWidget *window, QSize outer, std::optional
 QLabel *addLabel(QWidget *parent, const char *name, const QRect &place, const char *text,
                  const FontSpec *font)
 {
-    auto *label = new QLabel(QString::fromLatin1(text), parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(place);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QLabel *label = makeTableControl<QLabel>(parent, name, place, text);
     if (font)
         applyFont(label, *font);
     return label;
@@ -274,21 +282,12 @@ QLabel *addLabel(QWidget *parent, const char *name, const QRect &place, const ch
 QGroupBox *addGroup(QWidget *parent, const char *name, const QRect &place, const char *caption,
                     const FontSpec *font)
 {
-    auto *group = new QGroupBox(QString::fromLatin1(caption), parent);
-    group->setObjectName(QString::fromLatin1(name));
-    group->setGeometry(place);
+    QGroupBox *group = makeTableControl<QGroupBox>(parent, name, place, caption);
     if (font)
         applyFont(group, *font);
     return group;
 }
 
-QRadioButton *addRadio(QWidget *parent, const char *name, const QRect &place, const char *caption)
-{
-    auto *radio = new QRadioButton(QString::fromLatin1(caption), parent);
-    radio->setObjectName(QString::fromLatin1(name));
-    radio->setGeometry(place);
-    return radio;
-}
 
 int screenPixelsPerInch()
 {

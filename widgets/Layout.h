@@ -16,7 +16,6 @@
 class QAbstractButton;
 class QGroupBox;
 class QLabel;
-class QRadioButton;
 class QWidget;
 
 struct FontSpec {
@@ -41,6 +40,11 @@ void fitCaption(QAbstractButton *button);
 
 // Sets a control's font and its text colour.
 void applyFont(QWidget *widget, const FontSpec &wanted);
+
+// A control's text colour, as its caption shows it.
+[[nodiscard]] TColor fontColor(const QWidget *widget);
+// Sets the colour of a control's text: its label, caption and typed text alike.
+void setFontColor(QWidget *widget, TColor color);
 
 // Sets a widget's background colour.
 void applyBackground(QWidget *widget, TColor color);
@@ -112,7 +116,6 @@ QLabel *addLabel(QWidget *parent, const char *name, const QRect &place, const ch
                  const FontSpec *font = nullptr);
 QGroupBox *addGroup(QWidget *parent, const char *name, const QRect &place, const char *caption,
                     const FontSpec *font = nullptr);
-QRadioButton *addRadio(QWidget *parent, const char *name, const QRect &place, const char *caption);
 
 // Screen's logical resolution in pixels per inch.
 int screenPixelsPerInch();

@@ -3,12 +3,12 @@
 #include "widgets/PictureSlot.h"
 
 #include <QPainter>
+#include <QScrollArea>
 
 PictureSlot::PictureSlot(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
-
 
 void PictureSlot::assign(const Graphic &graphic)
 {
@@ -109,4 +109,28 @@ void PictureSlot::paintEvent(QPaintEvent *)
                 p.drawRect(n.adjusted(0, 0, -1, -1));
         }
     }
+}
+
+PictureSlot *addHiddenSlot(QWidget *parent, const char *name, const QRect &place)
+{
+    auto *slot = new PictureSlot(parent);
+    slot->setObjectName(QString::fromLatin1(name));
+    slot->setGeometry(place);
+    slot->hide();
+    return slot;
+}
+
+ScrolledPicture addScrolledPicture(QWidget *parent, const QRect &place, const QString &hint)
+{
+    auto *box = new QScrollArea(parent);
+    box->setObjectName(QStringLiteral("ScrollBox1"));
+    box->setGeometry(place);
+    box->setFocusPolicy(Qt::NoFocus);
+    box->setWidgetResizable(false);
+    auto *slot = new PictureSlot;
+    slot->setObjectName(QStringLiteral("Image1"));
+    slot->setAutoSize(true);
+    slot->setToolTip(hint);
+    box->setWidget(slot);
+    return {box, slot};
 }

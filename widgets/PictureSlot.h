@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QWidget>
 
+class QScrollArea;
+
 class PictureSlot : public QWidget {
     Q_OBJECT
 public:
@@ -59,3 +61,14 @@ private:
     QSize m_sizedAt;
     QList<QRect> m_focusRects;
 };
+
+// A picture slot on parent named name at place, hidden: a holder whose place plays no part.
+PictureSlot *addHiddenSlot(QWidget *parent, const char *name, const QRect &place);
+
+// A scroll box "ScrollBox1" on parent at place, framing an auto-size picture slot "Image1"
+// with hint as its tip; scroll bars appear when the picture is larger than the box.
+struct ScrolledPicture {
+    QScrollArea *box;
+    PictureSlot *slot;
+};
+ScrolledPicture addScrolledPicture(QWidget *parent, const QRect &place, const QString &hint);

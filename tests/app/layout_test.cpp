@@ -95,7 +95,7 @@ private slots:
         QCOMPARE(form.Image1->toolTip(), QStringLiteral("You can use the scroll bars to slide the screen"));
         QCOMPARE(form.windowTitle(), QStringLiteral("Glimmora (capture and work with screen images)"));
         QCOMPARE(form.palette().color(QPalette::Window).rgb(), qRgb(128, 128, 128));
-        QVERIFY(form.Image2->isHidden() && form.Image3->isHidden() && form.Image4->isHidden());
+        QVERIFY(form.Image3->isHidden() && form.Image4->isHidden());
         QVERIFY(!form.Timer1->isActive());
         QCOMPARE(form.Timer1->interval(), 1000);
     }

@@ -165,7 +165,7 @@ private slots:
             askedLevel = true;
             w->frmcomp->Button1->click();
         });
-        w->frmopt->DoCropOption(*w->form->Image4, w->form->PaintbrushPath);
+        w->frmopt->DoCropOption(w->form->Image4->graphic(), w->form->PaintbrushPath);
         const bool wroteTemp = QFileInfo::exists(QStringLiteral("tempbitm.bmp"));
         QDir::setCurrent(previous);
 

@@ -3,6 +3,7 @@
 
 #include "core/Colors.h"
 #include "info/TFrmdownld.h"
+#include "widgets/Layout.h"
 
 #include <QLabel>
 #include <QTest>

@@ -6,6 +6,7 @@
 #include "widgets/GlyphButton.h"
 #include "support/ModalDriver.h"
 #include "info/TFrmdownld.h"
+#include "widgets/Layout.h"
 #include "info/WindowCheck.h"
 
 #include <QElapsedTimer>

@@ -55,7 +55,7 @@ private slots:
         QCOMPARE(world->form->output().JpegQuality, level);
         const QByteArray expected = encodeJpeg(capture(), level).bytes;
         QCOMPARE(readAll(path("first.jpg")), expected);
-        QCOMPARE(std::get<JpegData>(world->form->Image2->graphic()).bytes, expected);
+        QCOMPARE(std::get<JpegData>(world->form->output().Image2).bytes, expected);
         QCOMPARE(world->form->output().LastFileName, path("first.jpg"));
 
         // Next time the dialog offers the same level; leaving by the close box goes on.
@@ -95,7 +95,7 @@ private slots:
             chooseLevel("RadioButton2");
             world->form->cmdjpeg->click();
             // The encoding ran before the dialog was cancelled.
-            QVERIFY(!std::get<JpegData>(world->form->Image2->graphic()).bytes.isEmpty());
+            QVERIFY(!std::get<JpegData>(world->form->output().Image2).bytes.isEmpty());
         } else {
             world->form->cmdbitm->click();
         }

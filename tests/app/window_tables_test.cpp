@@ -1,0 +1,116 @@
+// Every window against its own layout table: each row's control is there once, under
+// its name, at its place, showing its text; the catalogue tabs through its entries in
+// order although its table builds them by kind.
+#include "app/TFrmmenus.h"
+#include "crop/TFrmopt.h"
+#include "crop/TFrmtext.h"
+#include "info/TFrmdownld.h"
+#include "info/Tfrmdisc.h"
+#include "output/Tfrmcomp.h"
+#include "support/MainWindowFixture.h"
+#include "widgets/Layout.h"
+#include "widgets/WindowTable.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <functional>
+
+namespace {
+
+QString textOf(const QWidget *w)
+{
+    if (const auto *label = qobject_cast<const QLabel *>(w))
+        return label->text();
+    if (const auto *button = qobject_cast<const QAbstractButton *>(w))
+        return button->text();
+    if (const auto *group = qobject_cast<const QGroupBox *>(w))
+        return group->title();
+    if (const auto *memo = qobject_cast<const QPlainTextEdit *>(w))
+        return memo->toPlainText();
+    return QStringLiteral("(a control without text)");
+}
+
+using WindowOf = std::function<QWidget *(MainWindowFixture &)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(WindowOf)
+
+class WindowTablesTest : public QObject {
+    Q_OBJECT
+    QImage screen{64, 48, QImage::Format_RGB32};
+
+private slots:
+    void initTestCase()
+    {
+        screen.fill(Qt::white);
+        // The tables are written for 96 pixels per inch; the delayed-capture dialog scales
+        // its own from there.
+        QCOMPARE(screenPixelsPerInch(), 96);
+    }
+
+    void everyRowIsBuiltAsWritten_data()
+    {
+        QTest::addColumn<WindowOf>("windowOf");
+        QTest::addColumn<QList<TableEntry>>("entries");
+        QTest::newRow("Form1") << WindowOf([](MainWindowFixture &w) { return w.form.get(); })
+                               << TForm1::tableEntries();
+        QTest::newRow("Frmmenus") << WindowOf([](MainWindowFixture &w) {
+            return new TFrmmenus(w.platform, w.form.get());
+        }) << TFrmmenus::tableEntries();
+        QTest::newRow("Frmtext") << WindowOf([](MainWindowFixture &w) { return w.form->Frmtext.get(); })
+                                 << TFrmtext::tableEntries();
+        QTest::newRow("Frmopt") << WindowOf([](MainWindowFixture &w) { return w.form->Frmopt.get(); })
+                                << TFrmopt::tableEntries();
+        QTest::newRow("frmcomp") << WindowOf([](MainWindowFixture &w) { return w.form->frmcomp.get(); })
+                                 << Tfrmcomp::tableEntries();
+        QTest::newRow("frmdisc") << WindowOf([](MainWindowFixture &w) { return w.form->frmdisc.get(); })
+                                 << Tfrmdisc::tableEntries();
+        QTest::newRow("Frmdownld") << WindowOf([](MainWindowFixture &w) {
+            return new TFrmdownld(w.platform, w.form.get());
+        }) << TFrmdownld::tableEntries();
+    }
+    void everyRowIsBuiltAsWritten()
+    {
+        QFETCH(WindowOf, windowOf);
+        QFETCH(QList<TableEntry>, entries);
+        MainWindowFixture fixture(screen);
+        QWidget *window = windowOf(fixture);
+        QVERIFY(!entries.isEmpty());
+        for (const TableEntry &entry : entries) {
+            const QString name = QString::fromLatin1(entry.name);
+            const QList<QWidget *> found = window->findChildren<QWidget *>(name);
+            QVERIFY2(found.size() == 1, qPrintable(name));
+            const QWidget *control = found.first();
+            if (entry.place.isEmpty()) { // sized to its text
+                QCOMPARE(control->pos(), entry.place.topLeft());
+                QVERIFY2(!control->size().isEmpty(), qPrintable(name));
+            } else {
+                QCOMPARE(control->geometry(), entry.place);
+            }
+            QCOMPARE(textOf(control), QString::fromLatin1(entry.text));
+        }
+    }
+
+    void catalogueTabsEntryByEntry()
+    {
+        MainWindowFixture fixture(screen);
+        TFrmdownld dialog(fixture.platform, fixture.form.get());
+        const QStringList expected = {"Memo2", "cmddown2", "Memo3", "cmddown3", "Memo4", "cmddown4",
+                                      "Memo6",  "Cmdsd",   "Memo5", "Cmdbp",    "BitBtn1"};
+        QStringList seen;
+        QWidget *w = dialog.Memo2;
+        do {
+            if (expected.contains(w->objectName()) && !seen.contains(w->objectName()))
+                seen << w->objectName();
+            w = w->nextInFocusChain();
+        } while (w != dialog.Memo2);
+        QCOMPARE(seen, expected);
+    }
+};
+
+QTEST_MAIN(WindowTablesTest)
+#include "window_tables_test.moc"
