@@ -86,10 +86,12 @@ TEST_P(RequestArguments, GiveTheRequest)
     const CaptureRequest &r = line.capture;
     EXPECT_EQ(r.output, QString::fromUtf8(c.output));
     EXPECT_EQ(r.monitor.kind, c.monitor);
-    if (c.monitor == MonitorChoice::Kind::Number)
+    if (c.monitor == MonitorChoice::Kind::Number) {
         EXPECT_EQ(r.monitor.number, QString::fromUtf8(c.monitorText).toInt());
-    if (c.monitor == MonitorChoice::Kind::Name)
+    }
+    if (c.monitor == MonitorChoice::Kind::Name) {
         EXPECT_EQ(r.monitor.name, QString::fromUtf8(c.monitorText));
+    }
     ASSERT_EQ(r.window.has_value(), c.window.has_value());
     if (c.window) {
         EXPECT_EQ(r.window->kind, c.window->kind);
@@ -128,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RequestArguments, testing::Values(
     RequestCase{"clipboardAlone", "-c", "", MK::Primary, "", std::nullopt, false, false, true, false},
     RequestCase{"clipboardAndFile", "--clipboard --pointer --select -o a.ppm", "a.ppm", MK::Primary, "",
                 std::nullopt, true, true, true, false}),
-    [](const testing::TestParamInfo<RequestCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<RequestCase> &row) { return std::string(row.param.name); });
 
 struct ErrorCase {
     const char *name;
@@ -375,7 +377,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Monitors, testing::Values(
     MonitorCase{"offTheRoot", "away", std::nullopt},
     MonitorCase{"pastTheList", "3", std::nullopt},
     MonitorCase{"unknownName", "LEFT", std::nullopt}),
-    [](const testing::TestParamInfo<MonitorCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<MonitorCase> &row) { return std::string(row.param.name); });
 
 TEST(Monitors, MessagesListTheMonitorsThereAre)
 {
