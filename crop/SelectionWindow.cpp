@@ -10,17 +10,22 @@
 
 namespace {
 
-// The screen Qt shows at monitor, which is in device pixels.
-QScreen *screenAt(const QRect &monitor)
+// A screen's rectangle in device pixels.
+QRect devicePixels(const QScreen *screen)
 {
-    for (QScreen *screen : QGuiApplication::screens()) {
-        const qreal ratio = screen->devicePixelRatio();
-        const QRect g = screen->geometry();
-        if (QRect(qRound(g.x() * ratio), qRound(g.y() * ratio), qRound(g.width() * ratio), qRound(g.height() * ratio))
-                .contains(monitor.center()))
+    const qreal ratio = screen->devicePixelRatio();
+    const QRect g = screen->geometry();
+    return QRect(qRound(g.x() * ratio), qRound(g.y() * ratio), qRound(g.width() * ratio), qRound(g.height() * ratio));
+}
+
+// The screen Qt shows exactly at monitor (in device pixels), or nullptr when monitor is
+// no single screen: the whole desktop, or the part of a monitor that lies on the root.
+QScreen *screenExactlyAt(const QRect &monitor)
+{
+    for (QScreen *screen : QGuiApplication::screens())
+        if (devicePixels(screen) == monitor)
             return screen;
-    }
-    return QGuiApplication::primaryScreen();
+    return nullptr;
 }
 
 } // namespace
@@ -47,12 +52,20 @@ SelectionWindow::~SelectionWindow() = default;
 
 void SelectionWindow::open()
 {
-    QScreen *screen = screenAt(m_monitor);
-    const qreal ratio = screen->devicePixelRatio();
-    setScreen(screen);
-    setGeometry(QRect(QPoint(qRound(m_monitor.x() / ratio), qRound(m_monitor.y() / ratio)),
-                      QSize(qRound(m_monitor.width() / ratio), qRound(m_monitor.height() / ratio))));
-    showFullScreen();
+    if (QScreen *screen = screenExactlyAt(m_monitor)) {
+        setScreen(screen);
+        setGeometry(screen->geometry());
+        showFullScreen();
+    } else {
+        // Over several screens, or a part of one: a window the manager leaves where it is
+        // put, as large as the part it covers.
+        QScreen *primary = QGuiApplication::primaryScreen();
+        const qreal ratio = primary->devicePixelRatio();
+        setWindowFlag(Qt::X11BypassWindowManagerHint);
+        setGeometry(QRect(QPoint(qRound(m_monitor.x() / ratio), qRound(m_monitor.y() / ratio)),
+                          QSize(qRound(m_monitor.width() / ratio), qRound(m_monitor.height() / ratio))));
+        show();
+    }
     activateWindow();
     // Esc reaches us also where no window manager gives the focus.
     grabKeyboard();

@@ -259,6 +259,9 @@ private slots:
         QTest::newRow("down and right") << "primary" << QPoint(40, 30) << QPoint(240, 130);
         QTest::newRow("up and left") << "primary" << QPoint(300, 200) << QPoint(150, 50);
         QTest::newRow("on monitor 0") << "0" << QPoint(10, 300) << QPoint(90, 260);
+        // Across the middle of the desktop: over both monitors where there are two.
+        QTest::newRow("on all of them") << "all" << QPoint(desktop.width() / 2 - 100, 100)
+                                        << QPoint(desktop.width() / 2 + 100, 300);
     }
 
     void selectTakesThePixelsUnderTheDragFromTheFrozenCopy()
@@ -266,7 +269,9 @@ private slots:
         QFETCH(QString, monitor);
         QFETCH(QPoint, from);
         QFETCH(QPoint, to);
-        const QRect area = monitor == QLatin1String("0") ? listedMonitors().value(0).rect & desktop.rect() : primary;
+        const QRect area = monitor == QLatin1String("0")     ? listedMonitors().value(0).rect & desktop.rect()
+                           : monitor == QLatin1String("all") ? desktop.rect()
+                                                             : primary;
         QProcess process;
         process.setWorkingDirectory(dir.path());
         process.setProcessEnvironment(x11Session());
