@@ -54,7 +54,7 @@ Bitmap captureFromDesktop(Desktop &desktop, const CaptureRequest &request, const
         desktop.drawPointer(bitmap.pixels, area.topLeft());
     if (!request.select)
         return bitmap;
-    const std::optional<QRect> chosen = select(bitmap.pixels, area);
+    const std::optional<QRect> chosen = select(bitmap, area);
     if (!chosen)
         throw SelectionCancelled{};
     bitmap.pixels = bitmap.pixels.copy(*chosen);

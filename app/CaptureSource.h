@@ -14,7 +14,7 @@
 
 // Shows frozen full-screen on the monitor at monitor and returns the rectangle the user
 // drags on it (in frozen's pixels), or nothing when the user cancels.
-using AreaSelector = std::function<std::optional<QRect>(const QImage &frozen, const QRect &monitor)>;
+using AreaSelector = std::function<std::optional<QRect>(const Bitmap &frozen, const QRect &monitor)>;
 
 // The capture the request asks for, taken now. Throws Failure; a cancelled selection
 // throws SelectionCancelled.

@@ -129,7 +129,7 @@ void waitFor(double seconds)
 Bitmap capture(ScreenAccess &display, const CaptureRequest &request, char *programName)
 {
     waitFor(request.delaySeconds);
-    const AreaSelector select = [programName](const QImage &frozen, const QRect &monitor) {
+    const AreaSelector select = [programName](const Bitmap &frozen, const QRect &monitor) {
         return selectAreaOn(frozen, monitor, programName);
     };
     try {

@@ -7,8 +7,8 @@
 #include <QApplication>
 #include <QEventLoop>
 
-int glimmora_window_select(int argc, char *argv[], const QImage *frozen, const QRect *monitor, QRect *chosen,
-                           QString *problem)
+int glimmora_window_select(int argc, char *argv[], const QImage *frozen, int depth, const QRect *monitor,
+                           QRect *chosen, QString *problem)
 {
     if (const auto why = displayProblem(probeDisplay(QProcessEnvironment::systemEnvironment()))) {
         *problem = *why;
@@ -18,7 +18,7 @@ int glimmora_window_select(int argc, char *argv[], const QImage *frozen, const Q
     QApplication::setApplicationName(QStringLiteral("Glimmora"));
     Bitmap picture;
     picture.pixels = *frozen;
-    picture.depth = frozen->depth() >= 24 ? 24 : frozen->format() == QImage::Format_RGB555 ? 16 : 8;
+    picture.depth = depth;
     SelectionWindow window(picture, *monitor);
     QEventLoop loop;
     QObject::connect(&window, &SelectionWindow::finished, &loop, &QEventLoop::quit);

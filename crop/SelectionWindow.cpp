@@ -67,13 +67,18 @@ void SelectionWindow::open()
         show();
     }
     activateWindow();
-    // Esc reaches us also where no window manager gives the focus.
-    grabKeyboard();
+    // Esc reaches us also where no window manager gives the focus: the keyboard is
+    // grabbed once the window shows (a grab asked for before that is refused).
+    windowHandle()->installEventFilter(this);
 }
 
 bool SelectionWindow::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (watched == windowHandle() && type == QEvent::Expose && windowHandle()->isExposed() && !m_done) {
+        grabKeyboard();
+        return false;
+    }
     if (watched != Image3
         || (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease))
         return QWidget::eventFilter(watched, event);

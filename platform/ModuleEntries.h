@@ -17,9 +17,9 @@ GLIMMORA_MODULE_ENTRY Desktop *glimmora_portal_desktop();
 GLIMMORA_MODULE_ENTRY Printer *glimmora_desktop_printer();
 // In the window module: runs the main window until it closes; returns the exit status.
 GLIMMORA_MODULE_ENTRY int glimmora_window_main(int argc, char *argv[]);
-// In the window module: shows frozen full-screen on the monitor at monitor (in the
-// desktop's pixels) and lets the user drag a rectangle on it. Returns 0 with the
+// In the window module: shows frozen (a bitmap's pixels at depth) full-screen on the
+// monitor at monitor (in the desktop's pixels) and lets the user drag a rectangle on it. Returns 0 with the
 // rectangle (in frozen's pixels) in chosen, 1 when the user cancels, 2 when no window can
 // be shown (with the reason in problem).
-GLIMMORA_MODULE_ENTRY int glimmora_window_select(int argc, char *argv[], const QImage *frozen, const QRect *monitor,
-                                                 QRect *chosen, QString *problem);
+GLIMMORA_MODULE_ENTRY int glimmora_window_select(int argc, char *argv[], const QImage *frozen, int depth,
+                                                 const QRect *monitor, QRect *chosen, QString *problem);

@@ -40,7 +40,7 @@ std::unique_ptr<Desktop> makePortalDesktop();
 // What the user dragged on frozen, shown full-screen on the monitor at monitor: the
 // rectangle in frozen's pixels, or nothing when the user cancelled. Opens the window
 // module. Throws Failure when no window can be shown.
-std::optional<QRect> selectAreaOn(const QImage &frozen, const QRect &monitor, char *programName);
+std::optional<QRect> selectAreaOn(const Bitmap &frozen, const QRect &monitor, char *programName);
 
 // The default printer; its module is opened at the first print.
 class ModulePrinter : public Printer {

@@ -279,6 +279,7 @@ private slots:
                                                         QStringLiteral("sel.png")});
         xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
                  QStringLiteral("--name"), QStringLiteral("drag a rectangle")});
+        QTest::qWait(200); // drawn, and ready for the pointer and the keyboard
         // What changes now is not in the frozen copy.
         setRootPicture(makePattern(desktop.size(), 6));
         const QPoint a = area.topLeft() + from;
@@ -324,6 +325,7 @@ private slots:
         process.start(QStringLiteral(GLIMMORA_BINARY), {QStringLiteral("--select"), QStringLiteral("sel.png")});
         xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
                  QStringLiteral("--name"), QStringLiteral("drag a rectangle")});
+        QTest::qWait(200); // drawn, and ready for the pointer and the keyboard
         // Pointer positions in the input are relative to the primary monitor.
         for (int i = 0; i + 2 < input.size(); ++i)
             if (input[i] == QLatin1String("mousemove")) {
