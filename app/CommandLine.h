@@ -1,6 +1,8 @@
 // What the program is asked to do on its command line, read from the arguments alone.
 #pragma once
 
+#include "core/Monitors.h"
+
 #include <QDateTime>
 #include <QRect>
 #include <QSize>
@@ -14,11 +16,25 @@ constexpr int kExitSuccess = 0;
 constexpr int kExitFailure = 1; // display, capture, rectangle or file
 constexpr int kExitUsage = 2;
 
+// One window of the desktop: an X window id, or the one the window manager calls active.
+struct WindowChoice {
+    enum class Kind { Id, Active };
+    Kind kind = Kind::Id;
+    quint32 id = 0;
+};
+
 struct CaptureRequest {
-    QString output;                // a file, an existing folder, or "-" for standard output
+    QString output;                // a file, an existing folder, "-" for standard output,
+                                   // or empty for the clipboard alone; may hold % fields
     int quality = 75;              // JPEG quality, 1 to 100
+    bool qualityGiven = false;     // WebP is lossy only when a quality is given
     double delaySeconds = 0;       // before the capture
-    std::optional<QRect> geometry; // a part of the primary screen, in its own pixels
+    std::optional<QRect> geometry; // a part of the chosen monitor, in its own pixels
+    MonitorChoice monitor;
+    std::optional<WindowChoice> window;
+    bool select = false;           // the user drags the rectangle on a frozen copy
+    bool pointer = false;          // the mouse pointer drawn into the capture
+    bool clipboard = false;        // the capture also goes to the clipboard
 };
 
 struct CommandLine {
@@ -30,10 +46,11 @@ struct CommandLine {
 
 // Reads the arguments that follow the program's name, left to right: the first of a
 // usage error, -h or -v decides. Values follow their option as the next argument, or
-// joined to it (-q90, --quality=90). An option given twice keeps its last value.
+// joined to it (-q90, --quality=90). An option given twice keeps its last value. One
+// argument that is not an option names the output, as -o does.
 [[nodiscard]] CommandLine parseCommandLine(const QStringList &arguments);
 
-enum class OutputFormat { Png, Jpeg, Bmp };
+enum class OutputFormat { Png, Jpeg, Bmp, Webp, Ppm };
 
 // Where and how a capture is written.
 struct OutputTarget {
@@ -51,8 +68,10 @@ struct OutputTarget {
 // glimmora-YYYYMMDD-HHMMSS.png, then glimmora-YYYYMMDD-HHMMSS-1.png and so on.
 [[nodiscard]] QString folderFileName(const QDateTime &time, int attempt);
 
-// Why a rectangle cannot be captured from a screen of the given size, or nothing.
-[[nodiscard]] std::optional<QString> geometryProblem(const QRect &geometry, QSize screen);
+// Why a rectangle cannot be captured from a screen of the given size, or nothing; where
+// names the screen in the message.
+[[nodiscard]] std::optional<QString> geometryProblem(const QRect &geometry, QSize screen,
+                                                     const QString &where = QStringLiteral("the primary screen"));
 
 // The rectangle written as WxH+X+Y.
 [[nodiscard]] QString geometryText(const QRect &geometry);

@@ -2,15 +2,22 @@
 // any window.
 #include "app/CommandLineRun.h"
 
+#include "app/CaptureSource.h"
 #include "app/CommandLine.h"
+#include "app/OutputChoice.h"
 #include "core/Failure.h"
 #include "core/FileName.h"
 #include "output/BitmapWriter.h"
 #include "output/FileWriter.h"
 #include "output/JpegEncoder.h"
 #include "output/PngEncoder.h"
+#include "output/PpmEncoder.h"
+#include "output/WebpEncoder.h"
 #include "platform/DisplayCheck.h"
+#include "platform/Modules.h"
 #include "platform/ScreenFactory.h"
+#include "platform/WaylandClipboard.h"
+#include "platform/X11Clipboard.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -21,6 +28,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -66,7 +74,7 @@ bool waylandReachable(const QProcessEnvironment &environment)
     return reached;
 }
 
-// The screen to read, chosen as the window chooses it. On X11 it is read over a
+// The desktop to read, chosen as the window chooses its screen. On X11 it is read over a
 // connection of its own, so that no Qt application is started at all; the portal needs a
 // GUI application for the screen's geometry and for the bus.
 struct ScreenAccess {
@@ -79,7 +87,9 @@ struct ScreenAccess {
     int argc = 1;
     char *argv[2];
     std::unique_ptr<QGuiApplication> application;
-    std::unique_ptr<Screen> screen;
+    std::unique_ptr<Desktop> desktop;
+    bool wayland = false;
+    QByteArray x11Name;
 };
 
 void openDisplay(ScreenAccess &display)
@@ -88,7 +98,9 @@ void openDisplay(ScreenAccess &display)
     const QString x11Name = environment.value(QStringLiteral("DISPLAY"));
     if (!isWaylandSession(environment) && x11Name.isEmpty())
         throw Failure(QStringLiteral("no display to capture: DISPLAY is not set"));
-    display.screen = makeScreen(environment, [&] {
+    display.wayland = isWaylandSession(environment);
+    display.x11Name = x11Name.toLocal8Bit();
+    display.desktop = makeDesktop(environment, [&] {
         // Qt ends the process when its platform cannot start; look before it tries.
         const bool wayland = isWaylandSession(environment) && waylandReachable(environment);
         if (!wayland) {
@@ -115,28 +127,19 @@ void waitFor(double seconds)
     }
 }
 
-Bitmap capture(Screen &screen, const CaptureRequest &request)
+Bitmap capture(ScreenAccess &display, const CaptureRequest &request, char *programName)
 {
     // The screen may change during the delay: it is looked at only afterwards.
     waitFor(request.delaySeconds);
-    const QSize size = screen.size();
-    if (size.isEmpty())
-        throw Failure(QStringLiteral("the primary screen has no pixels"));
-    if (request.geometry)
-        if (const auto problem = geometryProblem(*request.geometry, size))
-            throw Failure(*problem);
-    // Not filled first: the read replaces or overwrites every pixel.
-    Bitmap bitmap = makeUnfilledBitmap(size.width(), size.height(), screen.depth());
-    if (bitmap.pixels.isNull())
-        throw Failure(QStringLiteral("not enough memory for a %1x%2 capture").arg(size.width()).arg(size.height()));
-    screen.grab(bitmap);
-    if (request.geometry)
-        bitmap.pixels = bitmap.pixels.copy(*request.geometry);
-    return bitmap;
+    const AreaSelector select = [programName](const Bitmap &frozen, const QRect &monitor) {
+        return selectAreaOn(frozen, monitor, programName);
+    };
+    return captureFromDesktop(*display.desktop, request, select);
 }
 
-QByteArray encode(const Bitmap &bitmap, OutputFormat format, int quality)
+QByteArray encode(const Bitmap &bitmap, OutputFormat format, const CaptureRequest &request)
 {
+    const int quality = request.quality;
     switch (format) {
     case OutputFormat::Jpeg: {
         JpegEncoding encoding = encodeJpeg(bitmap, quality);
@@ -146,6 +149,14 @@ QByteArray encode(const Bitmap &bitmap, OutputFormat format, int quality)
     }
     case OutputFormat::Bmp:
         return encodeBitmapFile(bitmap);
+    case OutputFormat::Webp: {
+        QByteArray webp = encodeWebp(bitmap, request.qualityGiven ? std::optional<int>(quality) : std::nullopt);
+        if (webp.isEmpty())
+            throw Failure(QStringLiteral("the capture could not be encoded as WebP (at most 16383 pixels a side)"));
+        return webp;
+    }
+    case OutputFormat::Ppm:
+        return encodePpm(bitmap);
     case OutputFormat::Png:
         break;
     }
@@ -213,6 +224,69 @@ void writeCapture(const OutputTarget &target, const QByteArray &bytes)
     }
 }
 
+void copyToClipboard(const ScreenAccess &display, const QByteArray &png)
+{
+    const auto problem = display.wayland ? copyWithWlCopy(png) : serveClipboardInBackground(display.x11Name, png);
+    if (problem)
+        throw Failure(*problem);
+}
+
+// Ends the run with status 2 and the message on standard error.
+struct UsageFailure {
+    QString message;
+};
+
+// The target of a capture taken now; nothing for the clipboard alone.
+std::optional<OutputTarget> outputFor(const CaptureRequest &request)
+{
+    const auto target = chooseOutput(request, std::time(nullptr));
+    if (const auto *error = std::get_if<QString>(&target))
+        throw UsageFailure{*error};
+    return std::get<std::optional<OutputTarget>>(target);
+}
+
+// The pipeline: the capture, its encoding, the file and the clipboard.
+void captureAndDeliver(const CaptureRequest &request, char *programName)
+{
+    ScreenAccess display(programName);
+    openDisplay(display);
+    // Said before anything is captured or written.
+    if (request.clipboard && display.wayland)
+        if (const auto problem = wlCopyProblem())
+            throw Failure(*problem);
+    const Bitmap bitmap = capture(display, request, programName);
+    // The name is filled in with the time the capture was taken.
+    const std::optional<OutputTarget> where = outputFor(request);
+    const QByteArray bytes = where ? encode(bitmap, where->format, request) : QByteArray();
+    if (where)
+        writeCapture(*where, bytes);
+    if (request.clipboard)
+        copyToClipboard(display, where && where->format == OutputFormat::Png ? bytes
+                                                                             : encode(bitmap, OutputFormat::Png, request));
+}
+
+int runCapture(const CaptureRequest &request, char *programName)
+{
+    try {
+        // The name is looked at before anything is captured.
+        (void)outputFor(request);
+        captureAndDeliver(request, programName);
+    } catch (const UsageFailure &failure) {
+        complain(failure.message + QStringLiteral(" (see glimmora --help)"));
+        return kExitUsage;
+    } catch (const SelectionCancelled &) {
+        complain(QStringLiteral("the selection was cancelled; nothing was written"));
+        return kExitFailure;
+    } catch (const Failure &failure) {
+        complain(failure.message());
+        return kExitFailure;
+    } catch (const std::bad_alloc &) {
+        complain(QStringLiteral("not enough memory"));
+        return kExitFailure;
+    }
+    return kExitSuccess;
+}
+
 } // namespace
 
 int runCommandLine(int argc, char *argv[])
@@ -234,28 +308,5 @@ int runCommandLine(int argc, char *argv[])
     case CommandLine::Action::Capture:
         break;
     }
-
-    const QString &output = line.capture.output;
-    struct stat named {};
-    const bool isFolder = output != QLatin1String("-") && ::stat(encodeFileName(output).constData(), &named) == 0
-                          && S_ISDIR(named.st_mode);
-    const auto target = outputTarget(output, isFolder);
-    if (const auto *error = std::get_if<QString>(&target)) {
-        complain(*error + QStringLiteral(" (see glimmora --help)"));
-        return kExitUsage;
-    }
-    try {
-        ScreenAccess display(argv[0]);
-        openDisplay(display);
-        const OutputTarget &where = std::get<OutputTarget>(target);
-        const Bitmap bitmap = capture(*display.screen, line.capture);
-        writeCapture(where, encode(bitmap, where.format, line.capture.quality));
-    } catch (const Failure &failure) {
-        complain(failure.message());
-        return kExitFailure;
-    } catch (const std::bad_alloc &) {
-        complain(QStringLiteral("not enough memory"));
-        return kExitFailure;
-    }
-    return kExitSuccess;
+    return runCapture(line.capture, argv[0]);
 }

@@ -43,6 +43,32 @@ bool portalReachable()
     return entry();
 }
 
+std::unique_ptr<Desktop> makePortalDesktop()
+{
+    using Entry = Desktop *(*)();
+    const auto entry =
+        reinterpret_cast<Entry>(moduleSymbol(ModuleNames::kPortal, ModuleNames::kPortalDesktopEntry));
+    return std::unique_ptr<Desktop>(entry());
+}
+
+std::optional<QRect> selectAreaOn(const Bitmap &frozen, const QRect &monitor, char *programName)
+{
+    using Entry = int (*)(int, char **, const QImage *, int, const QRect *, QRect *, QString *);
+    const auto entry = reinterpret_cast<Entry>(moduleSymbol(ModuleNames::kWindow, ModuleNames::kSelectEntry));
+    // Qt sees no arguments of ours: its own (-platform, -display) are not options here.
+    char *argv[] = {programName, nullptr};
+    QRect chosen;
+    QString problem;
+    switch (entry(1, argv, &frozen.pixels, frozen.depth, &monitor, &chosen, &problem)) {
+    case 0:
+        return chosen;
+    case 1:
+        return std::nullopt;
+    default:
+        throw Failure(problem);
+    }
+}
+
 ModulePrinter::ModulePrinter() = default;
 ModulePrinter::~ModulePrinter() = default;
 

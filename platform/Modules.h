@@ -4,7 +4,12 @@
 // that does not need them does not load their libraries either.
 #pragma once
 
+#include "platform/Desktop.h"
 #include "platform/Platform.h"
+
+#include <QImage>
+#include <QRect>
+#include <optional>
 
 #include <memory>
 
@@ -17,6 +22,8 @@ constexpr char kWindowEntry[] = "glimmora_window_main";
 constexpr char kPortalEntry[] = "glimmora_portal_screen";
 constexpr char kPortalReachableEntry[] = "glimmora_portal_reachable";
 constexpr char kPrintEntry[] = "glimmora_desktop_printer";
+constexpr char kPortalDesktopEntry[] = "glimmora_portal_desktop";
+constexpr char kSelectEntry[] = "glimmora_window_select";
 } // namespace ModuleNames
 
 // The entry point named symbol in module, opening the module first if need be. Throws
@@ -28,6 +35,13 @@ int runWindowModule(int argc, char *argv[]);
 
 // The screen read through the desktop portal. Throws Failure.
 std::unique_ptr<Screen> makePortalScreen();
+// The whole desktop as the portal pictures it. Throws Failure.
+std::unique_ptr<Desktop> makePortalDesktop();
+
+// What the user dragged on frozen, shown full-screen on the monitor at monitor: the
+// rectangle in frozen's pixels, or nothing when the user cancelled. Opens the window
+// module. Throws Failure when no window can be shown.
+std::optional<QRect> selectAreaOn(const Bitmap &frozen, const QRect &monitor, char *programName);
 
 // Whether a desktop portal is on the session bus or can be started there. Throws Failure
 // when the portal module is missing.

@@ -135,22 +135,22 @@ struct Response {
     QVariantMap results;
 };
 
-// The Screenshot call, asking for no dialog; the portal makes the request's path from our
-// unique name and token.
-QDBusMessage screenshotCall(const QString &token)
+// The Screenshot call, asking for a dialog only when interactive; the portal makes the
+// request's path from our unique name and token.
+QDBusMessage screenshotCall(const QString &token, bool interactive)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, screenshotInterface,
                                                        QStringLiteral("Screenshot"));
     QVariantMap options;
     options.insert(QStringLiteral("handle_token"), token);
-    options.insert(QStringLiteral("interactive"), false);
+    options.insert(QStringLiteral("interactive"), interactive);
     call << QString() << options;
     return call;
 }
 
 // Makes one Screenshot request and waits for the portal's Response to it. Throws Failure
 // when the request cannot be made or the desktop does not answer within timeout.
-Response screenshotResponse(QDBusConnection &bus, std::chrono::milliseconds timeout)
+Response screenshotResponse(QDBusConnection &bus, std::chrono::milliseconds timeout, bool interactive)
 {
     const QString token = QStringLiteral("glimmora_%1").arg(QRandomGenerator::global()->generate());
     const QString expected = portalPath + QStringLiteral("/request/") + senderPart(bus.baseService())
@@ -164,7 +164,7 @@ Response screenshotResponse(QDBusConnection &bus, std::chrono::milliseconds time
     QString callError;
     AnswerWait wait([&] { return pending.answered || !callError.isEmpty(); });
     pending.onAnswer = [&wait] { wait.look(); };
-    QDBusPendingCallWatcher watcher(bus.asyncCall(screenshotCall(token), int(timeout.count())));
+    QDBusPendingCallWatcher watcher(bus.asyncCall(screenshotCall(token, interactive), int(timeout.count())));
     QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &watcher, [&] {
         QDBusPendingReply<QDBusObjectPath> reply = watcher;
         if (reply.isError()) {
@@ -243,12 +243,13 @@ bool PortalScreen::reachable(const QDBusConnection &bus)
     return startable.isValid() && startable.value().contains(portalService);
 }
 
-QImage PortalScreen::request()
+QImage PortalScreen::request(bool interactive)
 {
     if (!m_bus.isConnected())
         throw notCaptured(QStringLiteral("there is no connection to the desktop session"));
     const qint64 requestSecond = fileClockSeconds();
-    const Response response = screenshotResponse(m_bus, m_timeout);
+    const Response response = screenshotResponse(m_bus, m_timeout, interactive);
+    m_lastResponse = response.code;
     // 1: the user, or the desktop on the user's behalf, said no; 2: the request ended
     // some other way, as when the desktop's own screenshot tool failed.
     if (response.code == 1)
@@ -261,24 +262,29 @@ QImage PortalScreen::request()
     return takePortalFile(uri.toLocalFile(), requestSecond);
 }
 
+QImage PortalScreen::desktopPicture(bool interactive)
+{
+    if (m_busy)
+        throw notCaptured(QStringLiteral("another capture is still waiting for the desktop"));
+    m_busy = true;
+    try {
+        QImage picture = request(interactive);
+        m_busy = false;
+        return picture;
+    } catch (...) {
+        m_busy = false;
+        throw;
+    }
+}
+
 void PortalScreen::grab(Bitmap &target)
 {
     const int w = target.width();
     const int h = target.height();
     if (w <= 0 || h <= 0)
         return;
-    // The wait below runs the event loop, so a timer could ask again meanwhile.
-    if (m_busy)
-        throw notCaptured(QStringLiteral("another capture is still waiting for the desktop"));
-    m_busy = true;
-    QImage picture;
-    try {
-        picture = request();
-    } catch (...) {
-        m_busy = false;
-        throw;
-    }
-    m_busy = false;
+    // The wait runs the event loop, so a timer could ask again meanwhile.
+    QImage picture = desktopPicture();
 
     QImage part = primaryPart(std::move(picture), QSize(w, h));
     const QImage::Format format = target.pixels.format();

@@ -25,9 +25,16 @@ public:
     void grab(Bitmap &target) override;
     void waitUntilGone(QWindow *window) override;
 
+    // The portal's picture of the whole desktop; interactive lets the desktop ask the
+    // user what to take, where it offers that. Throws Failure.
+    QImage desktopPicture(bool interactive = false);
+    // The portal's answer to the last request: 0 given, 1 cancelled by the user, 2 refused
+    // or ended otherwise.
+    uint lastResponse() const { return m_lastResponse; }
+
 private:
     // The picture the portal hands back for one request. Throws Failure.
-    QImage request();
+    QImage request(bool interactive);
     // The primary screen's top-left wanted pixels of the portal's picture, at the
     // primary's own scale. Throws Failure when the picture is too small.
     QImage primaryPart(QImage picture, QSize wanted);
@@ -37,4 +44,5 @@ private:
     QDBusConnection m_bus;
     std::chrono::milliseconds m_timeout;
     bool m_busy = false;
+    uint m_lastResponse = 2;
 };

@@ -3,6 +3,7 @@
 
 #include "core/Failure.h"
 #include "platform/Modules.h"
+#include "platform/X11Desktop.h"
 #include "platform/X11Screen.h"
 
 #include <QGuiApplication>
@@ -11,16 +12,18 @@ namespace {
 
 // The screen of an X server that cannot see the desktop: the right size for the window's
 // pane, and a capture that fails instead of passing black off as the screen.
+Failure unseenDesktop()
+{
+    return notCaptured(QStringLiteral("the program runs on XWayland, which cannot see the desktop, "
+                                      "and no desktop portal is running"));
+}
+
 class UnseenScreen final : public Screen {
 public:
     explicit UnseenScreen(std::unique_ptr<X11Screen> server) : m_server(std::move(server)) {}
     QSize size() override { return m_server->size(); }
     int depth() override { return m_server->depth(); }
-    void grab(Bitmap &) override
-    {
-        throw notCaptured(QStringLiteral("the program runs on XWayland, which cannot see the desktop, "
-                                         "and no desktop portal is running"));
-    }
+    void grab(Bitmap &) override { throw unseenDesktop(); }
     void waitUntilGone(QWindow *window) override { m_server->waitUntilGone(window); }
 
 private:
@@ -60,36 +63,75 @@ ScreenRoute chooseScreenRoute(const ScreenFacts &facts)
     return facts.portalReachable ? ScreenRoute::Portal : ScreenRoute::Unseen;
 }
 
-std::unique_ptr<Screen> makeScreen(const QProcessEnvironment &environment,
-                                   const std::function<void()> &startApplication)
+namespace {
+
+// The route, with the X server's screen where it leads there or to the unseen desktop.
+// start is called before anything that needs the Qt application.
+struct Chosen {
+    ScreenRoute route = ScreenRoute::Portal;
+    std::unique_ptr<X11Screen> server;
+};
+
+Chosen chooseFor(const QProcessEnvironment &environment, const std::function<void()> &start)
 {
-    bool started = false;
-    const auto start = [&] {
-        if (startApplication && !started)
-            startApplication();
-        started = true;
-    };
     ScreenFacts facts;
     facts.waylandSession = isWaylandSession(environment);
-    std::unique_ptr<X11Screen> server;
+    Chosen chosen;
     if (!facts.waylandSession)
-        server = openX11Screen(environment);
-    facts.x11Reached = server != nullptr;
-    facts.xwayland = server && server->isXWayland();
+        chosen.server = openX11Screen(environment);
+    facts.x11Reached = chosen.server != nullptr;
+    facts.xwayland = chosen.server && chosen.server->isXWayland();
     if (facts.xwayland) {
         // The bus is asked through the application, which must be there first.
         start();
         facts.portalReachable = portalReachable();
     }
-    switch (chooseScreenRoute(facts)) {
+    chosen.route = chooseScreenRoute(facts);
+    if (chosen.route == ScreenRoute::Portal) {
+        chosen.server.reset();
+        start();
+    }
+    return chosen;
+}
+
+// startApplication, called at most once.
+std::function<void()> once(const std::function<void()> &startApplication)
+{
+    return [startApplication, started = std::make_shared<bool>(false)] {
+        if (startApplication && !*started)
+            startApplication();
+        *started = true;
+    };
+}
+
+} // namespace
+
+std::unique_ptr<Screen> makeScreen(const QProcessEnvironment &environment,
+                                   const std::function<void()> &startApplication)
+{
+    Chosen chosen = chooseFor(environment, once(startApplication));
+    switch (chosen.route) {
     case ScreenRoute::X11Server:
-        return server;
+        return std::move(chosen.server);
     case ScreenRoute::Unseen:
-        return std::make_unique<UnseenScreen>(std::move(server));
+        return std::make_unique<UnseenScreen>(std::move(chosen.server));
     case ScreenRoute::Portal:
         break;
     }
-    server.reset();
-    start();
     return makePortalScreen();
+}
+
+std::unique_ptr<Desktop> makeDesktop(const QProcessEnvironment &environment,
+                                     const std::function<void()> &startApplication)
+{
+    Chosen chosen = chooseFor(environment, once(startApplication));
+    switch (chosen.route) {
+    case ScreenRoute::X11Server:
+        return std::make_unique<X11Desktop>(std::move(chosen.server));
+    case ScreenRoute::Unseen:
+        throw unseenDesktop();
+    case ScreenRoute::Portal:
+        break;
+    }
+    return makePortalDesktop();
 }

@@ -2,6 +2,7 @@
 // command line alike.
 #pragma once
 
+#include "platform/Desktop.h"
 #include "platform/Platform.h"
 
 #include <QProcessEnvironment>
@@ -38,3 +39,10 @@ enum class ScreenRoute {
 [[nodiscard]] std::unique_ptr<Screen>
 makeScreen(const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
            const std::function<void()> &startApplication = {});
+
+// The whole desktop for the command line, chosen by the same route: the X server's
+// monitors and windows, or the portal's picture. Throws Failure on XWayland without a
+// portal, when the portal module cannot be had, or what startApplication throws.
+[[nodiscard]] std::unique_ptr<Desktop>
+makeDesktop(const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+            const std::function<void()> &startApplication = {});

@@ -162,6 +162,16 @@ bool X11Screen::usesSharedMemory() const { return d->shm; }
 
 bool X11Screen::isXWayland() const { return d->xwayland; }
 
+xcb_connection_t *X11Screen::connection() const { return d->connection; }
+
+quint32 X11Screen::rootWindow() const { return d->root; }
+
+void X11Screen::grabArea(Bitmap &target, QPoint origin)
+{
+    if (target.width() > 0 && target.height() > 0)
+        grabAt(target, origin);
+}
+
 X11Screen::RectQuery X11Screen::askPrimaryRect()
 {
     // Both requests go out together: one round trip for the answer.
@@ -199,6 +209,10 @@ QRect X11Screen::answer(const RectQuery &query)
         free(reply);
     }
     d->lastPrimary = !primary.isNull() ? primary : first.isNull() ? whole : first;
+    // A monitor may reach past the root window (a layout set larger than the screen):
+    // what lies on the root is what the user sees of it.
+    if (!whole.isNull())
+        d->lastPrimary &= whole;
     return d->lastPrimary;
 }
 

@@ -30,9 +30,16 @@ public:
     // Whether the server is XWayland (its XWAYLAND extension, or its outputs' names): it sees the
     // windows of X clients only, and the desktop itself shows through as black.
     bool isXWayland() const;
-    // The primary screen's rectangle on the root window, in device pixels, as it is now.
-    // size() and every grab() read it afresh.
+    // The primary screen's rectangle on the root window, in device pixels, as it is now:
+    // the part of the primary monitor that lies on the root window. size() and every
+    // grab() read it afresh.
     QRect primaryRect();
+    // Copies the target.width() x target.height() pixels of the root window whose
+    // top-left corner is origin into target, as grab() does. Throws Failure.
+    void grabArea(Bitmap &target, QPoint origin);
+
+    xcb_connection_t *connection() const;
+    quint32 rootWindow() const;
 
 private:
     struct RectQuery;

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -106,6 +107,17 @@ QList<QByteArray> bytesOfNamesIn(const QByteArray &folder)
         ::closedir(d);
     }
     return names;
+}
+
+// The pixels libwebp's dwebp reads from a WebP file.
+QImage decodeWithDwebp(const QString &path)
+{
+    QTemporaryDir dir;
+    const QString ppm = dir.filePath(QStringLiteral("decoded.ppm"));
+    if (runTool(QStringLiteral("dwebp"), {QStringLiteral("-quiet"), path, QStringLiteral("-ppm"), QStringLiteral("-o"), ppm})
+            .isNull())
+        return {};
+    return decodeWithImageMagick(ppm);
 }
 
 int bitsPerPixelOfBmp(const QByteArray &bytes)
@@ -208,13 +220,22 @@ private slots:
         QTest::newRow("missing file") << "-o" << "-o/--output needs a value";
         QTest::newRow("unknown extension") << "-o a.gif"
                                            << "cannot tell the format of 'a.gif': its name must end in "
-                                              ".png, .jpg, .jpeg or .bmp";
+                                              ".png, .jpg, .jpeg, .bmp, .webp or .ppm";
         QTest::newRow("no extension") << "-o shot" << "cannot tell the format of 'shot'";
         QTest::newRow("bad quality") << "-o a.jpg -q 101" << "invalid quality '101'";
         QTest::newRow("bad delay") << "-o a.png -d -2" << "invalid delay '-2'";
         QTest::newRow("bad geometry") << "-o a.png -g 10x10" << "invalid geometry '10x10'";
         QTest::newRow("options without -o") << "-q 50" << "no output given: capturing needs -o FILE";
         QTest::newRow("stray argument") << "-o a.png b.png" << "unexpected argument 'b.png'";
+        QTest::newRow("two names") << "a.png b.png" << "unexpected argument 'b.png'";
+        QTest::newRow("geometry and window") << "a.png -g 1x1+0+0 -w active"
+                                             << "-g/--geometry and -w/--window exclude each other";
+        QTest::newRow("select and geometry") << "-s -g 1x1+0+0 a.png"
+                                             << "-g/--geometry and -s/--select exclude each other";
+        QTest::newRow("window and select") << "-c -w 0x400001 -s" << "-w/--window and -s/--select exclude each other";
+        QTest::newRow("template without a format") << "shot-%Y"
+                                                   << QStringLiteral("cannot tell the format of 'shot-%1'")
+                                                          .arg(QDate::currentDate().year());
         QTest::newRow("qt's own option") << "-platform offscreen" << "unknown option '-platform'";
     }
 
@@ -240,6 +261,10 @@ private slots:
         QTest::newRow("jpeg at quality 10") << "-o shot.jpeg -q 10" << "shot.jpeg" << 10;
         QTest::newRow("jpg at quality 100") << "--quality=100 --output=shot.jpg" << "shot.jpg" << 100;
         QTest::newRow("jpg at quality 1") << "-q1 -oshot.jpg" << "shot.jpg" << 1;
+        QTest::newRow("the file as the argument") << "shot.png" << "shot.png" << 0;
+        QTest::newRow("ppm") << "shot.ppm" << "shot.ppm" << 0;
+        QTest::newRow("lossless webp") << "-o shot.webp" << "shot.webp" << 0;
+        QTest::newRow("lossless webp, quality for JPEG only") << "-o SHOT.WEBP" << "SHOT.WEBP" << 0;
     }
 
     void eachFormatHoldsThePrimaryScreen()
@@ -255,9 +280,16 @@ private slots:
         const QString written = dir.filePath(file);
         const QByteArray bytes = readAll(written);
         if (quality == 0) {
-            QVERIFY(samePixels(decodeWithImageMagick(written), screen()));
-            if (file.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive))
+            const QString suffix = QFileInfo(file).suffix().toLower();
+            // WebP read by libwebp's own decoder, the rest by ImageMagick.
+            QVERIFY(samePixels(suffix == QLatin1String("webp") ? decodeWithDwebp(written) : decodeWithImageMagick(written),
+                               screen()));
+            if (suffix == QLatin1String("bmp"))
                 QCOMPARE(bitsPerPixelOfBmp(bytes), depth);
+            else if (suffix == QLatin1String("ppm"))
+                QVERIFY(bytes.startsWith(QStringLiteral("P6\n%1 %2\n255\n").arg(primary.width()).arg(primary.height()).toLatin1()));
+            else if (suffix == QLatin1String("webp"))
+                QVERIFY(bytes.startsWith("RIFF") && bytes.mid(8, 8) == "WEBPVP8L");
             else
                 QCOMPARE(pngcheckComplaint(bytes), QString());
             return;
@@ -653,6 +685,64 @@ private slots:
         } else {
             QCOMPARE(process.exitCode(), 1);
             QCOMPARE(err, QByteArray("glimmora: the rectangle 300x200+0+0 is not inside the primary screen (200x150)\n"));
+            QCOMPARE(entries(dir.path()), QStringList());
+        }
+    }
+
+    void lossyWebpAtTheQualityGiven()
+    {
+        QByteArray previous;
+        for (const int quality : {20, 90}) {
+            const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-q"), QString::number(quality),
+                                                     QStringLiteral("shot.webp")});
+            QCOMPARE(run.err, QByteArray());
+            QCOMPARE(run.status, 0);
+            const QByteArray bytes = readAll(path("shot.webp"));
+            QVERIFY(bytes.startsWith("RIFF") && bytes.mid(8, 8) == "WEBPVP8 ");
+            const QImage decoded = decodeWithDwebp(path("shot.webp"));
+            QCOMPARE(decoded.size(), primary.size());
+            // A higher quality costs more bytes.
+            QVERIFY(bytes.size() > previous.size());
+            previous = bytes;
+        }
+    }
+
+    void namesWithTimeFieldsAreFilledInWhenTaken()
+    {
+        const QDateTime before = QDateTime::currentDateTime();
+        const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("shot-%Y%m%d-%H%M%S-100%%.png")});
+        const QDateTime after = QDateTime::currentDateTime();
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.status, 0);
+        const QStringList made = entries(dir.path());
+        QCOMPARE(made.size(), 1);
+        const QDateTime stamp = QDateTime::fromString(made[0].mid(5, 15), QStringLiteral("yyyyMMdd-HHmmss"));
+        QVERIFY2(stamp.isValid() && made[0].endsWith(QLatin1String("-100%.png")), qPrintable(made[0]));
+        QVERIFY(stamp >= before.addMSecs(-before.time().msec()) && stamp <= after);
+        QVERIFY(samePixels(decodeWithImageMagick(dir.filePath(made[0])), screen()));
+
+        // The filled-in name follows every rule of a plain one: here a folder that is
+        // there gets a new file in it.
+        QVERIFY(QDir(dir.path()).mkdir(QString::number(QDate::currentDate().year())));
+        const ProcessRun intoFolder = runGlimmora(dir.path(), {QStringLiteral("-o"), QStringLiteral("%Y")});
+        QCOMPARE(intoFolder.status, 0);
+        QCOMPARE(entries(dir.filePath(QString::number(QDate::currentDate().year()))).size(), 1);
+    }
+
+    void pngIntoATerminalIsRefused()
+    {
+        // script(1) gives the program a terminal of its own as standard output.
+        for (const char *option : {"-o -", "-"}) {
+            const QString command = QStringLiteral("%1 %2").arg(QStringLiteral(GLIMMORA_BINARY), QLatin1String(option));
+            QProcess process;
+            process.setWorkingDirectory(dir.path());
+            process.setProcessEnvironment(x11Session());
+            process.setStandardInputFile(QProcess::nullDevice());
+            process.start(QStringLiteral("script"), {QStringLiteral("-qec"), command, QStringLiteral("/dev/null")});
+            QVERIFY(process.waitForFinished(30000));
+            QCOMPARE(process.exitCode(), 2);
+            const QByteArray shown = process.readAllStandardOutput();
+            QVERIFY2(shown.contains("glimmora: standard output is a terminal") && !shown.contains("PNG"), shown.constData());
             QCOMPARE(entries(dir.path()), QStringList());
         }
     }

@@ -1,6 +1,11 @@
 // The command line read from its arguments alone: every option, every usage error.
 #include "app/CommandLine.h"
+#include "app/NameTemplate.h"
+#include "core/Monitors.h"
 #include "support/CaseName.h"
+
+#include <cstdlib>
+#include <ctime>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +64,75 @@ INSTANTIATE_TEST_SUITE_P(Table, CaptureArguments, testing::Values(
     CaptureCase{"lastOneCounts", "-o a.png -q 20 -o b.jpg -q 40", "b.jpg", 40, 0, std::nullopt}),
     CaseName());
 
+// The choices beyond the file and its encoding.
+struct RequestCase {
+    const char *name;
+    const char *arguments;
+    const char *output;
+    MonitorChoice::Kind monitor;
+    const char *monitorText; // the number or the name
+    std::optional<WindowChoice> window;
+    bool select, pointer, clipboard, qualityGiven;
+};
+
+void PrintTo(const RequestCase &c, std::ostream *os) { *os << c.arguments; }
+
+class RequestArguments : public testing::TestWithParam<RequestCase> {};
+
+TEST_P(RequestArguments, GiveTheRequest)
+{
+    const RequestCase &c = GetParam();
+    const CommandLine line = parseCommandLine(split(c.arguments));
+    ASSERT_EQ(line.action, CommandLine::Action::Capture) << line.error.toStdString();
+    const CaptureRequest &r = line.capture;
+    EXPECT_EQ(r.output, QString::fromUtf8(c.output));
+    EXPECT_EQ(r.monitor.kind, c.monitor);
+    if (c.monitor == MonitorChoice::Kind::Number) {
+        EXPECT_EQ(r.monitor.number, QString::fromUtf8(c.monitorText).toInt());
+    }
+    if (c.monitor == MonitorChoice::Kind::Name) {
+        EXPECT_EQ(r.monitor.name, QString::fromUtf8(c.monitorText));
+    }
+    ASSERT_EQ(r.window.has_value(), c.window.has_value());
+    if (c.window) {
+        EXPECT_EQ(r.window->kind, c.window->kind);
+        EXPECT_EQ(r.window->id, c.window->id);
+    }
+    EXPECT_EQ(r.select, c.select);
+    EXPECT_EQ(r.pointer, c.pointer);
+    EXPECT_EQ(r.clipboard, c.clipboard);
+    EXPECT_EQ(r.qualityGiven, c.qualityGiven);
+}
+
+using MK = MonitorChoice::Kind;
+constexpr WindowChoice kActive{WindowChoice::Kind::Active, 0};
+INSTANTIATE_TEST_SUITE_P(Table, RequestArguments, testing::Values(
+    RequestCase{"positionalFile", "shot.png", "shot.png", MK::Primary, "", std::nullopt, false, false, false, false},
+    RequestCase{"positionalDash", "-", "-", MK::Primary, "", std::nullopt, false, false, false, false},
+    RequestCase{"positionalAmongOptions", "-d 1 shot.webp -q 80", "shot.webp", MK::Primary, "", std::nullopt, false,
+                false, false, true},
+    RequestCase{"monitorAll", "-m all a.png", "a.png", MK::All, "", std::nullopt, false, false, false, false},
+    RequestCase{"monitorPrimary", "--monitor=primary a.png", "a.png", MK::Primary, "", std::nullopt, false, false,
+                false, false},
+    RequestCase{"monitorNumber", "-m1 a.png", "a.png", MK::Number, "1", std::nullopt, false, false, false, false},
+    RequestCase{"monitorName", "--monitor HDMI-1 a.png", "a.png", MK::Name, "HDMI-1", std::nullopt, false, false,
+                false, false},
+    RequestCase{"monitorWithGeometry", "-m 0 -g 1x1+0+0 a.png", "a.png", MK::Number, "0", std::nullopt, false, false,
+                false, false},
+    RequestCase{"monitorWithSelect", "-m left -s a.png", "a.png", MK::Name, "left", std::nullopt, true, false, false,
+                false},
+    RequestCase{"windowHex", "-w 0x1a00003 a.png", "a.png", MK::Primary, "",
+                WindowChoice{WindowChoice::Kind::Id, 0x1a00003}, false, false, false, false},
+    RequestCase{"windowUpperHex", "-w 0XFFFFFFFF a.png", "a.png", MK::Primary, "",
+                WindowChoice{WindowChoice::Kind::Id, 0xFFFFFFFF}, false, false, false, false},
+    RequestCase{"windowDecimal", "--window=4194307 a.png", "a.png", MK::Primary, "",
+                WindowChoice{WindowChoice::Kind::Id, 4194307}, false, false, false, false},
+    RequestCase{"windowActive", "-w active -p a.png", "a.png", MK::Primary, "", kActive, false, true, false, false},
+    RequestCase{"clipboardAlone", "-c", "", MK::Primary, "", std::nullopt, false, false, true, false},
+    RequestCase{"clipboardAndFile", "--clipboard --pointer --select -o a.ppm", "a.ppm", MK::Primary, "",
+                std::nullopt, true, true, true, false}),
+    CaseName());
+
 struct ErrorCase {
     const char *name;
     const char *arguments;
@@ -83,8 +157,8 @@ INSTANTIATE_TEST_SUITE_P(Table, UsageErrors, testing::Values(
     ErrorCase{"flagsDoNotCluster", "-hv", "unknown option '-hv'"},
     ErrorCase{"flagTakesNoValue", "--help=yes", "-h/--help takes no value"},
     ErrorCase{"positional", "-o a.png extra", "unexpected argument 'extra'"},
-    ErrorCase{"lonePositional", "shot.png", "unexpected argument 'shot.png'"},
-    ErrorCase{"loneDash", "-", "unexpected argument '-'"},
+    ErrorCase{"secondPositional", "a.png b.png", "unexpected argument 'b.png'"},
+    ErrorCase{"positionalThenOutput", "a.png -o b.png", "the output is named twice: 'a.png' and 'b.png'"},
     ErrorCase{"doubleDash", "-- -o a.png", "unexpected argument '--'"},
     ErrorCase{"outputMissing", "-o", "-o/--output needs a value"},
     ErrorCase{"outputEmpty", "--output=", "-o/--output needs a file name"},
@@ -109,7 +183,26 @@ INSTANTIATE_TEST_SUITE_P(Table, UsageErrors, testing::Values(
               "invalid geometry '10x10+2147483647+0': give WxH+X+Y, for example 640x480+0+0"},
     ErrorCase{"geometryOverflow", "-o a.png -g 99999999999x1+0+0",
               "invalid geometry '99999999999x1+0+0': give WxH+X+Y, for example 640x480+0+0"},
-    ErrorCase{"optionsWithoutOutput", "-q 50 -d 1", "no output given: capturing needs -o FILE"},
+    ErrorCase{"optionsWithoutOutput", "-q 50 -d 1", "no output given: capturing needs -o FILE, a FILE or -c"},
+    ErrorCase{"flagsWithoutOutput", "-p -s", "no output given: capturing needs -o FILE, a FILE or -c"},
+    ErrorCase{"monitorMissing", "a.png -m", "-m/--monitor needs a value"},
+    ErrorCase{"monitorEmpty", "a.png --monitor=", "invalid monitor '': give a monitor: primary, all, a number from 0 or a name"},
+    ErrorCase{"monitorHuge", "a.png -m 99999999999", "invalid monitor '99999999999': there is no monitor 99999999999"},
+    ErrorCase{"windowMissing", "a.png -w", "-w/--window needs a value"},
+    ErrorCase{"windowWord", "a.png -w front",
+              "invalid window 'front': give an X window id (decimal or 0x hex) or active"},
+    ErrorCase{"windowZero", "a.png -w 0", "invalid window '0': give an X window id (decimal or 0x hex) or active"},
+    ErrorCase{"windowTooLarge", "a.png -w 0x100000000",
+              "invalid window '0x100000000': give an X window id (decimal or 0x hex) or active"},
+    ErrorCase{"windowDecimalTooLarge", "a.png -w 4294967296",
+              "invalid window '4294967296': give an X window id (decimal or 0x hex) or active"},
+    ErrorCase{"windowNegative", "a.png -w -5", "invalid window '-5': give an X window id (decimal or 0x hex) or active"},
+    ErrorCase{"flagWithValue", "a.png --select=yes", "-s/--select takes no value"},
+    ErrorCase{"flagJoined", "a.png -px", "unknown option '-px'"},
+    ErrorCase{"geometryAndWindow", "a.png -g 1x1+0+0 -w 0x10", "-g/--geometry and -w/--window exclude each other"},
+    ErrorCase{"geometryAndSelect", "-s a.png -g 1x1+0+0", "-g/--geometry and -s/--select exclude each other"},
+    ErrorCase{"windowAndSelect", "a.png -w active -s", "-w/--window and -s/--select exclude each other"},
+    ErrorCase{"monitorAndWindow", "a.png -m 1 -w active", "-m/--monitor and -w/--window exclude each other"},
     ErrorCase{"firstErrorWins", "-q 0 --bogus", "invalid quality '0': give a whole number from 1 to 100"},
     ErrorCase{"errorBeforeHelp", "--bogus --help", "unknown option '--bogus'"}),
     CaseName());
@@ -160,7 +253,8 @@ TEST_P(Targets, FollowTheNameOrTheFolder)
     if (!c.kind) {
         ASSERT_TRUE(std::holds_alternative<QString>(target));
         EXPECT_EQ(std::get<QString>(target),
-                  QStringLiteral("cannot tell the format of '%1': its name must end in .png, .jpg, .jpeg or .bmp")
+                  QStringLiteral("cannot tell the format of '%1': its name must end in .png, .jpg, .jpeg, .bmp, "
+                                 ".webp or .ppm")
                       .arg(QString::fromUtf8(c.output)));
         return;
     }
@@ -177,6 +271,10 @@ INSTANTIATE_TEST_SUITE_P(Table, Targets, testing::Values(
     TargetCase{"shot.jpg", false, Kind::File, OutputFormat::Jpeg},
     TargetCase{"shot.jpeg", false, Kind::File, OutputFormat::Jpeg},
     TargetCase{"shot.bmp", false, Kind::File, OutputFormat::Bmp},
+    TargetCase{"shot.webp", false, Kind::File, OutputFormat::Webp},
+    TargetCase{"Shot.WebP", false, Kind::File, OutputFormat::Webp},
+    TargetCase{"shot.ppm", false, Kind::File, OutputFormat::Ppm},
+    TargetCase{".webp", false, std::nullopt, OutputFormat::Png},
     TargetCase{"/tmp/Shot.JPG", false, Kind::File, OutputFormat::Jpeg},
     TargetCase{"a.b/shot.PnG", false, Kind::File, OutputFormat::Png},
     TargetCase{"-", false, Kind::StandardOutput, OutputFormat::Png},
@@ -232,9 +330,103 @@ TEST(CommandLine, HelpNamesEveryOptionAndVersionTheProgram)
 {
     const QString usage = usageText();
     for (const char *option : {"-o, --output FILE", "-q, --quality Q", "-d, --delay SECONDS",
-                               "-g, --geometry WxH+X+Y", "-h, --help", "-v, --version"})
+                               "-g, --geometry WxH+X+Y", "-m, --monitor WHICH", "-w, --window ID|active",
+                               "-s, --select", "-p, --pointer", "-c, --clipboard", "-h, --help", "-v, --version",
+                               ".webp", ".ppm", "%%", "[-o] FILE"})
         EXPECT_TRUE(usage.contains(QString::fromLatin1(option))) << option;
     EXPECT_TRUE(usage.endsWith(QLatin1Char('\n')));
     EXPECT_EQ(versionText(), QStringLiteral("glimmora " GLIMMORA_VERSION "\n"));
     EXPECT_TRUE(QString::fromLatin1(GLIMMORA_VERSION).contains(QLatin1Char('.')));
+}
+
+struct MonitorCase {
+    const char *name;
+    const char *which;
+    std::optional<QRect> area; // nothing: no such monitor
+};
+
+void PrintTo(const MonitorCase &c, std::ostream *os) { *os << c.which; }
+
+class Monitors : public testing::TestWithParam<MonitorCase> {};
+
+// A 1920-wide root: the primary on the right reaches past it.
+const std::vector<Monitor> kLayout{{QStringLiteral("left"), QRect(0, 0, 1280, 1024), false},
+                                   {QStringLiteral("wide"), QRect(1500, 0, 960, 1080), true},
+                                   {QStringLiteral("away"), QRect(4000, 0, 100, 100), false}};
+const QRect kRoot(0, 0, 1920, 1080);
+
+TEST_P(Monitors, AreChosenByNumberOrNameAndCutToTheRoot)
+{
+    const MonitorCase &c = GetParam();
+    const auto parsed = parseMonitorChoice(QString::fromUtf8(c.which));
+    ASSERT_TRUE(std::holds_alternative<MonitorChoice>(parsed));
+    const auto chosen = chooseMonitor(kLayout, kRoot, std::get<MonitorChoice>(parsed));
+    if (c.area) {
+        ASSERT_TRUE(std::holds_alternative<QRect>(chosen)) << std::get<QString>(chosen).toStdString();
+        EXPECT_EQ(std::get<QRect>(chosen), *c.area);
+    } else {
+        ASSERT_TRUE(std::holds_alternative<QString>(chosen));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Monitors, testing::Values(
+    MonitorCase{"primaryCutToTheRoot", "primary", QRect(1500, 0, 420, 1080)},
+    MonitorCase{"all", "all", kRoot},
+    MonitorCase{"first", "0", QRect(0, 0, 1280, 1024)},
+    MonitorCase{"second", "1", QRect(1500, 0, 420, 1080)},
+    MonitorCase{"leadingZero", "01", QRect(1500, 0, 420, 1080)},
+    MonitorCase{"byName", "left", QRect(0, 0, 1280, 1024)},
+    MonitorCase{"offTheRoot", "away", std::nullopt},
+    MonitorCase{"pastTheList", "3", std::nullopt},
+    MonitorCase{"unknownName", "LEFT", std::nullopt}),
+    CaseName());
+
+TEST(Monitors, MessagesListTheMonitorsThereAre)
+{
+    MonitorChoice third;
+    third.kind = MonitorChoice::Kind::Number;
+    third.number = 3;
+    EXPECT_EQ(std::get<QString>(chooseMonitor(kLayout, kRoot, third)),
+              QStringLiteral("there is no monitor 3: there are 0 (left), 1 (wide), 2 (away)"));
+    MonitorChoice away;
+    away.kind = MonitorChoice::Kind::Name;
+    away.name = QStringLiteral("away");
+    EXPECT_EQ(std::get<QString>(chooseMonitor(kLayout, kRoot, away)),
+              QStringLiteral("monitor 'away' lies outside the screen"));
+}
+
+TEST(Monitors, PrimaryFallsBackToTheFirstAndThenTheRoot)
+{
+    std::vector<Monitor> none = kLayout;
+    for (Monitor &m : none)
+        m.primary = false;
+    EXPECT_EQ(std::get<QRect>(chooseMonitor(none, kRoot, MonitorChoice{})), QRect(0, 0, 1280, 1024));
+    EXPECT_EQ(std::get<QRect>(chooseMonitor({}, kRoot, MonitorChoice{})), kRoot);
+}
+
+class NameTemplates : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::setenv("TZ", "UTC", 1);
+        ::tzset();
+    }
+    // 2024-03-09 07:05:01 UTC
+    const std::time_t when = 1709967901;
+};
+
+TEST_F(NameTemplates, FillInTheTimeAndKeepPlainNames)
+{
+    const auto expand = [&](const char *name) { return expandNameTemplate(QString::fromUtf8(name), when); };
+    EXPECT_EQ(expand("shot-%Y%m%d-%H%M%S.png"), QStringLiteral("shot-20240309-070501.png"));
+    EXPECT_EQ(expand("100%%-%d.jpg"), QStringLiteral("100%-09.jpg"));
+    EXPECT_EQ(expand("dir-%Y/a.png"), QStringLiteral("dir-2024/a.png"));
+    EXPECT_EQ(expand("plain.png"), QStringLiteral("plain.png"));
+    EXPECT_EQ(expand("-"), QStringLiteral("-"));
+    EXPECT_EQ(expand("%p"), QStringLiteral("AM"));
+}
+
+TEST_F(NameTemplates, RefuseAnEndlessName)
+{
+    EXPECT_EQ(expandNameTemplate(QString(70000, QLatin1Char('a')) + QStringLiteral("%c"), when), std::nullopt);
 }

@@ -1,0 +1,42 @@
+// The whole desktop as the command line reads it: its monitors, any part of its
+// picture, where a window stands and the mouse pointer.
+#pragma once
+
+#include "core/Bitmap.h"
+#include "core/Monitors.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <optional>
+#include <vector>
+
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+    // The whole desktop's picture: the root window on X11, as it is now.
+    virtual QRect wholeRect() = 0;
+    // The monitors in the order the desktop lists them, placed on that picture.
+    virtual std::vector<Monitor> monitors() = 0;
+    // The pixels of area, which lies on the picture, in the display's own depth.
+    // Throws Failure.
+    virtual Bitmap grab(const QRect &area) = 0;
+    // Where the window stands on the picture, with its frame where the window manager
+    // gives it one, cut to the picture. Throws Failure when it is not on the screen.
+    virtual QRect windowRect(quint32 window) = 0;
+    // The window the window manager calls active. Throws Failure when it names none.
+    virtual quint32 activeWindow() = 0;
+    // Draws the pointer, as it shows now, into picture, whose top-left corner stands at
+    // origin on the desktop. Throws Failure where the desktop cannot tell.
+    virtual void drawPointer(QImage &picture, QPoint origin) = 0;
+    // Why the pointer cannot be drawn on this desktop, or nothing.
+    virtual std::optional<QString> pointerProblem() const = 0;
+    // Whether windows are the desktop's own business (Wayland): the program can then
+    // neither find a window nor show a frozen copy over the others itself.
+    virtual bool keepsWindowsToItself() const = 0;
+    // For such a desktop: a window or an area the user picks in the desktop's own
+    // dialog; nothing where the desktop has no such dialog. Throws Failure, also when
+    // the user cancels it.
+    virtual std::optional<Bitmap> pickInteractively() = 0;
+};

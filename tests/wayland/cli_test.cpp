@@ -1,0 +1,184 @@
+// The program's command line in a real Wayland session: outputs chosen by name and number
+// out of the real portal's picture, against grim's picture of the desktop; the window,
+// the selection and the pointer said to be unavailable where the desktop offers no way
+// to them; the clipboard through wl-copy, pasted by wl-paste after the program returned.
+#include "output/TestPictures.h"
+#include "support/Processes.h"
+#include "support/RootPicture.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+ProcessRun runGlimmora(const QString &dir, const QStringList &args,
+                       const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setWorkingDirectory(dir);
+    process.setProcessEnvironment(environment);
+    process.setStandardInputFile(QProcess::nullDevice());
+    return runAlongside(process, QStringLiteral(GLIMMORA_BINARY), args, 60000);
+}
+
+QImage grimDesktop()
+{
+    QProcess grim;
+    grim.start(QStringLiteral("grim"), {QStringLiteral("-t"), QStringLiteral("ppm"), QStringLiteral("-")});
+    if (!grim.waitForFinished(20000) || grim.exitCode() != 0)
+        return {};
+    QImage shot;
+    shot.loadFromData(grim.readAllStandardOutput(), "PPM");
+    return shot.convertToFormat(QImage::Format_RGB32);
+}
+
+struct Output {
+    QString name;
+    QRect rect; // logical
+    double scale = 1;
+};
+
+// The compositor's outputs in its own order.
+QList<Output> outputs()
+{
+    QProcess msg;
+    msg.start(QStringLiteral("swaymsg"), {QStringLiteral("-r"), QStringLiteral("-t"), QStringLiteral("get_outputs")});
+    if (!msg.waitForFinished(10000) || msg.exitCode() != 0)
+        return {};
+    QList<Output> list;
+    for (const QJsonValue &v : QJsonDocument::fromJson(msg.readAllStandardOutput()).array()) {
+        const QJsonObject o = v.toObject();
+        const QJsonObject r = o.value(QStringLiteral("rect")).toObject();
+        if (o.value(QStringLiteral("active")).toBool())
+            list.push_back({o.value(QStringLiteral("name")).toString(),
+                            QRect(r.value(QStringLiteral("x")).toInt(), r.value(QStringLiteral("y")).toInt(),
+                                  r.value(QStringLiteral("width")).toInt(), r.value(QStringLiteral("height")).toInt()),
+                            o.value(QStringLiteral("scale")).toDouble()});
+    }
+    return list;
+}
+
+} // namespace
+
+class WaylandCliTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+    QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    static void checkComplaint(const ProcessRun &run, int status, const QString &text)
+    {
+        QCOMPARE(run.status, status);
+        QCOMPARE(run.out, QByteArray());
+        QVERIFY2(run.err.startsWith("glimmora: ") && run.err.count('\n') == 1, run.err.constData());
+        QVERIFY2(QString::fromLocal8Bit(run.err).contains(text), run.err.constData());
+    }
+
+private slots:
+    void init()
+    {
+        for (const QString &name : QDir(dir.path()).entryList(QDir::Files))
+            QVERIFY(QFile::remove(dir.filePath(name)));
+    }
+
+    void outputsAreTheirPartOfThePortalsPicture()
+    {
+        const QImage whole = grimDesktop();
+        QVERIFY(!whole.isNull());
+        const QList<Output> list = outputs();
+        QVERIFY(!list.isEmpty());
+        // The picture shows the desktop at its sharpest output's scale.
+        double scale = 1;
+        QRect logical;
+        for (const Output &o : list) {
+            scale = std::max(scale, o.scale);
+            logical |= o.rect;
+        }
+        // An output below the picture's scale is drawn enlarged, by the portal and by grim
+        // each in its own way: only its place and size can be compared.
+        const auto compare = [&](const QImage &shot, const QRect &in, bool exact) {
+            return exact ? samePixels(shot, whole.copy(in)) : shot.size() == in.size();
+        };
+        bool allExact = true;
+        for (const Output &o : list)
+            allExact = allExact && o.scale == scale;
+        QCOMPARE(runGlimmora(dir.path(), {QStringLiteral("-m"), QStringLiteral("all"), QStringLiteral("all.png")}).status, 0);
+        const QImage allShot = decodeWithImageMagick(path("all.png"));
+        QVERIFY(compare(allShot, whole.rect(), allExact));
+        for (const QString &which : {QStringLiteral("name"), QStringLiteral("number")}) {
+            for (qsizetype i = 0; i < list.size(); ++i) {
+                const Output &o = list[i];
+                const QRect in(qRound((o.rect.x() - logical.x()) * scale), qRound((o.rect.y() - logical.y()) * scale),
+                               qRound(o.rect.width() * scale), qRound(o.rect.height() * scale));
+                const QString choice = which == QLatin1String("name") ? o.name : QString::number(i);
+                const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-m"), choice, QStringLiteral("o.ppm")});
+                QCOMPARE(run.err, QByteArray());
+                const QImage shot = decodeWithImageMagick(path("o.ppm"));
+                QCOMPARE(runGlimmora(dir.path(), {QStringLiteral("-m"), choice, QStringLiteral("-g"),
+                                                  QStringLiteral("100x80+10+20"), QStringLiteral("g.png")}).status, 0);
+                const QImage part = decodeWithImageMagick(path("g.png"));
+                if (o.scale < scale) {
+                    // A whole output comes at its own size; a rectangle of it is cut from
+                    // the picture.
+                    QCOMPARE(shot.size(), (QSizeF(o.rect.size()) * o.scale).toSize());
+                    QVERIFY(samePixels(part, allShot.copy(in).copy(10, 20, 100, 80)));
+                    continue;
+                }
+                QVERIFY2(compare(shot, in, true), qPrintable(choice));
+                // The same part of the whole desktop's picture as -m all gives.
+                QVERIFY(samePixels(shot, allShot.copy(in)));
+                QVERIFY(samePixels(part, shot.copy(10, 20, 100, 80)));
+            }
+        }
+        checkComplaint(runGlimmora(dir.path(), {QStringLiteral("-m"), QStringLiteral("nowhere"), QStringLiteral("x.png")}),
+                       1, QStringLiteral("there is no monitor 'nowhere': there are 0 ("));
+    }
+
+    void windowSelectionAndPointerSayTheyAreNotAvailable_data()
+    {
+        QTest::addColumn<QString>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("window") << "-w active x.png" << "-w/--window is not available on this desktop";
+        QTest::newRow("window by id") << "-w 0x400001 x.png" << "-w/--window is not available on this desktop";
+        QTest::newRow("select") << "-s x.png" << "-s/--select is not available on this desktop";
+        QTest::newRow("pointer") << "-p x.png" << "the pointer cannot be included";
+    }
+
+    void windowSelectionAndPointerSayTheyAreNotAvailable()
+    {
+        QFETCH(QString, args);
+        QFETCH(QString, message);
+        checkComplaint(runGlimmora(dir.path(), args.split(QLatin1Char(' '))), 1, message);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    void theClipboardGoesThroughWlCopy()
+    {
+        const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-c"), QStringLiteral("-g"),
+                                                 QStringLiteral("64x48+3+4")});
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.status, 0);
+        const QByteArray png = runTool(QStringLiteral("wl-paste"), {QStringLiteral("-t"), QStringLiteral("image/png")});
+        QVERIFY(png.startsWith("\x89PNG"));
+        QVERIFY(writeAllTo(path("pasted.png"), png));
+        QVERIFY(samePixels(decodeWithImageMagick(path("pasted.png")), grimDesktop().copy(3, 4, 64, 48)));
+        // wl-copy serves it until the clipboard is someone else's.
+        QCOMPARE(QProcess::execute(QStringLiteral("wl-copy"), {QStringLiteral("--clear")}), 0);
+
+        // Without wl-copy, a clear word and nothing written.
+        QProcessEnvironment without = QProcessEnvironment::systemEnvironment();
+        without.insert(QStringLiteral("PATH"), dir.path());
+        checkComplaint(runGlimmora(dir.path(), {QStringLiteral("-c"), QStringLiteral("x.png")}, without), 1,
+                       QStringLiteral("wl-copy is not installed (package wl-clipboard)"));
+    }
+};
+
+QTEST_MAIN(WaylandCliTest)
+#include "cli_test.moc"
