@@ -2,6 +2,7 @@
 // is renamed over the target only once everything is on disk.
 #pragma once
 
+#include "core/WriteAll.h"
 #include "output/RemovedOnSignal.h"
 
 #include <QByteArray>
@@ -70,10 +71,6 @@ private:
 
 // Writes bytes to path as one whole file (an empty array gives an empty file).
 [[nodiscard]] std::optional<QString> writeWholeFile(const QString &path, const QByteArray &bytes);
-
-// Writes size bytes to a file descriptor, retrying after interruptions and partial
-// writes. False when the descriptor stores fewer bytes than given.
-[[nodiscard]] bool writeAll(int fd, const char *data, qint64 size);
 
 // The failure texts of file writing.
 QString cannotCreateText(const QString &path);

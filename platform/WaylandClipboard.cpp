@@ -2,6 +2,8 @@
 // to serve it.
 #include "platform/WaylandClipboard.h"
 
+#include "core/WriteAll.h"
+
 #include <QFile>
 #include <QStandardPaths>
 
@@ -14,20 +16,6 @@
 #include <cstring>
 
 namespace {
-
-bool writeWhole(int fd, const QByteArray &bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
 
 [[noreturn]] void runWlCopy(const QByteArray &program, int input)
 {
@@ -76,7 +64,7 @@ std::optional<QString> copyWithWlCopy(const QByteArray &png)
     }
     // A wl-copy that ends early is a failed copy, not a reason to die.
     ::signal(SIGPIPE, SIG_IGN);
-    const bool written = writeWhole(pipe[1], png);
+    const bool written = writeAll(pipe[1], png.constData(), png.size());
     ::close(pipe[1]);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {

@@ -1,6 +1,7 @@
 // A picture put on the X clipboard by a process that stays in the background to serve it.
 #include "platform/X11Clipboard.h"
 
+#include "core/WriteAll.h"
 #include "platform/ClipboardServer.h"
 
 #include <fcntl.h>
@@ -14,15 +15,8 @@ namespace {
 
 void tell(int fd, const QByteArray &message)
 {
-    qsizetype done = 0;
-    while (done < message.size()) {
-        const ssize_t n = ::write(fd, message.constData() + done, size_t(message.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        done += n;
-    }
+    // Nobody may be listening any more; the report is then simply lost.
+    (void)writeAll(fd, message.constData(), message.size());
 }
 
 // The standard streams of the process left behind lead nowhere: whoever reads the
