@@ -120,8 +120,8 @@ private slots:
         form = std::make_unique<TForm1>(fakes->platform);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        const Placed main = placedWindow(form->windowTitle());
-        QVERIFY(main.found);
+        // Shown is not yet named in the compositor's tree: the title follows in a frame.
+        QTRY_VERIFY_WITH_TIMEOUT(placedWindow(form->windowTitle()).found, 10000);
     }
 
     void cleanupTestCase() { form.reset(); }
