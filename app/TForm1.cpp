@@ -26,6 +26,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -201,16 +202,20 @@ void TForm1::cmdexitClick() { close(); }
 
 void TForm1::setBorderless(bool on)
 {
-    const bool visible = isVisible();
-    setWindowFlag(Qt::FramelessWindowHint, on);
+    // setWindowFlags() would hide and show the window again: an X window manager takes
+    // that for a withdrawal and a new window, and a map that reaches it before it has let
+    // go of the old one is dropped, leaving the window unmapped. The native window takes
+    // the new frame hint in place instead, and the manager redraws its frame.
+    const Qt::WindowFlags flags = windowFlags().setFlag(Qt::FramelessWindowHint, on);
+    overrideWindowFlags(flags);
+    if (QWindow *native = windowHandle())
+        native->setFlags(flags);
     m_scroller->setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     m_scroller->setVerticalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     if (on) {
         m_scroller->horizontalScrollBar()->setValue(0);
         m_scroller->verticalScrollBar()->setValue(0);
     }
-    if (visible)
-        show(); // changing the frame re-creates the window
 }
 
 void TForm1::setMaximizedState(bool on)

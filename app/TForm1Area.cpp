@@ -47,9 +47,9 @@ void TForm1::Image3MouseUp(int x, int y) { m_area->release(QPoint(x, y)); }
 
 void TForm1::areaReleased()
 {
-    // Back to the normal state before the frame returns: re-creating the window while it
-    // is still marked full-screen would keep that mark where no window manager clears it.
-    // The normal size and place follow once the frame is asked for again.
+    // Back to the normal state before the frame returns, so the window manager puts the
+    // frame around a normal window. The normal size and place follow once the frame is
+    // asked for again.
     setMaximizedState(false);
     setBorderless(false);
     ShowNormalMode();
