@@ -202,14 +202,23 @@ void TForm1::cmdexitClick() { close(); }
 
 void TForm1::setBorderless(bool on)
 {
-    // setWindowFlags() would hide and show the window again: an X window manager takes
-    // that for a withdrawal and a new window, and a map that reaches it before it has let
-    // go of the old one is dropped, leaving the window unmapped. The native window takes
-    // the new frame hint in place instead, and the manager redraws its frame.
+    // On X11 setWindowFlags() would hide and show the window again: a window manager
+    // takes that for a withdrawal and a new window, and a map that reaches it before it
+    // has let go of the old one is dropped, leaving the window unmapped. The native window
+    // takes the new frame hint in place instead, and the manager redraws its frame. A
+    // Wayland window changed in place would draw a frame of its own afterwards where the
+    // compositor draws one, so there it is made again.
     const Qt::WindowFlags flags = windowFlags().setFlag(Qt::FramelessWindowHint, on);
-    overrideWindowFlags(flags);
-    if (QWindow *native = windowHandle())
+    QWindow *native = windowHandle();
+    if (native && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        overrideWindowFlags(flags);
         native->setFlags(flags);
+    } else {
+        const bool visible = isVisible();
+        setWindowFlags(flags);
+        if (visible)
+            show(); // changing the frame re-creates the window
+    }
     m_scroller->setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     m_scroller->setVerticalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     if (on) {
