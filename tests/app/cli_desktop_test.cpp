@@ -130,6 +130,22 @@ class CliDesktopTest : public QObject {
         QVERIFY2(QString::fromLocal8Bit(run.err).contains(text), run.err.constData());
     }
 
+    // Until the selection window stands on the screen and has the keyboard: a window
+    // manager may map it, place it and give it the focus a while after it is shown.
+    static void waitForTheFrozenCopy()
+    {
+        const ProcessRun found = runAlongside(QStringLiteral("xdotool"),
+                                              {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                                               QStringLiteral("--name"), QStringLiteral("drag a rectangle")});
+        QCOMPARE(found.status, 0);
+        const QByteArray id = found.out.trimmed().split('\n').value(0);
+        const auto focused = [] {
+            return runAlongside(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).out.trimmed();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), id, 10000);
+        QTest::qWait(100); // its first frame drawn
+    }
+
     // A window of ours showing a known picture, framed by the window manager if there is one.
     std::unique_ptr<QLabel> showWindow(QPoint at, QSize size)
     {
@@ -277,9 +293,9 @@ private slots:
         process.setProcessEnvironment(x11Session());
         process.start(QStringLiteral(GLIMMORA_BINARY), {QStringLiteral("-s"), QStringLiteral("-m"), monitor,
                                                         QStringLiteral("sel.png")});
-        xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                 QStringLiteral("--name"), QStringLiteral("drag a rectangle")});
-        QTest::qWait(200); // drawn, and ready for the pointer and the keyboard
+        waitForTheFrozenCopy();
+        if (QTest::currentTestFailed())
+            return;
         // What changes now is not in the frozen copy.
         setRootPicture(makePattern(desktop.size(), 6));
         const QPoint a = area.topLeft() + from;
@@ -323,9 +339,9 @@ private slots:
         process.setWorkingDirectory(dir.path());
         process.setProcessEnvironment(x11Session());
         process.start(QStringLiteral(GLIMMORA_BINARY), {QStringLiteral("--select"), QStringLiteral("sel.png")});
-        xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                 QStringLiteral("--name"), QStringLiteral("drag a rectangle")});
-        QTest::qWait(200); // drawn, and ready for the pointer and the keyboard
+        waitForTheFrozenCopy();
+        if (QTest::currentTestFailed())
+            return;
         // Pointer positions in the input are relative to the primary monitor.
         for (int i = 0; i + 2 < input.size(); ++i)
             if (input[i] == QLatin1String("mousemove")) {
