@@ -196,6 +196,15 @@ double serveAndPaste(Pastes &p)
     return pasteMs(p.theirs);
 }
 
+// Ends the last server, and the window that took the clipboard between copies.
+void endPastes(Pastes &p)
+{
+    p.server.kill();
+    p.server.waitForFinished();
+    xcb_destroy_window(connection(), p.holder);
+    xcb_flush(connection());
+}
+
 struct Timings {
     std::vector<double> oursMs, theirsMs, ratios;
 };
@@ -274,8 +283,5 @@ void benchClipboard(QTextStream &out, const QString &programPath)
     printFigures(out, size, pastes, picture, *timings);
     window.kill();
     window.waitForFinished();
-    pastes.server.kill();
-    pastes.server.waitForFinished();
-    xcb_destroy_window(connection(), pastes.holder);
-    xcb_flush(connection());
+    endPastes(pastes);
 }

@@ -217,8 +217,8 @@ void deflateStrip(const Source &source, Strip &strip, int level, bool first, boo
         std::memcpy(strip.data.get(), header.data(), header.size());
         strip.size = header.size();
     }
-    bool ok = deflateRows(source, strip, z, batch.get(), batchRows);
-    ok = ok && deflateInto(z, strip, last ? Z_FINISH : Z_SYNC_FLUSH);
+    const bool ok = deflateRows(source, strip, z, batch.get(), batchRows)
+                    && deflateInto(z, strip, last ? Z_FINISH : Z_SYNC_FLUSH);
     deflateEnd(&z);
     if (!ok) {
         strip.failure = strip.capacity - strip.size < 64 ? memoryText() : compressionText();
