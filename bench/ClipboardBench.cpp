@@ -22,6 +22,7 @@
 #include <xcb/xtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -121,6 +122,129 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// Waits until the program's window shows, and gives it the focus.
+bool focusWindow()
+{
+    return run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                                           QStringLiteral("--name"), QStringLiteral("^Glimmora "), QStringLiteral("windowfocus"),
+                                           QStringLiteral("--sync")});
+}
+
+// What the program's copies and xclip's are timed with, the same way for both.
+struct Pastes {
+    explicit Pastes(const QTemporaryDir &dir)
+        : ours(dir.filePath(QStringLiteral("ours.png"))), served(dir.filePath(QStringLiteral("served.png"))),
+          theirs(dir.filePath(QStringLiteral("theirs.png")))
+    {
+    }
+
+    const xcb_atom_t clipboard = atom("CLIPBOARD");
+    const QString ours, served, theirs;
+    xcb_window_t holder = XCB_NONE;
+    xcb_keycode_t controlKey = 0, cKey = 0;
+    QProcess server;
+};
+
+// A window of the benchmark's own that takes the clipboard from the program between
+// two of its copies, so that every copy shows as a change of owner; and the keys of Ctrl+C.
+void prepareCopies(Pastes &p)
+{
+    xcb_connection_t *c = connection();
+    p.holder = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, p.holder, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root, 0, 0,
+                      1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    p.controlKey = keycodeOf(0xffe3); // Control_L
+    p.cKey = keycodeOf('c');
+}
+
+void takeClipboard(const Pastes &p)
+{
+    xcb_connection_t *c = connection();
+    xcb_set_selection_owner(c, p.holder, p.clipboard, XCB_CURRENT_TIME);
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+// Ours: from the key press to the end of the paste, the encoding included.
+double copyAndPaste(const Pastes &p)
+{
+    takeClipboard(p);
+    const xcb_window_t before = p.holder;
+    QElapsedTimer t;
+    t.start();
+    pressCtrlC(p.controlKey, p.cKey);
+    if (!ownerChangesFrom(p.clipboard, before))
+        return -1;
+    const double paste = pasteMs(p.ours);
+    return paste < 0 ? -1 : double(t.nsecsElapsed()) / 1e6;
+}
+
+// Theirs: xclip itself serving the bytes our paste gave, pasted the same way.
+double serveAndPaste(Pastes &p)
+{
+    // The last one ends when it loses the clipboard.
+    if (!p.server.waitForFinished(2000)) {
+        p.server.kill();
+        p.server.waitForFinished();
+    }
+    takeClipboard(p);
+    const xcb_window_t before = p.holder;
+    p.server.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"),
+                                             QStringLiteral("clipboard"), QStringLiteral("-t"),
+                                             QStringLiteral("image/png"), QStringLiteral("-i"), p.served});
+    if (!ownerChangesFrom(p.clipboard, before))
+        return -1;
+    return pasteMs(p.theirs);
+}
+
+// Ends the last server, and the window that took the clipboard between copies.
+void endPastes(Pastes &p)
+{
+    p.server.kill();
+    p.server.waitForFinished();
+    xcb_destroy_window(connection(), p.holder);
+    xcb_flush(connection());
+}
+
+struct Timings {
+    std::vector<double> oursMs, theirsMs, ratios;
+};
+
+// kPairs of each, alternating which goes first; nothing when a paste failed.
+std::optional<Timings> timePairs(Pastes &p)
+{
+    Timings timings;
+    for (int i = 0; i < kPairs; ++i) {
+        double a = 0, b = 0;
+        if (i % 2 == 0) {
+            a = copyAndPaste(p);
+            b = serveAndPaste(p);
+        } else {
+            b = serveAndPaste(p);
+            a = copyAndPaste(p);
+        }
+        if (a < 0 || b < 0)
+            return std::nullopt;
+        timings.oursMs.push_back(a);
+        timings.theirsMs.push_back(b);
+        timings.ratios.push_back(a / b);
+    }
+    return timings;
+}
+
+void printFigures(QTextStream &out, const QString &size, const Pastes &p, const QImage &picture, const Timings &t)
+{
+    QFile pasted(p.ours), reference(p.served);
+    const bool sameBytes = pasted.open(QIODevice::ReadOnly) && reference.open(QIODevice::ReadOnly)
+                           && pasted.readAll() == reference.readAll();
+    const bool samePicture = samePixels(QImage(p.ours), picture);
+    line(out, "figure", "clipboard-png-" + size, median(t.oursMs), "ms");
+    line(out, "figure", "clipboard-png-xclip-" + size, median(t.theirsMs), "ms");
+    line(out, "ratio", "clipboard-png-" + size, median(t.ratios));
+    line(out, "figure", "clipboard-png-size-" + size, double(QFile(p.ours).size()), "bytes");
+    out << "check clipboard-png-same-bytes-every-time-" << size << ' ' << (sameBytes ? "yes" : "no") << '\n';
+    out << "check clipboard-png-same-pixels-as-screen-" << size << ' ' << (samePicture ? "yes" : "no") << '\n';
+}
+
 } // namespace
 
 void benchClipboard(QTextStream &out, const QString &programPath)
@@ -134,11 +258,7 @@ void benchClipboard(QTextStream &out, const QString &programPath)
     const QSize screen = QGuiApplication::primaryScreen()->size();
     const QImage picture = desktopPicture(screen);
     setRootPicture(picture);
-    const xcb_atom_t clipboard = atom("CLIPBOARD");
     QTemporaryDir dir;
-    const QString ours = dir.filePath(QStringLiteral("ours.png"));
-    const QString served = dir.filePath(QStringLiteral("served.png"));
-    const QString theirs = dir.filePath(QStringLiteral("theirs.png"));
 
     QProcess window;
     window.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -148,88 +268,20 @@ void benchClipboard(QTextStream &out, const QString &programPath)
         window.kill();
         window.waitForFinished();
     };
-    if (!run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                                         QStringLiteral("--name"), QStringLiteral("^Glimmora "), QStringLiteral("windowfocus"),
-                                         QStringLiteral("--sync")}))
+    Pastes pastes(dir);
+    if (!focusWindow())
         return fail("the window did not show");
     QThread::msleep(300); // let it paint and settle
-
-    // A window of the benchmark's own that takes the clipboard from the program between
-    // two of its copies, so that every copy shows as a change of owner.
-    xcb_connection_t *c = connection();
-    const xcb_window_t holder = xcb_generate_id(c);
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, holder, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root, 0, 0,
-                      1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    const auto takeClipboard = [&] {
-        xcb_set_selection_owner(c, holder, clipboard, XCB_CURRENT_TIME);
-        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    };
-
-    const xcb_keycode_t controlKey = keycodeOf(0xffe3); // Control_L
-    const xcb_keycode_t cKey = keycodeOf('c');
-    // Ours: from the key press to the end of the paste, the encoding included.
-    const auto copyAndPaste = [&]() -> double {
-        takeClipboard();
-        const xcb_window_t before = holder;
-        QElapsedTimer t;
-        t.start();
-        pressCtrlC(controlKey, cKey);
-        if (!ownerChangesFrom(clipboard, before))
-            return -1;
-        const double paste = pasteMs(ours);
-        return paste < 0 ? -1 : double(t.nsecsElapsed()) / 1e6;
-    };
-    // Theirs: xclip itself serving the bytes our paste gave, pasted the same way.
-    QProcess server;
-    const auto serveAndPaste = [&]() -> double {
-        // The last one ends when it loses the clipboard.
-        if (!server.waitForFinished(2000)) {
-            server.kill();
-            server.waitForFinished();
-        }
-        takeClipboard();
-        const xcb_window_t before = holder;
-        server.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"),
-                                               QStringLiteral("clipboard"), QStringLiteral("-t"),
-                                               QStringLiteral("image/png"), QStringLiteral("-i"), served});
-        if (!ownerChangesFrom(clipboard, before))
-            return -1;
-        return pasteMs(theirs);
-    };
-    if (copyAndPaste() < 0)
+    prepareCopies(pastes);
+    if (copyAndPaste(pastes) < 0)
         return fail("the copy could not be pasted");
-    if (!QFile::copy(ours, served))
+    if (!QFile::copy(pastes.ours, pastes.served))
         return fail("the pasted bytes could not be kept");
-    std::vector<double> oursMs, theirsMs, ratios;
-    for (int i = 0; i < kPairs; ++i) {
-        double a = 0, b = 0;
-        if (i % 2 == 0) {
-            a = copyAndPaste();
-            b = serveAndPaste();
-        } else {
-            b = serveAndPaste();
-            a = copyAndPaste();
-        }
-        if (a < 0 || b < 0)
-            return fail("a paste failed");
-        oursMs.push_back(a);
-        theirsMs.push_back(b);
-        ratios.push_back(a / b);
-    }
-    QFile pasted(ours), reference(served);
-    const bool sameBytes = pasted.open(QIODevice::ReadOnly) && reference.open(QIODevice::ReadOnly)
-                           && pasted.readAll() == reference.readAll();
-    const bool samePicture = samePixels(QImage(ours), picture);
-    line(out, "figure", "clipboard-png-" + size, median(oursMs), "ms");
-    line(out, "figure", "clipboard-png-xclip-" + size, median(theirsMs), "ms");
-    line(out, "ratio", "clipboard-png-" + size, median(ratios));
-    line(out, "figure", "clipboard-png-size-" + size, double(QFile(ours).size()), "bytes");
-    out << "check clipboard-png-same-bytes-every-time-" << size << ' ' << (sameBytes ? "yes" : "no") << '\n';
-    out << "check clipboard-png-same-pixels-as-screen-" << size << ' ' << (samePicture ? "yes" : "no") << '\n';
+    const std::optional<Timings> timings = timePairs(pastes);
+    if (!timings)
+        return fail("a paste failed");
+    printFigures(out, size, pastes, picture, *timings);
     window.kill();
     window.waitForFinished();
-    server.kill();
-    server.waitForFinished();
-    xcb_destroy_window(c, holder);
-    xcb_flush(c);
+    endPastes(pastes);
 }

@@ -91,6 +91,68 @@ std::optional<PairFigures> interleaved(const std::function<std::optional<Run>()>
     return PairFigures{median(oursMs), median(theirsMs), median(ratios), median(oursPeak), median(theirsPeak)};
 }
 
+using Runner = std::function<std::optional<Run>()>;
+
+// Each writes a new file every time: scrot would otherwise pick another name.
+Runner writing(const QString &spawnPath, const QString &program, const QStringList &args, const QString &file)
+{
+    return [spawnPath, program, args, file] {
+        QFile::remove(file);
+        return spawn(spawnPath, program, args);
+    };
+}
+
+struct Programs {
+    QString ours, scrot, spawn;
+};
+
+void benchJpeg(QTextStream &out, const Programs &programs, const QTemporaryDir &dir, const QString &size)
+{
+    const QString ours = dir.filePath(QStringLiteral("ours.jpg"));
+    const QString theirs = dir.filePath(QStringLiteral("scrot.jpg"));
+    const auto jpeg = interleaved(writing(programs.spawn, programs.ours, {QStringLiteral("-o"), ours}, ours),
+                                  writing(programs.spawn, programs.scrot,
+                                          {QStringLiteral("-q"), QStringLiteral("75"), theirs}, theirs));
+    if (!jpeg) {
+        out << "note cli-jpeg-vs-scrot-" << size << " not measured: a run failed\n";
+        return;
+    }
+    const QByteArray ourBytes = contents(ours);
+    const bool same = !ourBytes.isEmpty() && ourBytes == contents(theirs);
+    line(out, "figure", "cli-jpeg-" + size, jpeg->oursMs, "ms");
+    line(out, "figure", "cli-jpeg-scrot-" + size, jpeg->theirsMs, "ms");
+    line(out, "ratio", "cli-jpeg-vs-scrot-" + size, jpeg->ratio);
+    out << "check cli-jpeg-same-bytes-as-scrot-" << size << ' ' << (same ? "yes" : "no") << '\n';
+    line(out, "figure", "cli-peak-memory-" + size, jpeg->oursPeak, "MiB");
+    line(out, "figure", "cli-peak-memory-scrot-" + size, jpeg->theirsPeak, "MiB");
+    line(out, "ratio", "cli-peak-memory-vs-scrot-" + size, jpeg->oursPeak / jpeg->theirsPeak);
+}
+
+// The PNG of the picture on the screen, against scrot's PNG at its default level.
+void benchPng(QTextStream &out, const Programs &programs, const QTemporaryDir &dir, const QString &name)
+{
+    const QString ourPng = dir.filePath(QStringLiteral("ours.png"));
+    const QString theirPng = dir.filePath(QStringLiteral("scrot.png"));
+    const auto png = interleaved(writing(programs.spawn, programs.ours, {QStringLiteral("-o"), ourPng}, ourPng),
+                                 writing(programs.spawn, programs.scrot, {theirPng}, theirPng));
+    if (!png) {
+        out << "note cli-png-vs-scrot-" << name << " not measured: a run failed\n";
+        return;
+    }
+    const qint64 ourSize = QFileInfo(ourPng).size();
+    const qint64 theirSize = QFileInfo(theirPng).size();
+    const QImage ourPixels(ourPng), theirPixels(theirPng);
+    const bool same = !ourPixels.isNull() && samePixels(ourPixels, theirPixels);
+    line(out, "figure", "cli-png-" + name, png->oursMs, "ms");
+    line(out, "figure", "cli-png-scrot-" + name, png->theirsMs, "ms");
+    line(out, "ratio", "cli-png-vs-scrot-" + name, png->ratio);
+    line(out, "figure", "cli-png-size-" + name, double(ourSize), "bytes");
+    line(out, "figure", "cli-png-size-scrot-" + name, double(theirSize), "bytes");
+    line(out, "ratio", "cli-png-size-vs-scrot-" + name, double(ourSize) / double(theirSize));
+    out << "check cli-png-same-pixels-as-scrot-" << name << ' ' << (same ? "yes" : "no") << '\n';
+    line(out, "figure", "cli-png-peak-memory-" + name, png->oursPeak, "MiB");
+}
+
 } // namespace
 
 void benchCommandLine(QTextStream &out, const QString &programPath, const QString &spawnPath)
@@ -102,58 +164,14 @@ void benchCommandLine(QTextStream &out, const QString &programPath, const QStrin
         out << "note cli-vs-scrot-" << size << " not measured: scrot is not installed\n";
         return;
     }
+    const Programs programs{programPath, scrot, spawnPath};
     QTemporaryDir dir;
-    // Each writes a new file every time: scrot would otherwise pick another name.
-    const auto runner = [&](const QString &program, const QStringList &args, const QString &file) {
-        return [&spawnPath, program, args, file] {
-            QFile::remove(file);
-            return spawn(spawnPath, program, args);
-        };
-    };
-
     // What both read: a desktop-like picture, not an empty screen that encodes to nothing.
     setRootPicture(captureLikeBitmap(screen).pixels);
-    const QString ours = dir.filePath(QStringLiteral("ours.jpg"));
-    const QString theirs = dir.filePath(QStringLiteral("scrot.jpg"));
-    const auto jpeg = interleaved(runner(programPath, {QStringLiteral("-o"), ours}, ours),
-                                  runner(scrot, {QStringLiteral("-q"), QStringLiteral("75"), theirs}, theirs));
-    if (!jpeg) {
-        out << "note cli-jpeg-vs-scrot-" << size << " not measured: a run failed\n";
-    } else {
-        const QByteArray ourBytes = contents(ours);
-        const bool same = !ourBytes.isEmpty() && ourBytes == contents(theirs);
-        line(out, "figure", "cli-jpeg-" + size, jpeg->oursMs, "ms");
-        line(out, "figure", "cli-jpeg-scrot-" + size, jpeg->theirsMs, "ms");
-        line(out, "ratio", "cli-jpeg-vs-scrot-" + size, jpeg->ratio);
-        out << "check cli-jpeg-same-bytes-as-scrot-" << size << ' ' << (same ? "yes" : "no") << '\n';
-        line(out, "figure", "cli-peak-memory-" + size, jpeg->oursPeak, "MiB");
-        line(out, "figure", "cli-peak-memory-scrot-" + size, jpeg->theirsPeak, "MiB");
-        line(out, "ratio", "cli-peak-memory-vs-scrot-" + size, jpeg->oursPeak / jpeg->theirsPeak);
-    }
-
-    // PNG of the desktop picture and of noise, against scrot's PNG at its default level.
+    benchJpeg(out, programs, dir, size);
+    // PNG of the desktop picture and of noise.
     for (const bool noise : {false, true}) {
         setRootPicture(noise ? noisePicture(screen) : desktopPicture(screen));
-        const QString name = size + (noise ? QStringLiteral("-noise") : QString());
-        const QString ourPng = dir.filePath(QStringLiteral("ours.png"));
-        const QString theirPng = dir.filePath(QStringLiteral("scrot.png"));
-        const auto png = interleaved(runner(programPath, {QStringLiteral("-o"), ourPng}, ourPng),
-                                     runner(scrot, {theirPng}, theirPng));
-        if (!png) {
-            out << "note cli-png-vs-scrot-" << name << " not measured: a run failed\n";
-            continue;
-        }
-        const qint64 ourSize = QFileInfo(ourPng).size();
-        const qint64 theirSize = QFileInfo(theirPng).size();
-        const QImage ourPixels(ourPng), theirPixels(theirPng);
-        const bool same = !ourPixels.isNull() && samePixels(ourPixels, theirPixels);
-        line(out, "figure", "cli-png-" + name, png->oursMs, "ms");
-        line(out, "figure", "cli-png-scrot-" + name, png->theirsMs, "ms");
-        line(out, "ratio", "cli-png-vs-scrot-" + name, png->ratio);
-        line(out, "figure", "cli-png-size-" + name, double(ourSize), "bytes");
-        line(out, "figure", "cli-png-size-scrot-" + name, double(theirSize), "bytes");
-        line(out, "ratio", "cli-png-size-vs-scrot-" + name, double(ourSize) / double(theirSize));
-        out << "check cli-png-same-pixels-as-scrot-" << name << ' ' << (same ? "yes" : "no") << '\n';
-        line(out, "figure", "cli-png-peak-memory-" + name, png->oursPeak, "MiB");
+        benchPng(out, programs, dir, size + (noise ? QStringLiteral("-noise") : QString()));
     }
 }

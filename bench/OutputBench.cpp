@@ -89,14 +89,10 @@ bool bareWrite(const QString &path, const QByteArray &bytes)
     return ok;
 }
 
-} // namespace
-
-void benchOutput(QTextStream &out)
+// The capture's pixels as libjpeg takes them: rows of red, green and blue samples.
+std::vector<JSAMPLE> rgbSamples(const Bitmap &capture)
 {
-    // Measured at the screen's size, which every name carries.
-    const QSize size = QGuiApplication::primaryScreen()->size();
-    const QString at = sizeName();
-    const Bitmap capture = captureLikeBitmap(size);
+    const QSize size = capture.pixels.size();
     std::vector<JSAMPLE> rgb(size_t(size.width()) * size_t(size.height()) * 3);
     for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width(); ++x) {
@@ -106,7 +102,12 @@ void benchOutput(QTextStream &out)
             s[1] = JSAMPLE(qGreen(p));
             s[2] = JSAMPLE(qBlue(p));
         }
+    return rgb;
+}
 
+void benchJpegEncoder(QTextStream &out, const QString &at, const Bitmap &capture, const std::vector<JSAMPLE> &rgb)
+{
+    const QSize size = capture.pixels.size();
     // Warm both paths once, then alternate so that neither gets a warmer cache.
     (void)encodeJpeg(capture, 75);
     (void)bareJpeg(rgb, size, 75);
@@ -117,8 +118,12 @@ void benchOutput(QTextStream &out)
     out << "figure jpeg75-" << at << "-ours " << QString::number(ours, 'f', 2) << " ms\n";
     out << "figure jpeg75-" << at << "-bare-libjpeg " << QString::number(bare, 'f', 2) << " ms\n";
     out << "figure jpeg75-" << at << "-size " << ourSize << " bytes\n";
+}
 
-    QTemporaryDir dir;
+// libjpeg's own program as a process of its own each round, reading the samples from a PPM file.
+void benchCjpeg(QTextStream &out, const QString &at, const std::vector<JSAMPLE> &rgb, QSize size,
+                const QTemporaryDir &dir)
+{
     const QString ppm = dir.filePath(QStringLiteral("capture.ppm"));
     {
         QFile file(ppm);
@@ -137,7 +142,10 @@ void benchOutput(QTextStream &out)
     });
     if (cjpegRan)
         out << "figure jpeg75-" << at << "-cjpeg-process " << QString::number(cjpeg, 'f', 2) << " ms\n";
+}
 
+void benchBitmapWrite(QTextStream &out, const QString &at, const Bitmap &capture, const QTemporaryDir &dir)
+{
     const QString ourBmp = dir.filePath(QStringLiteral("ours.bmp"));
     const QString bareBmp = dir.filePath(QStringLiteral("bare.bmp"));
     const QByteArray sameBytes = encodeBitmapFile(capture);
@@ -153,4 +161,19 @@ void benchOutput(QTextStream &out)
     out << "figure bitmap-write-" << at << "-prepared-bytes " << QString::number(wholeOnly, 'f', 2) << " ms\n";
     out << "figure bitmap-encode-" << at << "-in-memory " << QString::number(inMemory, 'f', 2) << " ms\n";
     out << "figure bitmap-write-" << at << "-size " << sameBytes.size() << " bytes\n";
+}
+
+} // namespace
+
+void benchOutput(QTextStream &out)
+{
+    // Measured at the screen's size, which every name carries.
+    const QSize size = QGuiApplication::primaryScreen()->size();
+    const QString at = sizeName();
+    const Bitmap capture = captureLikeBitmap(size);
+    const std::vector<JSAMPLE> rgb = rgbSamples(capture);
+    benchJpegEncoder(out, at, capture, rgb);
+    QTemporaryDir dir;
+    benchCjpeg(out, at, rgb, size, dir);
+    benchBitmapWrite(out, at, capture, dir);
 }

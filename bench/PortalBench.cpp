@@ -110,22 +110,21 @@ double inflateOnlyMs(const QByteArray &png)
     });
 }
 
-} // namespace
-
-void benchRealPortal(QTextStream &out)
+// The session's name in figures: its size, marked when its outputs differ in scale (the
+// portal then pictures the whole desktop at the highest).
+QString sessionName(QSize size)
 {
-    PortalScreen screen;
-    const QSize size = screen.size();
-    // Outputs at different scales: the portal pictures the whole desktop at the highest.
     bool mixed = false;
     for (const QScreen *other : QGuiApplication::screens())
         mixed |= other->devicePixelRatio() != QGuiApplication::primaryScreen()->devicePixelRatio();
-    const QString name = QStringLiteral("%1%2x%3").arg(mixed ? QStringLiteral("mixed-scales-") : QString())
-                             .arg(size.width()).arg(size.height());
-    // The desktop picture as the session's wallpaper, so that the portal's and grim's
-    // PNGs have something to compress.
-    QTemporaryDir dir;
-    const QString wallpaper = dir.filePath(QStringLiteral("wallpaper.png"));
+    return QStringLiteral("%1%2x%3").arg(mixed ? QStringLiteral("mixed-scales-") : QString())
+        .arg(size.width()).arg(size.height());
+}
+
+// The desktop picture as the session's wallpaper, so that the portal's and grim's
+// PNGs have something to compress.
+void showAsWallpaper(QSize size, const QString &wallpaper)
+{
     QProcess swaymsg;
     swaymsg.setStandardOutputFile(QProcess::nullDevice());
     if (desktopPicture(size).save(wallpaper)) {
@@ -133,18 +132,14 @@ void benchRealPortal(QTextStream &out)
         if (swaymsg.waitForFinished(10000) && swaymsg.exitCode() == 0)
             QThread::msleep(1000); // until swaybg has drawn it
     }
-    Bitmap target = makeBitmap(size.width(), size.height(), 24);
-    double portalMs = 0;
-    try {
-        portalMs = warmedMedianMs([&] { screen.grab(target); });
-    } catch (const Failure &failure) {
-        out << "# real portal benchmark failed: " << failure.message() << '\n';
-        return;
-    }
-    // grim as a user runs it: one process that writes the whole desktop to a PNG file,
-    // and of the primary output alone, the picture the program keeps.
-    const QString file = dir.filePath(QStringLiteral("grim.png"));
-    const QString outputFile = dir.filePath(QStringLiteral("grim-output.png"));
+}
+
+// grim as a user runs it: one process that writes the whole desktop to a PNG file,
+// and of the primary output alone, the picture the program keeps. Prints the portal's
+// capture against both; false when grim failed.
+bool benchGrim(QTextStream &out, const QString &name, double portalMs, const QString &file,
+               const QString &outputFile)
+{
     bool grimFailed = false;
     const double grimMs = warmedMedianMs([&] {
         grimFailed |= QProcess::execute(QStringLiteral("grim"), {file}) != 0;
@@ -155,19 +150,23 @@ void benchRealPortal(QTextStream &out)
     });
     if (grimFailed) {
         out << "# real portal benchmark: grim failed\n";
-        return;
+        return false;
     }
     out << "figure portal-real-capture-" << name << ' ' << QString::number(portalMs, 'f', 2) << " ms\n";
     out << "figure grim-" << name << ' ' << QString::number(grimMs, 'f', 2) << " ms\n";
     out << "figure grim-primary-output-" << name << ' ' << QString::number(grimOutputMs, 'f', 2) << " ms\n";
     out << "ratio portal-vs-grim-" << name << ' ' << QString::number(portalMs / grimMs, 'f', 2) << '\n';
     out << "ratio portal-vs-grim-primary-output-" << name << ' ' << QString::number(portalMs / grimOutputMs, 'f', 2) << '\n';
+    return true;
+}
 
-    // The decode of a desktop's PNG as the portal's picture is read (grim's file stands in
-    // for the portal's, which is gone once read), against inflating its data alone.
+// The decode of a desktop's PNG as the portal's picture is read (grim's file stands in
+// for the portal's, which is gone once read), against inflating its data alone.
+void benchPortalDecode(QTextStream &out, const QString &name, double portalMs, const QString &file,
+                       const QString &copy)
+{
     QFile grimFile(file);
     const QByteArray png = grimFile.open(QIODevice::ReadOnly) ? grimFile.readAll() : QByteArray();
-    const QString copy = dir.filePath(QStringLiteral("portal.png"));
     bool readFailed = false;
     const double decodeMs = warmedMedianMs([&] {
         QFile::remove(copy);
@@ -192,4 +191,27 @@ void benchRealPortal(QTextStream &out)
     line(out, "figure", "portal-png-size-" + name, double(png.size()), "bytes");
     line(out, "ratio", "portal-png-decode-vs-inflate-" + name, (decodeMs - copyMs) / inflateMs);
     line(out, "ratio", "portal-png-decode-share-of-capture-" + name, (decodeMs - copyMs) / portalMs);
+}
+
+} // namespace
+
+void benchRealPortal(QTextStream &out)
+{
+    PortalScreen screen;
+    const QSize size = screen.size();
+    const QString name = sessionName(size);
+    QTemporaryDir dir;
+    showAsWallpaper(size, dir.filePath(QStringLiteral("wallpaper.png")));
+    Bitmap target = makeBitmap(size.width(), size.height(), 24);
+    double portalMs = 0;
+    try {
+        portalMs = warmedMedianMs([&] { screen.grab(target); });
+    } catch (const Failure &failure) {
+        out << "# real portal benchmark failed: " << failure.message() << '\n';
+        return;
+    }
+    const QString file = dir.filePath(QStringLiteral("grim.png"));
+    if (!benchGrim(out, name, portalMs, file, dir.filePath(QStringLiteral("grim-output.png"))))
+        return;
+    benchPortalDecode(out, name, portalMs, file, dir.filePath(QStringLiteral("portal.png")));
 }

@@ -101,14 +101,34 @@ AtomicFile::~AtomicFile()
     discard();
 }
 
+// What held the target name, and the folder it is in, before anything was written.
+struct AtomicFile::Seen {
+    bool exists = false;
+    struct stat file {};
+    struct stat folder {};
+};
+
 std::optional<QString> AtomicFile::open()
+{
+    Seen seen;
+    if (auto refused = lookAtTarget(seen))
+        return refused;
+    if (auto refused = createNewFile())
+        return refused;
+    takeOverOwnership(seen);
+    m_buffer.reserve(kBufferSize);
+    return std::nullopt;
+}
+
+std::optional<QString> AtomicFile::lookAtTarget(Seen &seen)
 {
     const QFileInfo info(m_path);
     if (m_path.isEmpty() || info.fileName().isEmpty())
         return refuse(ENOENT);
     const QByteArray target = encodeFileName(m_path);
-    struct stat existing {};
-    const bool exists = ::lstat(target.constData(), &existing) == 0;
+    const struct stat &existing = seen.file;
+    seen.exists = ::lstat(target.constData(), &seen.file) == 0;
+    const bool exists = seen.exists;
     // A name that cannot even be looked at (too long, under a file, out of reach) is
     // one that cannot be written.
     if (!exists && errno != ENOENT)
@@ -122,17 +142,22 @@ std::optional<QString> AtomicFile::open()
     // A file that could not be opened for writing is not replaced behind its back either.
     if (exists && S_ISREG(existing.st_mode) && ::access(target.constData(), W_OK) != 0)
         return refuse(errno);
-    struct stat folder {};
-    if (::stat(encodeFileName(info.path()).constData(), &folder) != 0)
+    if (::stat(encodeFileName(info.path()).constData(), &seen.folder) != 0)
         return refuse(errno);
     // In a sticky folder (as /tmp) only the owner of a name, or of the folder, may
     // replace it: found out now, before a single byte of the picture is on disk.
     const uid_t self = ::geteuid();
-    if (exists && (folder.st_mode & S_ISVTX) && self != 0 && existing.st_uid != self && folder.st_uid != self)
+    if (exists && (seen.folder.st_mode & S_ISVTX) && self != 0 && existing.st_uid != self
+        && seen.folder.st_uid != self)
         return refuse(EPERM);
-    // O_EXCL never follows a link that someone has put at the new name. Only its owner
-    // may open the new file while it is being written; it gets its final permissions
-    // just before it takes the name.
+    return std::nullopt;
+}
+
+// O_EXCL never follows a link that someone has put at the new name. Only its owner
+// may open the new file while it is being written; it gets its final permissions
+// just before it takes the name.
+std::optional<QString> AtomicFile::createNewFile()
+{
     for (int attempt = 0; attempt < 16 && m_fd < 0; ++attempt) {
         m_tempName = newNameBeside(m_path);
         // Held before it exists, so that no moment is left in which it could stay behind.
@@ -147,19 +172,23 @@ std::optional<QString> AtomicFile::open()
         m_tempName.clear();
         return refuse(error);
     }
-    // A replaced file keeps its permissions, as it would had it been rewritten in place,
-    // but never more than a new file gets; and its owner, unless others may write in
-    // the folder: root's picture is never handed to whoever left a file there.
-    const bool replacing = exists && S_ISREG(existing.st_mode);
+    return std::nullopt;
+}
+
+// A replaced file keeps its permissions, as it would had it been rewritten in place,
+// but never more than a new file gets; and its owner, unless others may write in
+// the folder: root's picture is never handed to whoever left a file there.
+void AtomicFile::takeOverOwnership(const Seen &seen)
+{
+    const struct stat &existing = seen.file;
+    const bool replacing = seen.exists && S_ISREG(existing.st_mode);
     m_finalMode = (replacing ? existing.st_mode & 0666 : 0666) & ~currentUmask();
-    if (replacing && !(folder.st_mode & (S_IWGRP | S_IWOTH))
-        && (existing.st_uid != self || existing.st_gid != ::getegid())) {
+    if (replacing && !(seen.folder.st_mode & (S_IWGRP | S_IWOTH))
+        && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid())) {
         m_owner = existing.st_uid;
         m_group = existing.st_gid;
         m_keepOwner = true;
     }
-    m_buffer.reserve(kBufferSize);
-    return std::nullopt;
 }
 
 bool AtomicFile::write(const char *data, qint64 size)

@@ -50,6 +50,12 @@ public:
     const QString &path() const { return m_path; }
 
 private:
+    struct Seen;
+    // The steps of open(): refuse a name that may not be replaced, make the new file,
+    // and take over the permissions and owner of the file it will replace.
+    [[nodiscard]] std::optional<QString> lookAtTarget(Seen &seen);
+    [[nodiscard]] std::optional<QString> createNewFile();
+    void takeOverOwnership(const Seen &seen);
     [[nodiscard]] bool flush();
     std::optional<QString> refuse(int error);
     void failWrite();

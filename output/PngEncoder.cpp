@@ -173,6 +173,25 @@ bool deflateInto(z_stream &z, Strip &strip, int flush)
     }
 }
 
+// Packs the strip's rows into batch, batchRows at a time, and feeds them to deflate; the
+// strip's checksum runs over the packed rows.
+bool deflateRows(const Source &source, Strip &strip, z_stream &z, unsigned char *batch, int batchRows)
+{
+    const qint64 rowSize = source.rowBytes + 1;
+    bool ok = true;
+    for (int row = 0; ok && row < strip.rows; row += batchRows) {
+        const int n = std::min(batchRows, strip.rows - row);
+        for (int i = 0; i < n; ++i)
+            packRow(source, strip.firstRow + row + i, batch + rowSize * i);
+        const uInt bytes = uInt(rowSize * n);
+        strip.adler = adler32(strip.adler, batch, bytes);
+        z.next_in = batch;
+        z.avail_in = bytes;
+        ok = deflateInto(z, strip, Z_NO_FLUSH);
+    }
+    return ok;
+}
+
 void deflateStrip(const Source &source, Strip &strip, int level, bool first, bool last)
 {
     z_stream z{};
@@ -198,18 +217,8 @@ void deflateStrip(const Source &source, Strip &strip, int level, bool first, boo
         std::memcpy(strip.data.get(), header.data(), header.size());
         strip.size = header.size();
     }
-    bool ok = true;
-    for (int row = 0; ok && row < strip.rows; row += batchRows) {
-        const int n = std::min(batchRows, strip.rows - row);
-        for (int i = 0; i < n; ++i)
-            packRow(source, strip.firstRow + row + i, batch.get() + rowSize * i);
-        const uInt bytes = uInt(rowSize * n);
-        strip.adler = adler32(strip.adler, batch.get(), bytes);
-        z.next_in = batch.get();
-        z.avail_in = bytes;
-        ok = deflateInto(z, strip, Z_NO_FLUSH);
-    }
-    ok = ok && deflateInto(z, strip, last ? Z_FINISH : Z_SYNC_FLUSH);
+    const bool ok = deflateRows(source, strip, z, batch.get(), batchRows)
+                    && deflateInto(z, strip, last ? Z_FINISH : Z_SYNC_FLUSH);
     deflateEnd(&z);
     if (!ok) {
         strip.failure = strip.capacity - strip.size < 64 ? memoryText() : compressionText();
@@ -279,8 +288,9 @@ std::optional<QString> noPixels()
     return QStringLiteral("The picture has no pixels");
 }
 
-// Every strip compressed, the last one carrying the joined checksum; or the failure.
-std::optional<QString> compress(const Source &source, const PngSettings &settings, std::vector<Strip> &strips)
+// The rows divided into strips of whole rows: as many as the settings ask for, or by
+// default as many as the sizes above give; never one too large for its chunk.
+void divideIntoStrips(const Source &source, const PngSettings &settings, std::vector<Strip> &strips)
 {
     const int height = source.pixels.height();
     const qint64 raw = (source.rowBytes + 1) * height;
@@ -301,8 +311,12 @@ std::optional<QString> compress(const Source &source, const PngSettings &setting
     // Rounding up can leave strips without rows at the end.
     while (strips.size() > 1 && strips.back().rows == 0)
         strips.pop_back();
-    const int n = int(strips.size());
+}
 
+// Deflates every strip on its own thread; a strip that fails keeps its failure text.
+void deflateAll(const Source &source, const PngSettings &settings, std::vector<Strip> &strips)
+{
+    const int n = int(strips.size());
     ThreadPool pool(std::min(n, ThreadPool::machineThreads()));
     pool.run(n, [&](int i) {
         Strip &strip = strips[size_t(i)];
@@ -316,10 +330,11 @@ std::optional<QString> compress(const Source &source, const PngSettings &setting
             strip.failure = memoryText();
         }
     });
-    for (const Strip &strip : strips)
-        if (strip.failure)
-            return strip.failure;
+}
 
+// Ends the last strip with the checksum of the whole stream, joined from the strips' own.
+std::optional<QString> appendChecksum(std::vector<Strip> &strips)
+{
     uLong adler = strips.front().adler;
     for (size_t i = 1; i < strips.size(); ++i)
         adler = adler32_combine(adler, strips[i].adler, z_off_t(strips[i].rawBytes));
@@ -332,6 +347,17 @@ std::optional<QString> compress(const Source &source, const PngSettings &setting
     last.size += 4;
     last.crc = crc32(last.crc, sum, 4);
     return std::nullopt;
+}
+
+// Every strip compressed, the last one carrying the joined checksum; or the failure.
+std::optional<QString> compress(const Source &source, const PngSettings &settings, std::vector<Strip> &strips)
+{
+    divideIntoStrips(source, settings, strips);
+    deflateAll(source, settings, strips);
+    for (const Strip &strip : strips)
+        if (strip.failure)
+            return strip.failure;
+    return appendChecksum(strips);
 }
 
 const QByteArray &tailChunk()
