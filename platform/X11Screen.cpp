@@ -19,6 +19,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <sys/mman.h>
 #include <cstring>
 #include <vector>
 
@@ -199,6 +200,15 @@ void X11Screen::grabAreaInBands(Bitmap &target, QPoint origin, const std::functi
                                         ~0u));
     xcb_flush(c);
     uchar *bits = target.pixels.bits();
+    // The bitmap's memory is new: in large pages it is faulted in a few hundred times
+    // fewer, while the rows are copied into it.
+    {
+        constexpr uintptr_t kLarge = 2 * 1024 * 1024;
+        const auto from = (reinterpret_cast<uintptr_t>(bits) + kLarge - 1) & ~(kLarge - 1);
+        const auto to = (reinterpret_cast<uintptr_t>(bits) + size_t(stride) * size_t(h)) & ~(kLarge - 1);
+        if (to > from)
+            (void)::madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+    }
     for (size_t i = 0; i < cookies.size(); ++i) {
         const int y = int(i) * band;
         const int rows = std::min(band, h - y);
