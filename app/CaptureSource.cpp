@@ -40,7 +40,8 @@ Bitmap pickedByTheDesktop(Desktop &desktop, const CaptureRequest &request)
 
 } // namespace
 
-Bitmap captureFromDesktop(Desktop &desktop, const CaptureRequest &request, const AreaSelector &select)
+Bitmap captureFromDesktop(Desktop &desktop, const CaptureRequest &request, const AreaSelector &select,
+                          const Desktop::RowsArrived &arrived)
 {
     // Said before anything is captured: the desktop may ask the user for each picture.
     if (request.pointer)
@@ -49,6 +50,8 @@ Bitmap captureFromDesktop(Desktop &desktop, const CaptureRequest &request, const
     if ((request.window || request.select) && desktop.keepsWindowsToItself())
         return pickedByTheDesktop(desktop, request);
     const QRect area = request.window ? windowArea(desktop, *request.window) : monitorArea(desktop, request);
+    if (arrived && !request.pointer && !request.select)
+        return desktop.grabInBands(area, arrived);
     Bitmap bitmap = desktop.grab(area);
     if (request.pointer)
         desktop.drawPointer(bitmap.pixels, area.topLeft());

@@ -17,7 +17,10 @@
 using AreaSelector = std::function<std::optional<QRect>(const Bitmap &frozen, const QRect &monitor)>;
 
 // The capture the request asks for, taken now. Throws Failure; a cancelled selection
-// throws SelectionCancelled.
-[[nodiscard]] Bitmap captureFromDesktop(Desktop &desktop, const CaptureRequest &request, const AreaSelector &select);
+// throws SelectionCancelled. Where the picture is the grab itself (no pointer drawn in,
+// no area dragged on it), arrived, when given, is told of its rows as they come in
+// (Desktop::grabInBands); it is never told of a picture changed afterwards.
+[[nodiscard]] Bitmap captureFromDesktop(Desktop &desktop, const CaptureRequest &request, const AreaSelector &select,
+                                        const Desktop::RowsArrived &arrived = {});
 
 struct SelectionCancelled {};

@@ -127,14 +127,15 @@ void waitFor(double seconds)
     }
 }
 
-Bitmap capture(ScreenAccess &display, const CaptureRequest &request, char *programName)
+Bitmap capture(ScreenAccess &display, const CaptureRequest &request, char *programName,
+               const Desktop::RowsArrived &arrived)
 {
     // The screen may change during the delay: it is looked at only afterwards.
     waitFor(request.delaySeconds);
     const AreaSelector select = [programName](const Bitmap &frozen, const QRect &monitor) {
         return selectAreaOn(frozen, monitor, programName);
     };
-    return captureFromDesktop(*display.desktop, request, select);
+    return captureFromDesktop(*display.desktop, request, select, arrived);
 }
 
 QByteArray encode(const Bitmap &bitmap, OutputFormat format, const CaptureRequest &request)
@@ -254,10 +255,24 @@ void captureAndDeliver(const CaptureRequest &request, char *programName)
     if (request.clipboard && display.wayland)
         if (const auto problem = wlCopyProblem())
             throw Failure(*problem);
-    const Bitmap bitmap = capture(display, request, programName);
+    // A JPEG file is encoded while the screen is still being read, on a thread of its own.
+    // Only the format is looked at here: the name waits for the time of the capture.
+    const std::optional<OutputTarget> format = outputFor(request);
+    std::optional<JpegEncodingThread> jpeg;
+    Desktop::RowsArrived arrived;
+    if (format && format->format == OutputFormat::Jpeg) {
+        jpeg.emplace(request.quality);
+        arrived = [&jpeg](const Bitmap &filling, int rows) { jpeg->rowsArrived(filling, rows); };
+    }
+    const Bitmap bitmap = capture(display, request, programName, arrived);
     // The name is filled in with the time the capture was taken.
     const std::optional<OutputTarget> where = outputFor(request);
-    const QByteArray bytes = where ? encode(bitmap, where->format, request) : QByteArray();
+    std::optional<JpegEncoding> encoded = jpeg ? jpeg->finish() : std::nullopt;
+    if (encoded && encoded->errorCode)
+        throw Failure(jpegErrorText(*encoded->errorCode));
+    const QByteArray bytes = encoded ? std::move(encoded->bytes)
+                             : where ? encode(bitmap, where->format, request)
+                                     : QByteArray();
     if (where)
         writeCapture(*where, bytes);
     if (request.clipboard)

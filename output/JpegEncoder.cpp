@@ -6,6 +6,8 @@
 // after it, in encodeJpeg().
 #include "output/JpegEncoder.h"
 
+#include "core/RowFeed.h"
+
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
@@ -85,10 +87,14 @@ void finishOutput(j_compress_ptr cinfo)
 }
 
 struct CompressJob {
-    const QImage *pixels; // Format_RGB32
+    const uchar *bits; // Format_RGB32 rows
+    qsizetype stride;
+    int width, height;
     int quality;
+    RowFeed *feed; // where the rows are still being filled, or null
     MemoryDestination dest;
     int errorCode;
+    bool abandoned;
 };
 
 // Returns false with job->errorCode set when libjpeg gave up.
@@ -109,8 +115,8 @@ bool compress(CompressJob *job)
     job->dest.base.empty_output_buffer = growOutput;
     job->dest.base.term_destination = finishOutput;
     cinfo.dest = &job->dest.base;
-    cinfo.image_width = JDIMENSION(job->pixels->width());
-    cinfo.image_height = JDIMENSION(job->pixels->height());
+    cinfo.image_width = JDIMENSION(job->width);
+    cinfo.image_height = JDIMENSION(job->height);
     cinfo.input_components = 4;
     cinfo.in_color_space = kRgb32Order;
     jpeg_set_defaults(&cinfo);
@@ -119,14 +125,35 @@ bool compress(CompressJob *job)
     JSAMPROW rows[kRowsPerCall];
     while (cinfo.next_scanline < cinfo.image_height) {
         const int first = int(cinfo.next_scanline);
-        const int count = std::min(kRowsPerCall, int(cinfo.image_height) - first);
+        int count = std::min(kRowsPerCall, int(cinfo.image_height) - first);
+        if (job->feed) {
+            const int filled = job->feed->waitFor(first + 1);
+            if (filled < 0) {
+                job->abandoned = true;
+                jpeg_destroy_compress(&cinfo);
+                return false;
+            }
+            count = std::min(count, filled - first);
+        }
         for (int i = 0; i < count; ++i)
-            rows[i] = const_cast<JSAMPLE *>(job->pixels->constScanLine(first + i));
+            rows[i] = const_cast<JSAMPLE *>(job->bits + (first + i) * job->stride);
         jpeg_write_scanlines(&cinfo, rows, JDIMENSION(count));
     }
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
     return true;
+}
+
+JpegEncoding encodeRows(const uchar *bits, qsizetype stride, int width, int height, int quality, RowFeed *feed)
+{
+    JpegEncoding result;
+    CompressJob job{bits, stride, width, height, quality, feed, {}, 0, false};
+    if (compress(&job))
+        result.bytes = QByteArray(reinterpret_cast<const char *>(job.dest.data), qsizetype(job.dest.size));
+    else if (!job.abandoned)
+        result.errorCode = job.errorCode;
+    std::free(job.dest.data);
+    return result;
 }
 
 } // namespace
@@ -145,11 +172,40 @@ JpegEncoding encodeJpeg(const Bitmap &bitmap, int quality)
     const QImage pixels = bitmap.pixels.format() == QImage::Format_RGB32
                               ? bitmap.pixels
                               : bitmap.pixels.convertToFormat(QImage::Format_RGB32);
-    CompressJob job{&pixels, quality, {}, 0};
-    if (compress(&job))
-        result.bytes = QByteArray(reinterpret_cast<const char *>(job.dest.data), qsizetype(job.dest.size));
-    else
-        result.errorCode = job.errorCode;
-    std::free(job.dest.data);
-    return result;
+    return encodeRows(pixels.constBits(), pixels.bytesPerLine(), pixels.width(), pixels.height(), quality, nullptr);
+}
+
+JpegEncodingThread::JpegEncodingThread(int quality) : m_quality(quality), m_feed(std::make_unique<RowFeed>()) {}
+
+JpegEncodingThread::~JpegEncodingThread()
+{
+    if (m_thread.joinable()) {
+        m_feed->giveUp();
+        m_thread.join();
+    }
+}
+
+void JpegEncodingThread::rowsArrived(const Bitmap &filling, int rows)
+{
+    if (!m_thread.joinable()) {
+        // Other depths are converted first, which needs the whole picture.
+        if (filling.isEmpty() || filling.pixels.format() != QImage::Format_RGB32)
+            return;
+        // The pixels are held here, so that they outlive a read that fails half-way; the
+        // thread reads them through their address only, while the rows are filled.
+        m_pixels = filling.pixels;
+        m_thread = std::thread([this, bits = m_pixels.constBits(), stride = m_pixels.bytesPerLine(),
+                                width = m_pixels.width(), height = m_pixels.height()] {
+            m_result = encodeRows(bits, stride, width, height, m_quality, m_feed.get());
+        });
+    }
+    m_feed->arrived(rows);
+}
+
+std::optional<JpegEncoding> JpegEncodingThread::finish()
+{
+    if (!m_thread.joinable())
+        return std::nullopt;
+    m_thread.join();
+    return std::move(m_result);
 }

@@ -4,8 +4,13 @@
 #include "core/Bitmap.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
+#include <memory>
 #include <optional>
+#include <thread>
+
+class RowFeed;
 
 struct JpegEncoding {
     QByteArray bytes;
@@ -16,6 +21,31 @@ struct JpegEncoding {
 // library's defaults and baseline forced; nothing else is changed. A bitmap without
 // pixels gives empty data and no error.
 [[nodiscard]] JpegEncoding encodeJpeg(const Bitmap &bitmap, int quality);
+
+// The same encoding on a thread of its own, while the picture's rows are still coming
+// in: rowsArrived is told each time more of them are there, from the top down, the
+// first time with the bitmap that is being filled, whose pixels are filled in place
+// (never detached or moved) until finish(). Only 32-bit pixels are encoded this way; for
+// others finish() gives nothing and the finished bitmap is for encodeJpeg.
+class JpegEncodingThread {
+public:
+    explicit JpegEncodingThread(int quality);
+    // Stops an encoding whose rows will not all come.
+    ~JpegEncodingThread();
+    JpegEncodingThread(const JpegEncodingThread &) = delete;
+    JpegEncodingThread &operator=(const JpegEncodingThread &) = delete;
+
+    void rowsArrived(const Bitmap &filling, int rows);
+    // Once every row has arrived: the encoding, or nothing where none was started.
+    [[nodiscard]] std::optional<JpegEncoding> finish();
+
+private:
+    int m_quality;
+    std::unique_ptr<RowFeed> m_feed;
+    QImage m_pixels;
+    std::thread m_thread;
+    JpegEncoding m_result;
+};
 
 // The failure text for an encoder error: "JPEG error #<code>".
 QString jpegErrorText(int code);

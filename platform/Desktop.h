@@ -9,6 +9,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,17 @@ public:
     // The pixels of area, which lies on the picture, in the display's own depth.
     // Throws Failure.
     virtual Bitmap grab(const QRect &area) = 0;
+    // As grab(), telling arrived on this thread each time more of the rows are in, from
+    // the top down, the last time with all of them, so that they can be read meanwhile
+    // on another thread. The bitmap it is told of is the one returned, its pixels where
+    // they will stay. A desktop that reads the picture at once tells it once.
+    using RowsArrived = std::function<void(const Bitmap &filling, int rows)>;
+    virtual Bitmap grabInBands(const QRect &area, const RowsArrived &arrived)
+    {
+        Bitmap bitmap = grab(area);
+        arrived(bitmap, bitmap.height());
+        return bitmap;
+    }
     // Where the window stands on the picture, with its frame where the window manager
     // gives it one, cut to the picture. Throws Failure when it is not on the screen.
     virtual QRect windowRect(quint32 window) = 0;

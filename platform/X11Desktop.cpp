@@ -88,6 +88,15 @@ Bitmap X11Desktop::grab(const QRect &area)
     return bitmap;
 }
 
+Bitmap X11Desktop::grabInBands(const QRect &area, const RowsArrived &arrived)
+{
+    Bitmap bitmap = makeUnfilledBitmap(area.width(), area.height(), m_screen->depth());
+    if (bitmap.pixels.isNull())
+        throw Failure(QStringLiteral("Not enough memory for a %1x%2 capture").arg(area.width()).arg(area.height()));
+    m_screen->grabAreaInBands(bitmap, area.topLeft(), [&](int rows) { arrived(bitmap, rows); });
+    return bitmap;
+}
+
 quint32 X11Desktop::topLevelOf(quint32 window)
 {
     // A reparenting window manager puts the window into a frame of its own, a child of

@@ -19,6 +19,7 @@ public:
     QRect wholeRect() override;
     std::vector<Monitor> monitors() override;
     Bitmap grab(const QRect &area) override;
+    Bitmap grabInBands(const QRect &area, const RowsArrived &arrived) override;
     QRect windowRect(quint32 window) override;
     quint32 activeWindow() override;
     void drawPointer(QImage &picture, QPoint origin) override;

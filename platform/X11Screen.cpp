@@ -18,6 +18,8 @@
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <sys/mman.h>
 #include <cstring>
 #include <vector>
 
@@ -170,6 +172,57 @@ void X11Screen::grabArea(Bitmap &target, QPoint origin)
 {
     if (target.width() > 0 && target.height() > 0)
         grabAt(target, origin);
+}
+
+void X11Screen::grabAreaInBands(Bitmap &target, QPoint origin, const std::function<void(int rows)> &rowsIn)
+{
+    const int w = target.width();
+    const int h = target.height();
+    if (w <= 0 || h <= 0)
+        return;
+    const int stride = ((w * d->bitsPerPixel + 31) / 32) * 4;
+    if (!isRgb32Words(d->format) || target.pixels.format() != QImage::Format_RGB32
+        || target.pixels.bytesPerLine() != stride) {
+        grabAt(target, origin);
+        rowsIn(h);
+        return;
+    }
+    // Bands of about a quarter of a megabyte, in whole rows of the encoder's blocks, all
+    // asked for at once: the server sends the next while the last is being used.
+    constexpr int kBandBytes = 256 * 1024;
+    constexpr int kBlockRows = 16;
+    const int band = std::max(kBlockRows, kBandBytes / stride / kBlockRows * kBlockRows);
+    xcb_connection_t *c = d->connection;
+    std::vector<xcb_get_image_cookie_t> cookies;
+    for (int y = 0; y < h; y += band)
+        cookies.push_back(xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, d->root, int16_t(origin.x()),
+                                        int16_t(origin.y() + y), uint16_t(w), uint16_t(std::min(band, h - y)),
+                                        ~0u));
+    xcb_flush(c);
+    uchar *bits = target.pixels.bits();
+    // The bitmap's memory is new: in large pages it is faulted in a few hundred times
+    // fewer, while the rows are copied into it.
+    {
+        constexpr uintptr_t kLarge = 2 * 1024 * 1024;
+        const auto from = (reinterpret_cast<uintptr_t>(bits) + kLarge - 1) & ~(kLarge - 1);
+        const auto to = (reinterpret_cast<uintptr_t>(bits) + size_t(stride) * size_t(h)) & ~(kLarge - 1);
+        if (to > from)
+            (void)::madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+    }
+    for (size_t i = 0; i < cookies.size(); ++i) {
+        const int y = int(i) * band;
+        const int rows = std::min(band, h - y);
+        auto *reply = xcb_get_image_reply(c, cookies[i], nullptr);
+        if (!reply || xcb_get_image_data_length(reply) < stride * rows) {
+            free(reply);
+            for (size_t j = i + 1; j < cookies.size(); ++j)
+                xcb_discard_reply(c, cookies[j].sequence);
+            throw Failure(QStringLiteral("The screen could not be read"));
+        }
+        std::memcpy(bits + size_t(y) * size_t(stride), xcb_get_image_data(reply), size_t(stride) * size_t(rows));
+        free(reply);
+        rowsIn(y + rows);
+    }
 }
 
 X11Screen::RectQuery X11Screen::askPrimaryRect()

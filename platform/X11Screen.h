@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QRect>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 struct xcb_connection_t;
@@ -37,6 +38,10 @@ public:
     // Copies the target.width() x target.height() pixels of the root window whose
     // top-left corner is origin into target, as grab() does. Throws Failure.
     void grabArea(Bitmap &target, QPoint origin);
+    // As grabArea, in bands of rows read one after the other, rowsIn told after each
+    // with how many rows from the top are in target. Where the server's pixels are not
+    // target's own, the whole is read and converted at once and told once.
+    void grabAreaInBands(Bitmap &target, QPoint origin, const std::function<void(int rows)> &rowsIn);
 
     xcb_connection_t *connection() const;
     quint32 rootWindow() const;

@@ -6,7 +6,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
 #include <jpeglib.h>
 #include <jerror.h>
 
@@ -90,4 +95,78 @@ TEST(Jpeg, LibraryFailureComesBackAsItsMessageCode)
     EXPECT_EQ(jpegErrorText(*encoding.errorCode), QStringLiteral("JPEG error #%1").arg(int(JERR_IMAGE_TOO_BIG)));
     // The encoder is fit for use again afterwards.
     EXPECT_FALSE(encodeJpeg(makeBitmap(8, 8, 24), 75).bytes.isEmpty());
+}
+
+// The rows of a capture that come in band by band while the encoder thread runs: each
+// band is written into the bitmap's memory only just before it is announced, so an
+// encoder that read ahead would see the black the bitmap started with.
+JpegEncoding encodedWhileArriving(const QImage &picture, int bandRows, int quality)
+{
+    Bitmap filling = makeBitmap(picture.width(), picture.height(), 24);
+    filling.pixels.fill(Qt::black);
+    uchar *bits = filling.pixels.bits();
+    JpegEncodingThread thread(quality);
+    for (int y = 0; y < picture.height(); y += bandRows) {
+        const int rows = std::min(bandRows, picture.height() - y);
+        std::memcpy(bits + y * filling.pixels.bytesPerLine(), picture.constScanLine(y),
+                    size_t(rows) * size_t(picture.bytesPerLine()));
+        thread.rowsArrived(filling, y + rows);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    std::optional<JpegEncoding> encoding = thread.finish();
+    return encoding ? *encoding : JpegEncoding{QByteArray("no encoding"), std::nullopt};
+}
+
+TEST(JpegWhileArriving, SameBytesAsTheWholePictureForAnyBands)
+{
+    struct Case { int width, height, bandRows, quality; };
+    for (const Case c : {Case{160, 120, 16, 75}, Case{67, 29, 7, 50}, Case{640, 96, 1, 90}, Case{33, 17, 17, 100}}) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " in bands of " << c.bandRows);
+        const QImage picture = captureLikePicture(c.width, c.height, quint32(c.bandRows));
+        Bitmap whole;
+        whole.pixels = picture;
+        const JpegEncoding expected = encodeJpeg(whole, c.quality);
+        const JpegEncoding ours = encodedWhileArriving(picture, c.bandRows, c.quality);
+        EXPECT_EQ(ours.errorCode, std::nullopt);
+        EXPECT_TRUE(ours.bytes == expected.bytes);
+    }
+}
+
+TEST(JpegWhileArriving, OnlyThirtyTwoBitPixelsAreEncodedOnTheWay)
+{
+    // A 16-bit capture is converted first, from the whole picture: that is encodeJpeg's.
+    JpegEncodingThread thread(75);
+    const Bitmap sixteen = makeBitmap(32, 32, 16);
+    thread.rowsArrived(sixteen, 32);
+    EXPECT_EQ(thread.finish(), std::nullopt);
+}
+
+TEST(JpegWhileArriving, LibraryFailureComesBackAsItsMessageCode)
+{
+    JpegEncodingThread thread(75);
+    const Bitmap tooWide = makeBitmap(JPEG_MAX_DIMENSION + 1, 1, 24);
+    thread.rowsArrived(tooWide, 1);
+    const std::optional<JpegEncoding> encoding = thread.finish();
+    ASSERT_TRUE(encoding.has_value());
+    EXPECT_EQ(encoding->errorCode, std::optional<int>(JERR_IMAGE_TOO_BIG));
+    EXPECT_TRUE(encoding->bytes.isEmpty());
+}
+
+TEST(JpegWhileArriving, RowsThatNeverComeEndTheThreadQuietly)
+{
+    // The capture fails half-way: its bitmap goes first, as it does when the read throws,
+    // then the encoder, which must neither wait for ever nor read freed memory: it holds
+    // the pixels until its thread has ended.
+    std::vector<uchar> memory(size_t(256) * 256 * 4);
+    bool freed = false;
+    auto thread = std::make_unique<JpegEncodingThread>(75);
+    {
+        Bitmap filling;
+        filling.pixels = QImage(memory.data(), 256, 256, 256 * 4, QImage::Format_RGB32,
+                                [](void *flag) { *static_cast<bool *>(flag) = true; }, &freed);
+        thread->rowsArrived(filling, 100);
+    }
+    EXPECT_FALSE(freed);
+    thread.reset();
+    EXPECT_TRUE(freed);
 }

@@ -11,6 +11,9 @@
 #include <qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 const xcb_screen_t *xScreen()
@@ -121,6 +124,31 @@ private slots:
             QCOMPARE(bitmap.pixels.constBits(), memory);
             QVERIFY(samePixels(toEightBits(bitmap.pixels), toEightBits(serverPattern(rootSize(), seed))));
         }
+    }
+
+    // The read in bands for an encoder that works on the rows meanwhile: each band is told
+    // once it is in, from the top down, in the bitmap's own memory, and the whole holds
+    // the area's pixels; where the server's words are not the bitmap's (30 bits), the
+    // area is read and converted at once.
+    void grabInBandsTellsEachBandInPlace()
+    {
+        X11Screen screen;
+        const QImage pattern = serverPattern(rootSize(), 7);
+        setRootPicture(pattern);
+        const QRect area(3, 5, rootSize().width() - 7, rootSize().height() - 9);
+        Bitmap bitmap = makeUnfilledBitmap(area.width(), area.height(), screen.depth());
+        std::vector<int> told;
+        std::vector<const uchar *> where;
+        screen.grabAreaInBands(bitmap, area.topLeft(), [&](int rows) {
+            told.push_back(rows);
+            where.push_back(bitmap.pixels.constBits());
+        });
+        QVERIFY(!told.empty());
+        QCOMPARE(told.back(), area.height());
+        QVERIFY(std::is_sorted(told.begin(), told.end()) && std::adjacent_find(told.begin(), told.end()) == told.end());
+        QVERIFY(std::all_of(where.begin(), where.end(), [&](const uchar *p) { return p == bitmap.pixels.constBits(); }));
+        QCOMPARE(told.size() > 1, xScreen()->root_depth == 24);
+        QVERIFY(samePixels(bitmap.pixels, toEightBits(pattern.copy(area))));
     }
 
     // XWayland before version 23 has no extension of its name and is known by its outputs'
