@@ -270,6 +270,9 @@ void captureAndDeliver(const CaptureRequest &request, char *programName)
     std::optional<JpegEncoding> encoded = jpeg ? jpeg->finish() : std::nullopt;
     if (encoded && encoded->errorCode)
         throw Failure(jpegErrorText(*encoded->errorCode));
+    // A name whose time fields changed its extension meanwhile gets the format it names.
+    if (!where || where->format != OutputFormat::Jpeg)
+        encoded.reset();
     const QByteArray bytes = encoded ? std::move(encoded->bytes)
                              : where ? encode(bitmap, where->format, request)
                                      : QByteArray();
