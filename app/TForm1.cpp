@@ -108,7 +108,7 @@ TForm1::TForm1(Platform &platform, QWidget *parent)
     buildControls();
     m_band = std::make_unique<PictureSlotBand>(*Image3);
     m_area = std::make_unique<AreaMode>(*m_band, [this] { areaReleased(); });
-    installClipboardCopy(this, [this] { return Image1->bitmap(); });
+    installClipboardCopy(this, Image1);
     m_placement = placeWhenFirstShown(this, kNormalSize);
     FormCreate();
 

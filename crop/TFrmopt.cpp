@@ -80,7 +80,7 @@ TFrmopt::TFrmopt(Platform &platform, ImageOutput &output, TFrmtext &frmtext, QWi
     setObjectName(QStringLiteral("Frmopt"));
     setWindowTitle(QString::fromLatin1(kCaption));
     buildControls();
-    installClipboardCopy(this, [this] { return Image1->bitmap(); });
+    installClipboardCopy(this, Image1);
     placeWhenFirstShown(this, kOuterSize);
     FormCreate();
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <future>
 
+class PictureSlot;
 class QWidget;
 
 // The clipboard's offer of one bitmap: image/png and image/bmp (the bitmap file in the
@@ -17,6 +18,8 @@ class PictureMimeData : public QMimeData {
     Q_OBJECT
 public:
     explicit PictureMimeData(Bitmap bitmap);
+    // png is the encoding of bitmap's very pixels, made or under way elsewhere.
+    PictureMimeData(Bitmap bitmap, std::shared_future<QByteArray> png);
 
     QStringList formats() const override;
     bool hasFormat(const QString &mimeType) const override;
@@ -30,9 +33,33 @@ private:
     mutable QByteArray m_bmp;
 };
 
+// The PNG of one picture, encoded on threads of its own ahead of a copy and kept with the
+// picture's QImage::cacheKey(), which changes whenever its pixels or colour table are
+// touched: it is handed out for exactly those pixels and never for a later picture.
+class PreparedPng {
+public:
+    // The encoding of bitmap: the one kept when it is of these very pixels, otherwise
+    // one started now, which is kept in its place.
+    std::shared_future<QByteArray> pngOf(const Bitmap &bitmap);
+    // Whether the encoding kept (finished or not) is of bitmap's very pixels.
+    bool holds(const Bitmap &bitmap) const;
+    void forget();
+
+private:
+    qint64 m_key = 0;
+    int m_depth = 0;
+    std::shared_future<QByteArray> m_png;
+};
+
 // Puts bitmap on the clipboard; a bitmap without pixels leaves the clipboard alone.
 void copyToClipboard(const Bitmap &bitmap);
 
 // Makes the copy keys of window (Ctrl+C, Ctrl+Insert and the platform's other Copy
-// keys) copy what picture() returns at that moment; nullptr copies nothing.
-void installClipboardCopy(QWidget *window, std::function<const Bitmap *()> picture);
+// keys) copy the picture's bitmap at that moment; a slot without one copies nothing.
+// Once the picture has stayed the same for a moment its PNG is made ahead, so that a
+// copy offers it ready; a copy of a picture not yet made ahead encodes it then.
+void installClipboardCopy(QWidget *window, const PictureSlot *picture);
+
+// What installClipboardCopy keeps for window: its PNG made ahead; nullptr when the
+// window has no copy keys.
+const PreparedPng *preparedClipboardPng(const QWidget *window);

@@ -20,6 +20,7 @@ void PictureSlot::clear()
 {
     m_graphic = std::monostate{};
     update();
+    emit pictureChanged();
 }
 
 void PictureSlot::setPixelSize(int width, int height)
@@ -61,6 +62,7 @@ void PictureSlot::changed()
 {
     adoptSize();
     update();
+    emit pictureChanged();
 }
 
 void PictureSlot::adoptSize()

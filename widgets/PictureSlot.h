@@ -48,6 +48,10 @@ public:
     void drawFocusRect(const QRect &rect);
     const QList<QRect> &focusRects() const { return m_focusRects; }
 
+signals:
+    // The graphic was replaced, drawn on (and changed() called) or cleared.
+    void pictureChanged();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 

@@ -3,6 +3,8 @@
 // and the hand-off to a clipboard manager when the program ends.
 #include "crop/CropTestSupport.h"
 #include "support/Processes.h"
+#include "output/ClipboardCopy.h"
+#include "output/PngEncoder.h"
 #include "output/TestPictures.h"
 #include "support/ClipboardManager.h"
 #include "support/RootPicture.h"
@@ -11,6 +13,7 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalSpy>
@@ -101,6 +104,45 @@ private slots:
         // What was copied stays as it was when the window's picture changes afterwards.
         w.form->Image1->canvas().pixels.fill(Qt::black);
         QVERIFY(samePixels(decodeBytes(paste("image/png"), "png"), working));
+    }
+
+    // The PNG made ahead of a copy is the one a copy at that moment would make; once
+    // the picture is drawn on, with changed() called or not, a copy serves the new
+    // picture and never the PNG made ahead of the old one.
+    void copyAfterAChangeServesTheNewPicture_data()
+    {
+        QTest::addColumn<bool>("told");
+        QTest::newRow("changed() called") << true;
+        QTest::newRow("drawn on without changed()") << false;
+    }
+
+    void copyAfterAChangeServesTheNewPicture()
+    {
+        QFETCH(bool, told);
+        CropWindows w(makePattern(QSize(200, 150), 7));
+        PictureSlot *slot = w.form->Image1;
+        showActive(w.form.get());
+        const PreparedPng *prepared = preparedClipboardPng(w.form.get());
+        QVERIFY(prepared);
+        QTRY_VERIFY(prepared->holds(*slot->bitmap()));
+        press("ctrl+c");
+        QTRY_VERIFY(QGuiApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("image/png")));
+        QCOMPARE(paste("image/png"), encodePng(*slot->bitmap()));
+        checkPasted(pictureOf(slot), 24);
+
+        const QImage before = pictureOf(slot).copy();
+        paintOn(slot->canvas().pixels, [](QImage &work) { QPainter(&work).fillRect(20, 10, 60, 40, Qt::red); });
+        if (told)
+            slot->changed();
+        const QImage after = pictureOf(slot);
+        QVERIFY(!samePixels(after, before));
+        QVERIFY(!prepared->holds(*slot->bitmap()));
+        QGuiApplication::clipboard()->setText(QStringLiteral("not a picture"));
+        press("ctrl+c");
+        QTRY_VERIFY(QGuiApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("image/png")));
+        checkPasted(after, 24);
+        // The copy's PNG is kept in place of the old one.
+        QVERIFY(prepared->holds(*slot->bitmap()));
     }
 
     void cropDialogCopiesTheCropWithItsStamp()
