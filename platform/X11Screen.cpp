@@ -54,6 +54,29 @@ bool isXWaylandServer(xcb_connection_t *c, xcb_window_t root)
     return xwayland;
 }
 
+// A new bitmap's memory in large pages is faulted in a few hundred times fewer while the
+// rows are copied into it. Only advice: where the kernel has none, nothing changes.
+void adviseLargePages(uchar *bits, size_t bytes)
+{
+    constexpr uintptr_t kLarge = 2 * 1024 * 1024;
+    const auto from = (reinterpret_cast<uintptr_t>(bits) + kLarge - 1) & ~(kLarge - 1);
+    const auto to = (reinterpret_cast<uintptr_t>(bits) + bytes) & ~(kLarge - 1);
+    if (to > from)
+        (void)::madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+}
+
+// Asks for area of the root window in bands of rows, all at once: the server sends the
+// next while the last is being used.
+std::vector<xcb_get_image_cookie_t> askForBands(xcb_connection_t *c, xcb_window_t root, const QRect &area, int band)
+{
+    std::vector<xcb_get_image_cookie_t> cookies;
+    for (int y = 0; y < area.height(); y += band)
+        cookies.push_back(xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, int16_t(area.x()), int16_t(area.y() + y),
+                                        uint16_t(area.width()), uint16_t(std::min(band, area.height() - y)), ~0u));
+    xcb_flush(c);
+    return cookies;
+}
+
 } // namespace
 
 struct X11Screen::State {
@@ -193,22 +216,9 @@ void X11Screen::grabAreaInBands(Bitmap &target, QPoint origin, const std::functi
     constexpr int kBlockRows = 16;
     const int band = std::max(kBlockRows, kBandBytes / stride / kBlockRows * kBlockRows);
     xcb_connection_t *c = d->connection;
-    std::vector<xcb_get_image_cookie_t> cookies;
-    for (int y = 0; y < h; y += band)
-        cookies.push_back(xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, d->root, int16_t(origin.x()),
-                                        int16_t(origin.y() + y), uint16_t(w), uint16_t(std::min(band, h - y)),
-                                        ~0u));
-    xcb_flush(c);
+    const std::vector<xcb_get_image_cookie_t> cookies = askForBands(c, d->root, QRect(origin, QSize(w, h)), band);
     uchar *bits = target.pixels.bits();
-    // The bitmap's memory is new: in large pages it is faulted in a few hundred times
-    // fewer, while the rows are copied into it.
-    {
-        constexpr uintptr_t kLarge = 2 * 1024 * 1024;
-        const auto from = (reinterpret_cast<uintptr_t>(bits) + kLarge - 1) & ~(kLarge - 1);
-        const auto to = (reinterpret_cast<uintptr_t>(bits) + size_t(stride) * size_t(h)) & ~(kLarge - 1);
-        if (to > from)
-            (void)::madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
-    }
+    adviseLargePages(bits, size_t(stride) * size_t(h));
     for (size_t i = 0; i < cookies.size(); ++i) {
         const int y = int(i) * band;
         const int rows = std::min(band, h - y);
