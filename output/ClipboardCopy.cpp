@@ -96,14 +96,6 @@ void PreparedPng::forget()
     m_key = 0;
 }
 
-void copyToClipboard(const Bitmap &bitmap)
-{
-    if (bitmap.isEmpty())
-        return;
-    // The offer keeps its own copy: later drawing on the window's picture does not show.
-    QGuiApplication::clipboard()->setMimeData(new PictureMimeData(bitmap));
-}
-
 void installClipboardCopy(QWidget *window, const PictureSlot *picture)
 {
     QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Copy);

@@ -51,9 +51,6 @@ private:
     std::shared_future<QByteArray> m_png;
 };
 
-// Puts bitmap on the clipboard; a bitmap without pixels leaves the clipboard alone.
-void copyToClipboard(const Bitmap &bitmap);
-
 // Makes the copy keys of window (Ctrl+C, Ctrl+Insert and the platform's other Copy
 // keys) copy the picture's bitmap at that moment; a slot without one copies nothing.
 // Once the picture has stayed the same for a moment its PNG is made ahead, so that a

@@ -1,6 +1,8 @@
 // Leaving the clipboard to the desktop's clipboard manager when the program ends.
 #include "platform/ClipboardHandOver.h"
 
+#include "platform/XcbAtom.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QClipboard>
 #include <QCoreApplication>
@@ -17,15 +19,6 @@
 namespace {
 
 constexpr int kWaitMs = 5000;
-
-xcb_atom_t atom(xcb_connection_t *c, const char *name)
-{
-    xcb_intern_atom_reply_t *reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return a;
-}
 
 // Ends loop when the manager's answer to window arrives.
 class AnswerWatcher : public QAbstractNativeEventFilter {
@@ -59,7 +52,7 @@ void handClipboardToManager()
     xcb_connection_t *c = x11 ? x11->connection() : nullptr;
     if (!c)
         return;
-    const xcb_atom_t manager = atom(c, "CLIPBOARD_MANAGER");
+    const xcb_atom_t manager = internAtom(c, "CLIPBOARD_MANAGER");
     xcb_get_selection_owner_reply_t *owner =
         xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, manager), nullptr);
     const bool managed = owner && owner->owner != XCB_WINDOW_NONE;
@@ -74,7 +67,7 @@ void handClipboardToManager()
     QEventLoop loop;
     AnswerWatcher watcher(window, loop);
     QCoreApplication::instance()->installNativeEventFilter(&watcher);
-    xcb_convert_selection(c, window, manager, atom(c, "SAVE_TARGETS"), atom(c, "GLIMMORA_SAVED"), XCB_CURRENT_TIME);
+    xcb_convert_selection(c, window, manager, internAtom(c, "SAVE_TARGETS"), internAtom(c, "GLIMMORA_SAVED"), XCB_CURRENT_TIME);
     xcb_flush(c);
     QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
     loop.exec();

@@ -2,6 +2,8 @@
 // image/png, large answers in parts (INCR), the hand-over to a clipboard manager.
 #include "platform/ClipboardServer.h"
 
+#include "platform/XcbAtom.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -30,9 +32,11 @@ ClipboardServer::ClipboardServer(xcb_connection_t *connection, QByteArray png)
 {
     const qsizetype largest = qsizetype(xcb_get_maximum_request_length(m_c)) * 4 - 64;
     m_chunk = std::clamp<qsizetype>(largest, 4096, kLargestPart);
-    m_atoms = {intern("CLIPBOARD"),  intern("TARGETS"),           intern("TIMESTAMP"),
-               intern("image/png"),  intern("INCR"),              intern("CLIPBOARD_MANAGER"),
-               intern("SAVE_TARGETS"), XCB_ATOM_ATOM, XCB_ATOM_INTEGER, intern("GLIMMORA_SAVED")};
+    m_atoms = {internAtom(m_c, "CLIPBOARD"),         internAtom(m_c, "TARGETS"),
+               internAtom(m_c, "TIMESTAMP"),         internAtom(m_c, "image/png"),
+               internAtom(m_c, "INCR"),              internAtom(m_c, "CLIPBOARD_MANAGER"),
+               internAtom(m_c, "SAVE_TARGETS"),      XCB_ATOM_ATOM,
+               XCB_ATOM_INTEGER,                     internAtom(m_c, "GLIMMORA_SAVED")};
 }
 
 ClipboardServer::~ClipboardServer()
@@ -40,14 +44,6 @@ ClipboardServer::~ClipboardServer()
     if (m_window != XCB_WINDOW_NONE)
         xcb_destroy_window(m_c, m_window);
     xcb_flush(m_c);
-}
-
-xcb_atom_t ClipboardServer::intern(const char *name)
-{
-    auto *reply = xcb_intern_atom_reply(m_c, xcb_intern_atom(m_c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return value;
 }
 
 xcb_timestamp_t ClipboardServer::serverTime()

@@ -28,7 +28,6 @@ private:
     struct Atoms {
         xcb_atom_t clipboard, targets, timestamp, png, incr, manager, saveTargets, atom, integer, saved;
     };
-    xcb_atom_t intern(const char *name);
     xcb_timestamp_t serverTime();
     void answer(const xcb_selection_request_event_t &request);
     bool offer(const xcb_selection_request_event_t &request, xcb_atom_t property);

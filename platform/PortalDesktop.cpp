@@ -9,14 +9,6 @@
 
 namespace {
 
-double pictureScale()
-{
-    QList<double> scales;
-    for (const QScreen *screen : QGuiApplication::screens())
-        scales << screen->devicePixelRatio();
-    return desktopPictureScale(scales);
-}
-
 Bitmap asBitmap(QImage picture, int depth)
 {
     Bitmap bitmap;
@@ -27,14 +19,13 @@ Bitmap asBitmap(QImage picture, int depth)
 
 } // namespace
 
-
 QRect PortalDesktop::wholeRect()
 {
     QScreen *primary = QGuiApplication::primaryScreen();
     if (!primary)
         return {};
     const QRect desktop = primary->virtualGeometry();
-    return QRect(QPoint(0, 0), screenInDesktopPicture(desktop, desktop, pictureScale()).size());
+    return QRect(QPoint(0, 0), screenInDesktopPicture(desktop, desktop, PortalScreen::pictureScale()).size());
 }
 
 std::vector<Monitor> PortalDesktop::monitors()
@@ -43,7 +34,7 @@ std::vector<Monitor> PortalDesktop::monitors()
     QScreen *primary = QGuiApplication::primaryScreen();
     if (!primary)
         return list;
-    const double scale = pictureScale();
+    const double scale = PortalScreen::pictureScale();
     for (QScreen *screen : QGuiApplication::screens())
         list.push_back({screen->name(), screenInDesktopPicture(primary->virtualGeometry(), screen->geometry(), scale),
                         screen == primary});
@@ -58,7 +49,7 @@ Bitmap PortalDesktop::grab(const QRect &area)
     QImage part = picture.copy(area);
     // A whole output of lower scale than the sharpest one is drawn enlarged in the
     // picture; it is given back at its own size, as the window captures it.
-    const double scale = pictureScale();
+    const double scale = PortalScreen::pictureScale();
     QScreen *primary = QGuiApplication::primaryScreen();
     for (QScreen *screen : QGuiApplication::screens()) {
         const double own = screen->devicePixelRatio();

@@ -200,10 +200,7 @@ PrimaryInPicture primaryInPicture()
     QScreen *primary = QGuiApplication::primaryScreen();
     if (!primary)
         return {};
-    QList<double> scales;
-    for (const QScreen *screen : QGuiApplication::screens())
-        scales << screen->devicePixelRatio();
-    const double scale = desktopPictureScale(scales);
+    const double scale = PortalScreen::pictureScale();
     return {screenInDesktopPicture(primary->virtualGeometry(), primary->geometry(), scale),
             qFuzzyCompare(scale, double(primary->devicePixelRatio()))};
 }
@@ -213,6 +210,14 @@ PrimaryInPicture primaryInPicture()
 PortalScreen::PortalScreen(const QDBusConnection &bus, std::chrono::milliseconds timeout)
     : m_bus(bus), m_timeout(timeout)
 {
+}
+
+double PortalScreen::pictureScale()
+{
+    QList<double> scales;
+    for (const QScreen *screen : QGuiApplication::screens())
+        scales << screen->devicePixelRatio();
+    return desktopPictureScale(scales);
 }
 
 QSize PortalScreen::size()

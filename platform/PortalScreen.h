@@ -16,6 +16,9 @@ public:
     // Whether a desktop portal is on bus, or can be started there.
     [[nodiscard]] static bool reachable(const QDBusConnection &bus = QDBusConnection::sessionBus());
 
+    // The scale the portal pictures the whole desktop at: that of its sharpest screen.
+    [[nodiscard]] static double pictureScale();
+
     // Asks the portal on bus; a request not answered within timeout fails.
     explicit PortalScreen(const QDBusConnection &bus = QDBusConnection::sessionBus(),
                           std::chrono::milliseconds timeout = defaultTimeout);

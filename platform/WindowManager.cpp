@@ -1,6 +1,8 @@
 // Whether a window manager looks after the program's top-level windows.
 #include "platform/WindowManager.h"
 
+#include "platform/XcbAtom.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -22,15 +24,6 @@ xcb_connection_t *x11Connection()
         return nullptr;
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t atom(xcb_connection_t *c, const char *name)
-{
-    xcb_intern_atom_reply_t *reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, std::uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return a;
 }
 
 // The window named by a WINDOW property of window, or none.
@@ -56,7 +49,7 @@ bool windowManagerPresent()
         return false;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     // The announcement of an EWMH manager: the root names a window that names itself.
-    const xcb_atom_t check = atom(c, "_NET_SUPPORTING_WM_CHECK");
+    const xcb_atom_t check = internAtom(c, "_NET_SUPPORTING_WM_CHECK", true);
     if (check == XCB_ATOM_NONE)
         return false;
     const xcb_window_t child = windowProperty(c, root, check);
@@ -102,5 +95,5 @@ std::unique_ptr<QObject> watchFrameExtents(QWidget *window, std::function<void()
     xcb_connection_t *c = x11Connection();
     if (!c)
         return std::make_unique<QObject>(); // frames elsewhere come with the window's own events
-    return std::make_unique<FrameExtentsWatcher>(window, std::move(changed), atom(c, "_NET_FRAME_EXTENTS"));
+    return std::make_unique<FrameExtentsWatcher>(window, std::move(changed), internAtom(c, "_NET_FRAME_EXTENTS", true));
 }

@@ -3,6 +3,7 @@
 #include "platform/X11Desktop.h"
 
 #include "core/Failure.h"
+#include "platform/XcbAtom.h"
 
 #include <QPainter>
 
@@ -34,18 +35,9 @@ Failure notShown(quint32 window)
 
 } // namespace
 
-X11Desktop::X11Desktop(const QByteArray &displayName) : m_screen(std::make_unique<X11Screen>(displayName)) {}
-
 X11Desktop::X11Desktop(std::unique_ptr<X11Screen> screen) : m_screen(std::move(screen)) {}
 
 X11Desktop::~X11Desktop() = default;
-
-quint32 X11Desktop::atom(const char *name)
-{
-    xcb_connection_t *c = m_screen->connection();
-    auto answer = reply(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(qstrlen(name)), name), nullptr));
-    return answer ? answer->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
 
 QRect X11Desktop::wholeRect()
 {
@@ -118,7 +110,7 @@ QRect X11Desktop::withFrameExtents(quint32 window, const QRect &rect)
     // A manager that draws frames without reparenting (a compositing one) says how far
     // they reach in _NET_FRAME_EXTENTS: left, right, top, bottom.
     xcb_connection_t *c = m_screen->connection();
-    const xcb_atom_t extents = atom("_NET_FRAME_EXTENTS");
+    const xcb_atom_t extents = internAtom(m_screen->connection(), "_NET_FRAME_EXTENTS");
     if (extents == XCB_ATOM_NONE)
         return rect;
     auto property = reply(xcb_get_property_reply(
@@ -156,7 +148,7 @@ QRect X11Desktop::windowRect(quint32 window)
 quint32 X11Desktop::activeWindow()
 {
     xcb_connection_t *c = m_screen->connection();
-    const xcb_atom_t active = atom("_NET_ACTIVE_WINDOW");
+    const xcb_atom_t active = internAtom(m_screen->connection(), "_NET_ACTIVE_WINDOW");
     auto property = reply(xcb_get_property_reply(
         c, xcb_get_property(c, 0, m_screen->rootWindow(), active, XCB_ATOM_WINDOW, 0, 1), nullptr));
     quint32 window = XCB_WINDOW_NONE;

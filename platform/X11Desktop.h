@@ -5,13 +5,10 @@
 #include "platform/Desktop.h"
 #include "platform/X11Screen.h"
 
-#include <QByteArray>
 #include <memory>
 
 class X11Desktop final : public Desktop {
 public:
-    // Opens a connection of its own to displayName. Throws Failure when none is reached.
-    explicit X11Desktop(const QByteArray &displayName);
     // Reads through screen's connection.
     explicit X11Desktop(std::unique_ptr<X11Screen> screen);
     ~X11Desktop() override;
@@ -28,11 +25,7 @@ public:
     bool keepsWindowsToItself() const override { return false; }
     std::optional<Bitmap> pickInteractively() override { return std::nullopt; }
 
-    // The screen of the same connection, for what reads only the primary monitor.
-    X11Screen &screen() { return *m_screen; }
-
 private:
-    quint32 atom(const char *name);
     quint32 topLevelOf(quint32 window);
     QRect withFrameExtents(quint32 window, const QRect &rect);
     std::unique_ptr<X11Screen> m_screen;

@@ -21,14 +21,6 @@
 
 namespace {
 
-QProcessEnvironment x11Session()
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("XDG_SESSION_TYPE"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    return env;
-}
-
 ProcessRun runGlimmora(const QString &dir, const QStringList &args)
 {
     QProcess process;

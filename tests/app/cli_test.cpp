@@ -28,15 +28,6 @@
 
 namespace {
 
-// The environment of an X11 session on the test's server.
-QProcessEnvironment x11Session()
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("XDG_SESSION_TYPE"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    return env;
-}
-
 struct RunSettings {
     QProcessEnvironment environment = x11Session();
     QString standardOutputFile;

@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
@@ -54,4 +55,13 @@ inline void xdotool(const QStringList &args)
     p.start(QStringLiteral("xdotool"), args);
     QVERIFY2(p.waitForFinished(10000), "xdotool did not finish");
     QCOMPARE(p.exitCode(), 0);
+}
+
+// The environment of an X11 session on the test's server, whatever session the test runs in.
+inline QProcessEnvironment x11Session()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("XDG_SESSION_TYPE"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    return env;
 }

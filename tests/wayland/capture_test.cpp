@@ -8,6 +8,7 @@
 #include "platform/PortalScreen.h"
 #include "platform/ScreenFactory.h"
 #include "support/RootPicture.h"
+#include "wayland/SwayOutputs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -66,34 +67,6 @@ bool swaymsg(const QStringList &args)
     QProcess msg;
     msg.start(QStringLiteral("swaymsg"), args);
     return msg.waitForFinished(10000) && msg.exitCode() == 0;
-}
-
-// The compositor's outputs, as it reports them.
-struct Output {
-    QString name;
-    QRect rect; // logical
-    double scale = 1;
-};
-
-QList<Output> outputs()
-{
-    QProcess msg;
-    msg.start(QStringLiteral("swaymsg"), {QStringLiteral("-r"), QStringLiteral("-t"), QStringLiteral("get_outputs")});
-    if (!msg.waitForFinished(10000) || msg.exitCode() != 0)
-        return {};
-    QList<Output> list;
-    const QJsonArray all = QJsonDocument::fromJson(msg.readAllStandardOutput()).array();
-    for (const QJsonValue &v : all) {
-        const QJsonObject o = v.toObject();
-        if (!o.value(QStringLiteral("active")).toBool())
-            continue;
-        const QJsonObject r = o.value(QStringLiteral("rect")).toObject();
-        list.push_back({o.value(QStringLiteral("name")).toString(),
-                        QRect(r.value(QStringLiteral("x")).toInt(), r.value(QStringLiteral("y")).toInt(),
-                              r.value(QStringLiteral("width")).toInt(), r.value(QStringLiteral("height")).toInt()),
-                        o.value(QStringLiteral("scale")).toDouble()});
-    }
-    return list;
 }
 
 // The largest difference of one colour channel between two pictures of one size, leaving

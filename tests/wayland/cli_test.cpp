@@ -5,6 +5,7 @@
 #include "output/TestPictures.h"
 #include "support/Processes.h"
 #include "support/RootPicture.h"
+#include "wayland/SwayOutputs.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -37,32 +38,6 @@ QImage grimDesktop()
     QImage shot;
     shot.loadFromData(grim.readAllStandardOutput(), "PPM");
     return shot.convertToFormat(QImage::Format_RGB32);
-}
-
-struct Output {
-    QString name;
-    QRect rect; // logical
-    double scale = 1;
-};
-
-// The compositor's outputs in its own order.
-QList<Output> outputs()
-{
-    QProcess msg;
-    msg.start(QStringLiteral("swaymsg"), {QStringLiteral("-r"), QStringLiteral("-t"), QStringLiteral("get_outputs")});
-    if (!msg.waitForFinished(10000) || msg.exitCode() != 0)
-        return {};
-    QList<Output> list;
-    for (const QJsonValue &v : QJsonDocument::fromJson(msg.readAllStandardOutput()).array()) {
-        const QJsonObject o = v.toObject();
-        const QJsonObject r = o.value(QStringLiteral("rect")).toObject();
-        if (o.value(QStringLiteral("active")).toBool())
-            list.push_back({o.value(QStringLiteral("name")).toString(),
-                            QRect(r.value(QStringLiteral("x")).toInt(), r.value(QStringLiteral("y")).toInt(),
-                                  r.value(QStringLiteral("width")).toInt(), r.value(QStringLiteral("height")).toInt()),
-                            o.value(QStringLiteral("scale")).toDouble()});
-    }
-    return list;
 }
 
 } // namespace
