@@ -1,9 +1,9 @@
 // Program entry. Any argument means the command line, which needs no widgets: the window
 // part is a module of its own, opened only when the program runs without arguments, so
 // a capture from the command line loads none of the window's libraries.
-#include "app/CommandLineRun.h"
+#include "app/cli/CommandLineRun.h"
 #include "core/Failure.h"
-#include "platform/DisplayCheck.h"
+#include "platform/x11/DisplayCheck.h"
 #include "platform/Modules.h"
 
 #include <cerrno>

@@ -3,8 +3,8 @@
 #include "bench/CaptureBench.h"
 #include "bench/Report.h"
 
-#include "app/TForm1.h"
-#include "platform/X11Screen.h"
+#include "app/window/MainWindow.h"
+#include "platform/x11/X11Screen.h"
 #include "support/FakePlatform.h"
 
 #include <QApplication>
@@ -148,7 +148,7 @@ double measureRepeatedCapture()
     X11Screen reader;
     FakePlatform fakes;
     Platform platform = fakes.withScreen(reader);
-    TForm1 form(platform);
+    MainWindow form(platform);
     form.CaptureScreen();
     return medianMs(40, [&] { form.CaptureScreen(); });
 }

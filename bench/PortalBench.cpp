@@ -8,9 +8,9 @@
 #include "core/Bitmap.h"
 #include "core/Failure.h"
 #include "support/FakePortal.h"
-#include "platform/PortalFile.h"
-#include "platform/PortalScreen.h"
-#include "platform/X11Screen.h"
+#include "platform/portal/PortalFile.h"
+#include "platform/portal/PortalScreen.h"
+#include "platform/x11/X11Screen.h"
 #include "support/PrivateBus.h"
 
 #include <QDir>

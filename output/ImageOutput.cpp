@@ -48,18 +48,18 @@ void ImageOutput::writeUnderAskedName(FileNameQuestion &question, const Graphic 
         writeOrFail(graphic, LastFileName);
 }
 
-void ImageOutput::PassToPaintbrush(const Graphic &source, const QString &paintbrushPath,
+void ImageOutput::openInEditor(const Graphic &source, const QString &editorPath,
                                    const QString &notFoundText)
 {
     // Looked for at every use: an editor installed while the program runs is found.
-    if (!m_platform.programs.fileExists(paintbrushPath)) {
+    if (!m_platform.programs.fileExists(editorPath)) {
         m_platform.messages.information(notFoundText);
         return;
     }
     const QString name = QString::fromLatin1(kTempBitmapName);
     writeOrFail(source, name);
     // An argument list, not a command line: no shell sees the editor's path.
-    m_platform.programs.start(paintbrushPath, {name});
+    m_platform.programs.start(editorPath, {name});
 }
 
 void ImageOutput::Print(const Graphic &source) { m_platform.printer.print(bitmapOf(source).pixels); }

@@ -23,9 +23,9 @@ public:
     void SaveAsJpeg(const Graphic &source);
     // Asks for a name (and before replacing a file) and writes source as a bitmap file.
     void SaveAsBitmap(const Graphic &source);
-    // Writes source to "tempbitm.bmp" and starts the editor at paintbrushPath on it, or
+    // Writes source to "tempbitm.bmp" and starts the editor at editorPath on it, or
     // shows notFoundText when there is no editor there.
-    void PassToPaintbrush(const Graphic &source, const QString &paintbrushPath,
+    void openInEditor(const Graphic &source, const QString &editorPath,
                           const QString &notFoundText);
     // Prints source as one page on the default printer.
     void Print(const Graphic &source);

@@ -3,14 +3,14 @@
 #pragma once
 
 #include "output/OutputQuestions.h"
-#include "output/Tfrmcomp.h"
+#include "output/CompressionDialog.h"
 #include "widgets/RunLong.h"
-#include "widgets/TSaveDialog.h"
+#include "widgets/SaveDialog.h"
 
 class SaveDialogQuestion final : public FileNameQuestion {
 public:
     // owner: the window the dialog belongs to.
-    SaveDialogQuestion(SaveDialogs &dialogs, TSaveDialog &dialog, QWidget *owner)
+    SaveDialogQuestion(SaveDialogs &dialogs, SaveDialog &dialog, QWidget *owner)
         : m_dialogs(dialogs), m_dialog(dialog), m_owner(owner)
     {
     }
@@ -24,16 +24,16 @@ public:
 
 private:
     SaveDialogs &m_dialogs;
-    TSaveDialog &m_dialog;
+    SaveDialog &m_dialog;
     QWidget *m_owner;
 };
 
 class CompressionDialogQuestion final : public CompressionQuestion {
 public:
-    explicit CompressionDialogQuestion(RunLong<Tfrmcomp> &dialog) : m_dialog(dialog) {}
+    explicit CompressionDialogQuestion(RunLong<CompressionDialog> &dialog) : m_dialog(dialog) {}
 
     int askQuality() override { return m_dialog->Execute(); }
 
 private:
-    RunLong<Tfrmcomp> &m_dialog;
+    RunLong<CompressionDialog> &m_dialog;
 };

@@ -3,8 +3,8 @@
 
 #include "core/Failure.h"
 #include "platform/Modules.h"
-#include "platform/X11Desktop.h"
-#include "platform/X11Screen.h"
+#include "platform/x11/X11Desktop.h"
+#include "platform/x11/X11Screen.h"
 
 #include <QGuiApplication>
 

@@ -8,7 +8,7 @@ inline constexpr char kMainLabel[] =
     "screen by sliding the scroll bars alongside the picture above.  You can also capture "
     "and work with a different background screen by simply clicking the top button!";
 
-inline constexpr char kPaintbrushNotFound[] =
+inline constexpr char kEditorNotFound[] =
     "PC Paintbrush was not found in the default windows directory on your system! Please copy "
     "PC Paintbrush (pbrush.exe) into your windows directory on your system, then run this again.";
 

@@ -2,7 +2,7 @@
 #include "widgets/Layout.h"
 
 #include "core/Geometry.h"
-#include "platform/WindowManager.h"
+#include "platform/desktop/WindowManager.h"
 #include "widgets/WindowTable.h"
 
 #include <QApplication>

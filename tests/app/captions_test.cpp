@@ -2,15 +2,15 @@
 // button and group box caption, measured in the program's style with the faces the set-up
 // installs at the designed 96 pixels per inch, fits the box its layout gives it; on a
 // screen scaled by 2 as well, in faces that scale.
-#include "app/TForm1.h"
-#include "app/TFrmmenus.h"
-#include "crop/TFrmopt.h"
-#include "crop/TFrmtext.h"
+#include "app/window/MainWindow.h"
+#include "app/window/DelayedCaptureDialog.h"
+#include "crop/CropOptionsDialog.h"
+#include "crop/AddTextDialog.h"
 #include "support/FakePlatform.h"
-#include "info/TFrmdownld.h"
-#include "info/TFrmtext2.h"
-#include "info/Tfrmdisc.h"
-#include "output/Tfrmcomp.h"
+#include "info/MoreSoftwareWindow.h"
+#include "info/ReadMeWindow.h"
+#include "info/AboutWindow.h"
+#include "output/CompressionDialog.h"
 #include "widgets/GlyphButton.h"
 #include "widgets/Layout.h"
 
@@ -36,90 +36,90 @@ struct Caption {
 };
 
 const Caption kCaptions[] = {
-    {"Form1", "Label1", "The entire screen picture is already"},
-    {"Form1", "cmdhelpl", "Read Me"},
-    {"Form1", "cmdexit", "Exit"},
-    {"Form1", "Button1", "About"},
-    {"Form1", "Button2", "More Software"},
-    {"Form1", "GroupBox2", "Capture or Crop"},
-    {"Form1", "cmdcap", "Capture New Screen"},
-    {"Form1", "cmdarea", "Capture An Area"},
-    {"Form1", "Button3", "Capture Pulldown Menus"},
-    {"Form1", "GroupBox3", "Save Entire Image"},
-    {"Form1", "cmdjpeg", "Save As Jpeg"},
-    {"Form1", "cmdbitm", "Save As Bitmap"},
-    {"Form1", "GroupBox4", "Other Options"},
-    {"Form1", "cmdpass", "Pass To Paintbrush"},
-    {"Form1", "cmdprint", "Print"},
-    {"frmcomp", "Label1", "A nice advantage of this software"},
-    {"frmcomp", "Label2", "Choose a compression option below for"},
-    {"frmcomp", "Label3", "the quality of the image much"},
-    {"frmcomp", "GroupBox1", "JPEG Compression Options"},
-    {"frmcomp", "RadioButton1", "10  (Highest image compression, but lower picture quality)"},
-    {"frmcomp", "RadioButton2", "25"},
-    {"frmcomp", "RadioButton3", "50"},
-    {"frmcomp", "RadioButton4", "75"},
-    {"frmcomp", "RadioButton5", "100  (Lowest image compression, but highest picture quality)"},
-    {"frmcomp", "Button1", "OK"},
-    {"Frmopt", "Label1", "What would you like to do"},
-    {"Frmopt", "Label2", "Here is your cropped image! (The"},
-    {"Frmopt", "Label3", "You can include a text message"},
-    {"Frmopt", "GroupBox1", "Options"},
-    {"Frmopt", "OptionJ", "Save as JPEG"},
-    {"Frmopt", "OptionB", "Save as BITMAP"},
-    {"Frmopt", "OptionP", "Pass into PC Paintbrush"},
-    {"Frmopt", "OptionC", "Cancel and Return"},
-    {"Frmopt", "cmdtext", "Click here to add text!"},
-    {"Frmopt", "Button1", "OK"},
-    {"frmdisc", "GroupBox2", "Disclaimer"},
-    {"frmdisc", "Label2", "No warranties express or implied. Brambleway"},
-    {"frmdisc", "Label3", "to loss of data, loss of"},
-    {"frmdisc", "Label4", "By using this software, you are"},
-    {"frmdisc", "Label1", "Glimmora Version " GLIMMORA_VERSION "  Copyright (c)"},
-    {"frmdisc", "Button1", "Return"},
-    {"Frmtext", "Label1", "The text you enter below will"},
-    {"Frmtext", "GroupBox1", "Where should the text start?"},
-    {"Frmtext", "radleft", "Left side of the picture"},
-    {"Frmtext", "rad25", "1/4 way across the pictrue"},
-    {"Frmtext", "rad50", "1/2 way across the picture"},
-    {"Frmtext", "rad75", "3/4 way across the picture"},
-    {"Frmtext", "GroupBox2", "Where should the text be at?"},
-    {"Frmtext", "radtop", "Top of picture"},
-    {"Frmtext", "radmid", "Middle of picture"},
-    {"Frmtext", "radbot", "Bottom of picture"},
-    {"Frmtext", "GroupBox3", "What sized text do you want?"},
-    {"Frmtext", "radsmall", " Small"},
-    {"Frmtext", "radmedium", " Medium"},
-    {"Frmtext", "radlarge", "Large"},
-    {"Frmtext", "GroupBox4", "What color text?"},
-    {"Frmtext", "radred", "Red"},
-    {"Frmtext", "radblue", "Blue"},
-    {"Frmtext", "radblack", "Black"},
-    {"Frmtext", "radgreen", "Green"},
-    {"Frmtext", "radnavy", "Navy"},
-    {"Frmtext", "radaqua", "Aqua"},
-    {"Frmtext", "BitBtn1", "Cancel"},
-    {"Frmtext", "BitBtn2", "OK"},
-    {"Frmmenus", "Label3", "Many times you may want to"},
-    {"Frmmenus", "Label4", "capturing the screen, allowing you to"},
-    {"Frmmenus", "Label1", "If you simply want to do"},
-    {"Frmmenus", "Label2", "Once you click \"Start\" below, this"},
-    {"Frmmenus", "Label5", "displayed on your screen until the"},
-    {"Frmmenus", "cmdstart", "Start"},
-    {"Frmmenus", "BitBtn2", "Cancel"},
-    {"Frmtext2", "Cmdexit", "Exit"},
-    {"Frmdownld", "Label1", "The programs listed below are free"},
-    {"Frmdownld", "Label3", "Home Budget"},
-    {"Frmdownld", "cmddown2", "Download Here"},
-    {"Frmdownld", "Label4", "Label Printer"},
-    {"Frmdownld", "cmddown3", "Download Here"},
-    {"Frmdownld", "Label5", "Recipe Box"},
-    {"Frmdownld", "cmddown4", "Download Here"},
-    {"Frmdownld", "Label7", "Photo Album Maker"},
-    {"Frmdownld", "Cmdsd", "Download Here"},
-    {"Frmdownld", "Label6", "Typing Tutor Deluxe"},
-    {"Frmdownld", "Cmdbp", "Download Here"},
-    {"Frmdownld", "BitBtn1", "OK"},
+    {"MainWindow", "Label1", "The entire screen picture is already"},
+    {"MainWindow", "cmdhelpl", "Read Me"},
+    {"MainWindow", "cmdexit", "Exit"},
+    {"MainWindow", "Button1", "About"},
+    {"MainWindow", "Button2", "More Software"},
+    {"MainWindow", "GroupBox2", "Capture or Crop"},
+    {"MainWindow", "cmdcap", "Capture New Screen"},
+    {"MainWindow", "cmdarea", "Capture An Area"},
+    {"MainWindow", "Button3", "Capture Pulldown Menus"},
+    {"MainWindow", "GroupBox3", "Save Entire Image"},
+    {"MainWindow", "cmdjpeg", "Save As Jpeg"},
+    {"MainWindow", "cmdbitm", "Save As Bitmap"},
+    {"MainWindow", "GroupBox4", "Other Options"},
+    {"MainWindow", "cmdpass", "Pass To Paintbrush"},
+    {"MainWindow", "cmdprint", "Print"},
+    {"CompressionDialog", "Label1", "A nice advantage of this software"},
+    {"CompressionDialog", "Label2", "Choose a compression option below for"},
+    {"CompressionDialog", "Label3", "the quality of the image much"},
+    {"CompressionDialog", "GroupBox1", "JPEG Compression Options"},
+    {"CompressionDialog", "RadioButton1", "10  (Highest image compression, but lower picture quality)"},
+    {"CompressionDialog", "RadioButton2", "25"},
+    {"CompressionDialog", "RadioButton3", "50"},
+    {"CompressionDialog", "RadioButton4", "75"},
+    {"CompressionDialog", "RadioButton5", "100  (Lowest image compression, but highest picture quality)"},
+    {"CompressionDialog", "Button1", "OK"},
+    {"CropOptionsDialog", "Label1", "What would you like to do"},
+    {"CropOptionsDialog", "Label2", "Here is your cropped image! (The"},
+    {"CropOptionsDialog", "Label3", "You can include a text message"},
+    {"CropOptionsDialog", "GroupBox1", "Options"},
+    {"CropOptionsDialog", "OptionJ", "Save as JPEG"},
+    {"CropOptionsDialog", "OptionB", "Save as BITMAP"},
+    {"CropOptionsDialog", "OptionP", "Pass into PC Paintbrush"},
+    {"CropOptionsDialog", "OptionC", "Cancel and Return"},
+    {"CropOptionsDialog", "cmdtext", "Click here to add text!"},
+    {"CropOptionsDialog", "Button1", "OK"},
+    {"AboutWindow", "GroupBox2", "Disclaimer"},
+    {"AboutWindow", "Label2", "No warranties express or implied. Brambleway"},
+    {"AboutWindow", "Label3", "to loss of data, loss of"},
+    {"AboutWindow", "Label4", "By using this software, you are"},
+    {"AboutWindow", "Label1", "Glimmora Version " GLIMMORA_VERSION "  Copyright (c)"},
+    {"AboutWindow", "Button1", "Return"},
+    {"AddTextDialog", "Label1", "The text you enter below will"},
+    {"AddTextDialog", "GroupBox1", "Where should the text start?"},
+    {"AddTextDialog", "radleft", "Left side of the picture"},
+    {"AddTextDialog", "rad25", "1/4 way across the pictrue"},
+    {"AddTextDialog", "rad50", "1/2 way across the picture"},
+    {"AddTextDialog", "rad75", "3/4 way across the picture"},
+    {"AddTextDialog", "GroupBox2", "Where should the text be at?"},
+    {"AddTextDialog", "radtop", "Top of picture"},
+    {"AddTextDialog", "radmid", "Middle of picture"},
+    {"AddTextDialog", "radbot", "Bottom of picture"},
+    {"AddTextDialog", "GroupBox3", "What sized text do you want?"},
+    {"AddTextDialog", "radsmall", " Small"},
+    {"AddTextDialog", "radmedium", " Medium"},
+    {"AddTextDialog", "radlarge", "Large"},
+    {"AddTextDialog", "GroupBox4", "What color text?"},
+    {"AddTextDialog", "radred", "Red"},
+    {"AddTextDialog", "radblue", "Blue"},
+    {"AddTextDialog", "radblack", "Black"},
+    {"AddTextDialog", "radgreen", "Green"},
+    {"AddTextDialog", "radnavy", "Navy"},
+    {"AddTextDialog", "radaqua", "Aqua"},
+    {"AddTextDialog", "BitBtn1", "Cancel"},
+    {"AddTextDialog", "BitBtn2", "OK"},
+    {"DelayedCaptureDialog", "Label3", "Many times you may want to"},
+    {"DelayedCaptureDialog", "Label4", "capturing the screen, allowing you to"},
+    {"DelayedCaptureDialog", "Label1", "If you simply want to do"},
+    {"DelayedCaptureDialog", "Label2", "Once you click \"Start\" below, this"},
+    {"DelayedCaptureDialog", "Label5", "displayed on your screen until the"},
+    {"DelayedCaptureDialog", "cmdstart", "Start"},
+    {"DelayedCaptureDialog", "BitBtn2", "Cancel"},
+    {"ReadMeWindow", "Cmdexit", "Exit"},
+    {"MoreSoftwareWindow", "Label1", "The programs listed below are free"},
+    {"MoreSoftwareWindow", "Label3", "Home Budget"},
+    {"MoreSoftwareWindow", "cmddown2", "Download Here"},
+    {"MoreSoftwareWindow", "Label4", "Label Printer"},
+    {"MoreSoftwareWindow", "cmddown3", "Download Here"},
+    {"MoreSoftwareWindow", "Label5", "Recipe Box"},
+    {"MoreSoftwareWindow", "cmddown4", "Download Here"},
+    {"MoreSoftwareWindow", "Label7", "Photo Album Maker"},
+    {"MoreSoftwareWindow", "Cmdsd", "Download Here"},
+    {"MoreSoftwareWindow", "Label6", "Typing Tutor Deluxe"},
+    {"MoreSoftwareWindow", "Cmdbp", "Download Here"},
+    {"MoreSoftwareWindow", "BitBtn1", "OK"},
 };
 
 // The faces scripts/install-deps installs (fonts-liberation, fonts-dejavu-core,
@@ -218,7 +218,7 @@ QString whatIsCut(QWidget *w)
 class CaptionsTest : public QObject {
     Q_OBJECT
     std::unique_ptr<FakePlatform> fakes;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     QList<QWidget *> windows;
 
     QWidget *window(const char *name) const
@@ -235,11 +235,11 @@ private slots:
         useProgramStyle();
         fakes = std::make_unique<FakePlatform>();
         fakes->screen.picture = QImage(fakes->screen.screenSize, QImage::Format_RGB32);
-        form = std::make_unique<TForm1>(fakes->platform);
-        windows << form.get() << form->frmcomp.get() << form->Frmopt.get() << form->frmdisc.get()
-                << form->Frmtext.get();
-        windows << new TFrmmenus(fakes->platform, form.get()) << new TFrmtext2(fakes->platform, form.get())
-                << new TFrmdownld(fakes->platform, form.get());
+        form = std::make_unique<MainWindow>(fakes->platform);
+        windows << form.get() << form->compressionDialog.get() << form->cropOptionsDialog.get() << form->aboutWindow.get()
+                << form->addTextDialog.get();
+        windows << new DelayedCaptureDialog(fakes->platform, form.get()) << new ReadMeWindow(fakes->platform, form.get())
+                << new MoreSoftwareWindow(fakes->platform, form.get());
         for (QWidget *w : windows)
             w->ensurePolished();
     }

@@ -1,8 +1,8 @@
 // The real screen read on a real X server: what a capture holds, and that our own
 // window never appears in it.
-#include "app/TForm1.h"
+#include "app/window/MainWindow.h"
 #include "support/FakePlatform.h"
-#include "platform/X11Screen.h"
+#include "platform/x11/X11Screen.h"
 #include "support/RootPicture.h"
 
 #include <QPushButton>
@@ -40,7 +40,7 @@ private slots:
     {
         const QImage pattern = makePattern(screen->size(), 1);
         setRootPicture(pattern);
-        TForm1 form(*platform);
+        MainWindow form(*platform);
         QCOMPARE(QSize(form.ScreenWidth, form.ScreenHeight), screen->size());
         QVERIFY(samePixels(picture(form.Image1), shown(pattern)));
         QVERIFY(samePixels(picture(form.Image3), shown(pattern)));
@@ -52,7 +52,7 @@ private slots:
     void captureNewScreenHoldsNoPixelOfOurWindow()
     {
         setRootPicture(makePattern(screen->size(), 2));
-        TForm1 form(*platform);
+        MainWindow form(*platform);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTest::qWait(100);
@@ -72,7 +72,7 @@ private slots:
     void capturesReuseOneBitmapOfConstantSize()
     {
         setRootPicture(makePattern(screen->size(), 4));
-        TForm1 form(*platform);
+        MainWindow form(*platform);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.cmdcap->click();
@@ -90,7 +90,7 @@ private slots:
     void waitUntilGoneReturnsOnceNoFrameIsLeft()
     {
         setRootPicture(makePattern(screen->size(), 9));
-        TForm1 form(*platform);
+        MainWindow form(*platform);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTest::qWait(100);

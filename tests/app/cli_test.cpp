@@ -1,7 +1,7 @@
 // The program run from its command line, as a process of its own on a private X server
 // that shows a known picture: every option and exit status, with the files read back by
 // ImageMagick and libjpeg-turbo's tools, and the JPEG compared with cjpeg byte for byte.
-#include "app/CommandLine.h"
+#include "app/cli/CommandLine.h"
 #include "support/FakePortal.h"
 #include "output/TestPictures.h"
 #include "support/PrivateBus.h"

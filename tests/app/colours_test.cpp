@@ -1,9 +1,9 @@
 // The marks that are not captions keep the system's button-text colour whatever colour a
 // window gives its captions: scroll-bar arrows in the main window (red captions) and in
 // More Software (maroon and navy), and the dot of the add-text dialog's colour choices.
-#include "app/TForm1.h"
-#include "crop/TFrmtext.h"
-#include "info/TFrmdownld.h"
+#include "app/window/MainWindow.h"
+#include "crop/AddTextDialog.h"
+#include "info/MoreSoftwareWindow.h"
 #include "support/MainWindowFixture.h"
 #include "widgets/GlyphButton.h"
 #include "widgets/Layout.h"
@@ -67,7 +67,7 @@ private slots:
         }
 
         FakePlatform fakes;
-        TFrmdownld catalogue(fakes.platform, world.form.get());
+        MoreSoftwareWindow catalogue(fakes.platform, world.form.get());
         catalogue.show();
         QVERIFY(QTest::qWaitForWindowExposed(&catalogue));
         QScrollBar *bar = catalogue.Memo2->verticalScrollBar();
@@ -84,7 +84,7 @@ private slots:
     void radioDotsAreInTheButtonTextColour()
     {
         FakePlatform fakes;
-        TFrmtext text(fakes.platform);
+        AddTextDialog text(fakes.platform);
         text.show();
         QVERIFY(QTest::qWaitForWindowExposed(&text));
         const QList<std::pair<QRadioButton *, TColor>> choices = {

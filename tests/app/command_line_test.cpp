@@ -1,6 +1,6 @@
 // The command line read from its arguments alone: every option, every usage error.
-#include "app/CommandLine.h"
-#include "app/NameTemplate.h"
+#include "app/cli/CommandLine.h"
+#include "app/cli/NameTemplate.h"
 #include "core/Monitors.h"
 #include "support/CaseName.h"
 

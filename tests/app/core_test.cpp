@@ -2,7 +2,7 @@
 // new bitmaps in every depth.
 #include "core/Bitmap.h"
 #include "core/ErrorText.h"
-#include "core/WindowsDir.h"
+#include "core/EditorPath.h"
 #include "support/CaseName.h"
 
 #include <gtest/gtest.h>
@@ -36,17 +36,17 @@ INSTANTIATE_TEST_SUITE_P(Table, ErrorBoxText, testing::Values(
 struct DirCase {
     const char *name;
     std::function<unsigned(char *, unsigned)> reader;
-    const char *windowsDir;
+    const char *editorFolder;
 };
 
-class PaintbrushPath : public testing::TestWithParam<DirCase> {};
+class editorPath : public testing::TestWithParam<DirCase> {};
 
-TEST_P(PaintbrushPath, FollowsTheDirectoryFound)
+TEST_P(editorPath, FollowsTheDirectoryFound)
 {
-    const QString dir = findWindowsDir(GetParam().reader);
-    EXPECT_EQ(dir.toStdString(), GetParam().windowsDir);
-    EXPECT_EQ(paintbrushPathFor(dir, [](const QString &) { return false; }).toStdString(),
-              std::string(GetParam().windowsDir) + "/kolourpaint");
+    const QString dir = findEditorFolder(GetParam().reader);
+    EXPECT_EQ(dir.toStdString(), GetParam().editorFolder);
+    EXPECT_EQ(editorPathIn(dir, [](const QString &) { return false; }).toStdString(),
+              std::string(GetParam().editorFolder) + "/kolourpaint");
 }
 
 struct EditorCase {
@@ -59,7 +59,7 @@ class PaintProgram : public testing::TestWithParam<EditorCase> {};
 
 TEST_P(PaintProgram, IsTheFirstFoundInTheDirectory)
 {
-    const QString chosen = paintbrushPathFor(QStringLiteral("/usr/bin"), [](const QString &path) {
+    const QString chosen = editorPathIn(QStringLiteral("/usr/bin"), [](const QString &path) {
         for (const char *name : GetParam().installed)
             if (path == QStringLiteral("/usr/bin/") + QLatin1String(name))
                 return true;
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Table, PaintProgram, testing::Values(
     EditorCase{"another_program", {"krita"}, "kolourpaint"}),
     CaseName());
 
-INSTANTIATE_TEST_SUITE_P(Table, PaintbrushPath, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Table, editorPath, testing::Values(
     DirCase{"read", [](char *b, unsigned size) {
                 EXPECT_EQ(size, 200u);
                 std::strcpy(b, "/usr/bin");

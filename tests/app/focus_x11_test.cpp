@@ -1,9 +1,9 @@
 // The keyboard focus after "Capture New Screen", with real input on a real X server under
 // a window manager: the window comes back with the focus rectangle on the button that
 // started the capture, and Tab moves it on from there, as at start-up.
-#include "app/TForm1.h"
+#include "app/window/MainWindow.h"
 #include "support/FakePlatform.h"
-#include "platform/X11Screen.h"
+#include "platform/x11/X11Screen.h"
 #include "support/Processes.h"
 #include "support/RootPicture.h"
 #include "widgets/Layout.h"
@@ -80,7 +80,7 @@ private slots:
         X11Screen screen;
         FakePlatform fakes;
         Platform platform = fakes.withScreen(screen);
-        TForm1 form(platform);
+        MainWindow form(platform);
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QTest::qWait(1200); // the window manager's frame and the first placement settle

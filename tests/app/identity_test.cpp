@@ -1,8 +1,8 @@
 // How the program names itself to the desktop: the window icon in the sizes title bars,
 // task bars and docks draw, the name under the icon, and one version number wherever the
 // program shows one.
-#include "app/CommandLine.h"
-#include "info/Tfrmdisc.h"
+#include "app/cli/CommandLine.h"
+#include "info/AboutWindow.h"
 #include "support/FakePlatform.h"
 #include "support/Processes.h"
 
@@ -61,7 +61,7 @@ private slots:
         const QString version = versionText().trimmed().section(QLatin1Char(' '), 1);
         QCOMPARE(version, QStringLiteral(GLIMMORA_VERSION));
         FakePlatform fakes;
-        Tfrmdisc about(fakes.platform);
+        AboutWindow about(fakes.platform);
         QCOMPARE(about.Label1->text(),
                  QStringLiteral("Glimmora Version %1  Copyright (c) 2026 Brambleway Softworks").arg(version));
     }

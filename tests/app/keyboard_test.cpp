@@ -2,13 +2,13 @@
 // the focused button (the default button where none has the focus), Tab leaves the text
 // boxes, Esc closes the information windows, and the add-text dialog takes the typing
 // at every opening with Tab landing on each group's checked button.
-#include "app/TForm1.h"
-#include "crop/TFrmopt.h"
-#include "crop/TFrmtext.h"
-#include "info/TFrmdownld.h"
-#include "info/TFrmtext2.h"
+#include "app/window/MainWindow.h"
+#include "crop/CropOptionsDialog.h"
+#include "crop/AddTextDialog.h"
+#include "info/MoreSoftwareWindow.h"
+#include "info/ReadMeWindow.h"
 #include "widgets/GlyphButton.h"
-#include "output/Tfrmcomp.h"
+#include "output/CompressionDialog.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalDriver.h"
 #include "support/Processes.h"
@@ -43,7 +43,7 @@ void key(const char *name) { xdotool({QStringLiteral("key"), QString::fromLatin1
 class KeyboardTest : public QObject {
     Q_OBJECT
     std::unique_ptr<MainWindowFixture> world;
-    TForm1 *form = nullptr;
+    MainWindow *form = nullptr;
 
 private slots:
     void initTestCase()
@@ -64,7 +64,7 @@ private slots:
 
     void enterPressesTheMainWindowsFocusedButton()
     {
-        QSignalSpy closed(form, &TForm1::closed);
+        QSignalSpy closed(form, &MainWindow::closed);
         form->cmdexit->setFocus();
         key("Return");
         QTRY_COMPARE(closed.count(), 1);
@@ -75,7 +75,7 @@ private slots:
     void enterPressesTheFocusedButtonElseTheDefault()
     {
         bool readMe = false;
-        whenModal<TFrmtext2>([&](TFrmtext2 *d) {
+        whenModal<ReadMeWindow>([&](ReadMeWindow *d) {
             QVERIFY(takeKeyboard(d));
             d->Cmdexit->setFocus();
             key("Return");
@@ -87,21 +87,21 @@ private slots:
         QVERIFY(readMe);
 
         bool options = false;
-        whenModal<TFrmopt>([&](TFrmopt *d) {
+        whenModal<CropOptionsDialog>([&](CropOptionsDialog *d) {
             QVERIFY(takeKeyboard(d));
             d->Button1->setFocus();
             key("KP_Enter");
             QTRY_VERIFY(!d->isVisible());
             options = true;
         });
-        form->Frmopt->exec();
+        form->cropOptionsDialog->exec();
         QVERIFY(options);
 
         // The text box has the focus: Enter is OK's. With Cancel focused, Enter is Cancel's.
-        TFrmtext &text = *form->Frmtext;
+        AddTextDialog &text = *form->addTextDialog;
         for (const bool onCancel : {false, true}) {
             bool done = false;
-            whenModal<TFrmtext>([&](TFrmtext *d) {
+            whenModal<AddTextDialog>([&](AddTextDialog *d) {
                 QVERIFY(takeKeyboard(d));
                 xdotool({QStringLiteral("type"), QStringLiteral("abc")});
                 QTRY_COMPARE(d->Edbox1->text(), QStringLiteral("abc"));
@@ -120,14 +120,14 @@ private slots:
 
         // The compression level has the focus: Enter is OK's.
         bool compression = false;
-        whenModal<Tfrmcomp>([&](Tfrmcomp *d) {
+        whenModal<CompressionDialog>([&](CompressionDialog *d) {
             QVERIFY(takeKeyboard(d));
             QCOMPARE(QApplication::focusWidget(), d->RadioButton4);
             key("Return");
             QTRY_VERIFY(!d->isVisible());
             compression = true;
         });
-        QCOMPARE(form->frmcomp->Execute(), 75);
+        QCOMPARE(form->compressionDialog->Execute(), 75);
         QVERIFY(compression);
     }
 
@@ -136,7 +136,7 @@ private slots:
     void tabLeavesTheTextBoxesAndEscCloses()
     {
         bool readMe = false;
-        whenModal<TFrmtext2>([&](TFrmtext2 *d) {
+        whenModal<ReadMeWindow>([&](ReadMeWindow *d) {
             QVERIFY(takeKeyboard(d));
             const QString text = d->Memo1->toPlainText();
             QTRY_COMPARE(QApplication::focusWidget(), d->Memo1);
@@ -153,7 +153,7 @@ private slots:
         QVERIFY(readMe);
 
         bool catalogue = false;
-        whenModal<TFrmdownld>([&](TFrmdownld *d) {
+        whenModal<MoreSoftwareWindow>([&](MoreSoftwareWindow *d) {
             QVERIFY(takeKeyboard(d));
             const QString text = d->Memo2->toPlainText();
             d->Memo2->setFocus();
@@ -176,12 +176,12 @@ private slots:
     // box, and Tab goes through the checked button of each group.
     void addTextOpensOnTheTextBoxAndTabsToCheckedButtons()
     {
-        TFrmtext &text = *form->Frmtext;
+        AddTextDialog &text = *form->addTextDialog;
         const QList<QWidget *> tabs = {text.Edbox1, text.radleft, text.radtop, text.radmedium, text.radblack,
                                        text.BitBtn1};
         for (int use = 0; use < 2; ++use) {
             bool done = false;
-            whenModal<TFrmtext>([&](TFrmtext *d) {
+            whenModal<AddTextDialog>([&](AddTextDialog *d) {
                 QVERIFY(takeKeyboard(d));
                 QCOMPARE(QApplication::focusWidget(), d->Edbox1);
                 for (int i = 1; i < tabs.size(); ++i) {

@@ -1,7 +1,7 @@
 // The main window against its layout table: places, captions, fonts, colours, hints and
 // tab order; its size and place on the screen; how it ends.
-#include "app/TForm1.h"
-#include "crop/TFrmopt.h"
+#include "app/window/MainWindow.h"
+#include "crop/CropOptionsDialog.h"
 #include "support/FakePlatform.h"
 
 #include <QGroupBox>
@@ -77,7 +77,7 @@ private slots:
 
     void controlsMatchTheTable()
     {
-        TForm1 form(fakes.platform);
+        MainWindow form(fakes.platform);
         for (const Row &row : kMainWindow) {
             auto *w = form.findChild<QWidget *>(QString::fromLatin1(row.name));
             QVERIFY2(w, row.name);
@@ -102,7 +102,7 @@ private slots:
 
     void tabOrderStartsOnReadMe()
     {
-        TForm1 form(fakes.platform);
+        MainWindow form(fakes.platform);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.activateWindow();
@@ -117,7 +117,7 @@ private slots:
 
     void outerSizeAndCentredPlace()
     {
-        TForm1 form(fakes.platform);
+        MainWindow form(fakes.platform);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTRY_COMPARE(form.frameGeometry().size(), QSize(622, 465));
@@ -131,7 +131,7 @@ private slots:
         fakes.screen.screenSize = QSize(1280, 1024);
         fakes.screen.picture = QImage(1280, 1024, QImage::Format_RGB32);
         fakes.screen.picture.fill(Qt::blue);
-        TForm1 form(fakes.platform);
+        MainWindow form(fakes.platform);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.Image1->size(), QSize(1280, 1024));
@@ -142,8 +142,8 @@ private slots:
     void exitAndTheCloseBoxEndTheProgram()
     {
         for (bool byButton : {true, false}) {
-            TForm1 form(fakes.platform);
-            QSignalSpy closed(&form, &TForm1::closed);
+            MainWindow form(fakes.platform);
+            QSignalSpy closed(&form, &MainWindow::closed);
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
             if (byButton)
@@ -157,24 +157,24 @@ private slots:
 
     void theRunLongDialogsAreMadeAtTheirFirstUseAndKeptForTheRun()
     {
-        TForm1 form(fakes.platform);
+        MainWindow form(fakes.platform);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         // Start-up builds none of them; the main window alone is all the first paint needs.
-        QVERIFY(!form.frmcomp.made());
-        QVERIFY(!form.Frmtext.made());
-        QVERIFY(!form.frmdisc.made());
-        QVERIFY(!form.Frmopt.made());
+        QVERIFY(!form.compressionDialog.made());
+        QVERIFY(!form.addTextDialog.made());
+        QVERIFY(!form.aboutWindow.made());
+        QVERIFY(!form.cropOptionsDialog.made());
         // The crop dialog's first use makes the add-text dialog it asks, and both stay.
-        TFrmopt *frmopt = form.Frmopt.get();
-        QVERIFY(form.Frmopt.made() && form.Frmtext.made());
-        QCOMPARE(form.Frmopt.get(), frmopt);
-        QVERIFY(!form.frmcomp.made());
+        CropOptionsDialog *cropOptions = form.cropOptionsDialog.get();
+        QVERIFY(form.cropOptionsDialog.made() && form.addTextDialog.made());
+        QCOMPARE(form.cropOptionsDialog.get(), cropOptions);
+        QVERIFY(!form.compressionDialog.made());
     }
 
     void aFailedCaptureReachesTheErrorBoxAndTheWindowComesBack()
     {
-        TForm1 form(fakes.platform);
+        MainWindow form(fakes.platform);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         fakes.screen.failNext = true;
@@ -188,7 +188,7 @@ private slots:
     {
         FakePlatform fresh;
         fresh.screen.failNext = true;
-        TForm1 form(fresh.platform);
+        MainWindow form(fresh.platform);
         QCOMPARE(fresh.messages.errors, QStringList{QStringLiteral("The screen could not be read.")});
         const Bitmap *image = form.Image1->bitmap();
         QVERIFY(image);

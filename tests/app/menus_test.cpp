@@ -3,11 +3,11 @@
 #include "core/Colors.h"
 #include "widgets/Command.h"
 #include "widgets/Layout.h"
-#include "app/TForm1.h"
-#include "app/TFrmmenus.h"
+#include "app/window/MainWindow.h"
+#include "app/window/DelayedCaptureDialog.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalDriver.h"
-#include "platform/X11Screen.h"
+#include "platform/x11/X11Screen.h"
 #include "support/RootPicture.h"
 
 #include <QApplication>
@@ -56,7 +56,7 @@ enum class Leave { StartButton, Enter, CancelButton, Escape, CloseBox };
 
 void leave(QWidget *window, Leave how)
 {
-    auto *dialog = qobject_cast<TFrmmenus *>(window);
+    auto *dialog = qobject_cast<DelayedCaptureDialog *>(window);
     QVERIFY(dialog);
     switch (how) {
     case Leave::StartButton: dialog->cmdstart->click(); break;
@@ -73,7 +73,7 @@ class MenusTest : public QObject {
     Q_OBJECT
     std::unique_ptr<MainWindowFixture> world;
     FakePlatform *fakes = nullptr;
-    TForm1 *form = nullptr;
+    MainWindow *form = nullptr;
 
     // Opens the dialog from the main window and leaves it as given.
     void runDialog(Leave how)
@@ -101,7 +101,7 @@ private slots:
     {
         bool checked = false;
         whenModal([&](QWidget *w) {
-            auto *d = qobject_cast<TFrmmenus *>(w);
+            auto *d = qobject_cast<DelayedCaptureDialog *>(w);
             QVERIFY(d);
             QCOMPARE(d->windowTitle(), QStringLiteral("Capture Pull Down Menus"));
             // A window manager adds its frame a moment after the window appears.
@@ -155,7 +155,7 @@ private slots:
         bool freshAtOpen = false;
         bool chosen = !starts;
         QPointer<QWidget> dialog;
-        whenModal<TFrmmenus>([&](TFrmmenus *d) {
+        whenModal<DelayedCaptureDialog>([&](DelayedCaptureDialog *d) {
             freshAtOpen = !d->StartChosen;
             connect(d, &QDialog::finished, this, [&chosen, d] { chosen = d->StartChosen; });
             dialog = d;
@@ -222,7 +222,7 @@ private slots:
         Platform platform = fakes->withScreen(screen);
         const QSize size = screen.size();
         setRootPicture(makePattern(size, 20));
-        TForm1 main(platform);
+        MainWindow main(platform);
         const QImage atStart = picture(main.Image1);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));

@@ -1,6 +1,6 @@
 // Screens change while the program runs (a monitor plugged in or out, a new resolution):
 // every capture takes the primary screen as it is then.
-#include "platform/X11Screen.h"
+#include "platform/x11/X11Screen.h"
 #include "support/MainWindowFixture.h"
 #include "support/RootPicture.h"
 
@@ -36,7 +36,7 @@ private slots:
     {
         QFETCH(QSize, next);
         MainWindowFixture w(makePattern(QSize(160, 120), 1));
-        TForm1 &form = *w.form;
+        MainWindow &form = *w.form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 
@@ -63,7 +63,7 @@ private slots:
         const QSize start = rootSize();
         setRootPicture(makePattern(start, 3));
         MainWindowFixture w(screen);
-        TForm1 &form = *w.form;
+        MainWindow &form = *w.form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 

@@ -2,9 +2,9 @@
 // root window's origin, and scaled screens. The expected primary rectangle in device
 // pixels comes from the test's set-up as GLIMMORA_TEST_PRIMARY=x,y,w,h (default: the
 // whole root window).
-#include "app/TForm1.h"
+#include "app/window/MainWindow.h"
 #include "support/FakePlatform.h"
-#include "platform/X11Screen.h"
+#include "platform/x11/X11Screen.h"
 #include "support/RootPicture.h"
 
 #include <QScrollArea>
@@ -32,7 +32,7 @@ private slots:
         X11Screen screen;
         FakePlatform fakes;
         Platform platform = fakes.withScreen(screen);
-        TForm1 form(platform);
+        MainWindow form(platform);
         QCOMPARE(QRect(0, 0, form.ScreenWidth, form.ScreenHeight), QRect(QPoint(0, 0), primary.size()));
         QCOMPARE(form.Image1->pixelSize(), primary.size());
         QVERIFY(samePixels(form.Image1->bitmap()->pixels, root.copy(primary)));

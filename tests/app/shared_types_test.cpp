@@ -1,7 +1,7 @@
 // The shared pieces every window uses: picture slots, standard buttons, the save dialog.
 #include "widgets/PictureSlot.h"
 #include "widgets/StdButtons.h"
-#include "widgets/TSaveDialog.h"
+#include "widgets/SaveDialog.h"
 #include "support/FakePlatform.h"
 
 #include <QDir>
@@ -151,7 +151,7 @@ private slots:
         QTemporaryDir dir;
         const QString start = QDir::currentPath();
         FakeSaveDialogs dialogs;
-        TSaveDialog dialog({QStringLiteral("bmp"), QStringLiteral("Bitmap|*.bmp"), QDir::homePath(), true},
+        SaveDialog dialog({QStringLiteral("bmp"), QStringLiteral("Bitmap|*.bmp"), QDir::homePath(), true},
                            QStringLiteral("*.bmp"));
         QVERIFY(!dialog.Execute(dialogs, nullptr)); // cancelled
         QCOMPARE(dialog.FileName, QStringLiteral("*.bmp"));

@@ -1,13 +1,13 @@
 // Every window against its own layout table: each row's control is there once, under
 // its name, at its place, showing its text; the catalogue tabs through its entries in
 // order although its table builds them by kind.
-#include "app/TFrmmenus.h"
+#include "app/window/DelayedCaptureDialog.h"
 #include "core/Version.h"
-#include "crop/TFrmopt.h"
-#include "crop/TFrmtext.h"
-#include "info/TFrmdownld.h"
-#include "info/Tfrmdisc.h"
-#include "output/Tfrmcomp.h"
+#include "crop/CropOptionsDialog.h"
+#include "crop/AddTextDialog.h"
+#include "info/MoreSoftwareWindow.h"
+#include "info/AboutWindow.h"
+#include "output/CompressionDialog.h"
 #include "support/MainWindowFixture.h"
 #include "widgets/Layout.h"
 #include "widgets/WindowTable.h"
@@ -57,22 +57,22 @@ private slots:
     {
         QTest::addColumn<WindowOf>("windowOf");
         QTest::addColumn<QList<TableEntry>>("entries");
-        QTest::newRow("Form1") << WindowOf([](MainWindowFixture &w) { return w.form.get(); })
-                               << TForm1::tableEntries();
-        QTest::newRow("Frmmenus") << WindowOf([](MainWindowFixture &w) {
-            return new TFrmmenus(w.platform, w.form.get());
-        }) << TFrmmenus::tableEntries();
-        QTest::newRow("Frmtext") << WindowOf([](MainWindowFixture &w) { return w.form->Frmtext.get(); })
-                                 << TFrmtext::tableEntries();
-        QTest::newRow("Frmopt") << WindowOf([](MainWindowFixture &w) { return w.form->Frmopt.get(); })
-                                << TFrmopt::tableEntries();
-        QTest::newRow("frmcomp") << WindowOf([](MainWindowFixture &w) { return w.form->frmcomp.get(); })
-                                 << Tfrmcomp::tableEntries();
-        QTest::newRow("frmdisc") << WindowOf([](MainWindowFixture &w) { return w.form->frmdisc.get(); })
-                                 << Tfrmdisc::tableEntries();
-        QTest::newRow("Frmdownld") << WindowOf([](MainWindowFixture &w) {
-            return new TFrmdownld(w.platform, w.form.get());
-        }) << TFrmdownld::tableEntries();
+        QTest::newRow("MainWindow") << WindowOf([](MainWindowFixture &w) { return w.form.get(); })
+                               << MainWindow::tableEntries();
+        QTest::newRow("DelayedCaptureDialog") << WindowOf([](MainWindowFixture &w) {
+            return new DelayedCaptureDialog(w.platform, w.form.get());
+        }) << DelayedCaptureDialog::tableEntries();
+        QTest::newRow("AddTextDialog") << WindowOf([](MainWindowFixture &w) { return w.form->addTextDialog.get(); })
+                                 << AddTextDialog::tableEntries();
+        QTest::newRow("CropOptionsDialog") << WindowOf([](MainWindowFixture &w) { return w.form->cropOptionsDialog.get(); })
+                                << CropOptionsDialog::tableEntries();
+        QTest::newRow("CompressionDialog") << WindowOf([](MainWindowFixture &w) { return w.form->compressionDialog.get(); })
+                                 << CompressionDialog::tableEntries();
+        QTest::newRow("AboutWindow") << WindowOf([](MainWindowFixture &w) { return w.form->aboutWindow.get(); })
+                                 << AboutWindow::tableEntries();
+        QTest::newRow("MoreSoftwareWindow") << WindowOf([](MainWindowFixture &w) {
+            return new MoreSoftwareWindow(w.platform, w.form.get());
+        }) << MoreSoftwareWindow::tableEntries();
     }
     void everyRowIsBuiltAsWritten()
     {
@@ -104,7 +104,7 @@ private slots:
     void catalogueTabsEntryByEntry()
     {
         MainWindowFixture fixture(screen);
-        TFrmdownld dialog(fixture.platform, fixture.form.get());
+        MoreSoftwareWindow dialog(fixture.platform, fixture.form.get());
         const QStringList expected = {"Memo2", "cmddown2", "Memo3", "cmddown3", "Memo4", "cmddown4",
                                       "Memo6",  "Cmdsd",   "Memo5", "Cmdbp",    "BitBtn1"};
         QStringList seen;

@@ -1,10 +1,10 @@
 // Area mode on a real X server with real pointer input: the surface covers the screen
 // exactly, shows the capture 1:1, and a drag cuts exactly the pixels under it.
-#include "app/TForm1.h"
-#include "crop/TFrmopt.h"
+#include "app/window/MainWindow.h"
+#include "crop/CropOptionsDialog.h"
 #include "support/FakePlatform.h"
 #include "support/ModalDriver.h"
-#include "platform/X11Screen.h"
+#include "platform/x11/X11Screen.h"
 #include "support/Processes.h"
 #include "support/RootPicture.h"
 
@@ -49,8 +49,8 @@ private slots:
         const QImage root = makePattern(rootSize(), 21);
         const QImage captured = root.copy(primary);
         setRootPicture(root);
-        TForm1 form(*platform);
-        TFrmopt &frmopt = *form.Frmopt;
+        MainWindow form(*platform);
+        CropOptionsDialog &cropOptions = *form.cropOptionsDialog;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTest::qWait(1200); // the window manager's frame and the first placement settle
@@ -84,10 +84,10 @@ private slots:
         // The crop dialog is modal: look at it and close it from inside its own loop.
         QImage offered;
         bool dialogSeen = false;
-        whenShown(&frmopt, [&] {
+        whenShown(&cropOptions, [&] {
             dialogSeen = true;
-            offered = slotPicture(frmopt.Image1);
-            frmopt.Button1->click();
+            offered = slotPicture(cropOptions.Image1);
+            cropOptions.Button1->click();
         });
         xdotool({"mouseup", "1"});
         QTRY_COMPARE_WITH_TIMEOUT(fakes->messages.confirmations.size(), 1, 10000);
@@ -123,8 +123,8 @@ private slots:
         const QImage root = makePattern(rootSize(), 31);
         const QImage captured = root.copy(primary);
         setRootPicture(root);
-        TForm1 form(*platform);
-        TFrmopt &frmopt = *form.Frmopt;
+        MainWindow form(*platform);
+        CropOptionsDialog &cropOptions = *form.cropOptionsDialog;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QRect logical = QGuiApplication::primaryScreen()->geometry();
@@ -138,10 +138,10 @@ private slots:
             xdotool({"mousemove", QString::number(at.x() + to.x()), QString::number(at.y() + to.y())});
             QTRY_COMPARE(form.Image3->focusRects(), QList<QRect>{QRect(from, to - QPoint(1, 1))});
             bool seen = false;
-            whenShown(&frmopt, [&] {
+            whenShown(&cropOptions, [&] {
                 seen = true;
-                offered = slotPicture(frmopt.Image1);
-                frmopt.Button1->click(); // "Cancel and Return", then the confirmation box
+                offered = slotPicture(cropOptions.Image1);
+                cropOptions.Button1->click(); // "Cancel and Return", then the confirmation box
             });
             xdotool({"mouseup", "1"});
             QTRY_VERIFY_WITH_TIMEOUT(seen, 10000);

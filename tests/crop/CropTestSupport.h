@@ -2,9 +2,9 @@
 // acting inside a modal dialog's own loop.
 #pragma once
 
-#include "crop/TFrmopt.h"
-#include "crop/TFrmtext.h"
-#include "output/Tfrmcomp.h"
+#include "crop/CropOptionsDialog.h"
+#include "crop/AddTextDialog.h"
+#include "output/CompressionDialog.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalDriver.h"
 
@@ -36,9 +36,9 @@ inline void sendMouse(QWidget *widget, QEvent::Type type, QPoint at, Qt::MouseBu
 struct CropWindows : MainWindowFixture {
     explicit CropWindows(const QImage &screen) : MainWindowFixture(screen) {}
 
-    Tfrmcomp *const frmcomp = form->frmcomp.get();
-    TFrmopt *const frmopt = form->Frmopt.get();
-    TFrmtext *const frmtext = form->Frmtext.get();
+    CompressionDialog *const compressionDialog = form->compressionDialog.get();
+    CropOptionsDialog *const cropOptions = form->cropOptionsDialog.get();
+    AddTextDialog *const addText = form->addTextDialog.get();
 
     // Press at down, move through moves, release at up, on the selection copy.
     void drag(QPoint down, const QList<QPoint> &moves, QPoint up)
@@ -63,7 +63,7 @@ struct CropWindows : MainWindowFixture {
                      std::function<void()> inside = {})
     {
         Offered seen;
-        TFrmopt *dialog = frmopt;
+        CropOptionsDialog *dialog = cropOptions;
         QPointer<QTimer> pending = whenShown(dialog, [&seen, dialog, inside] {
             seen.shown = true;
             seen.image1 = pictureOf(dialog->Image1);
@@ -84,7 +84,7 @@ struct CropWindows : MainWindowFixture {
 };
 
 // Runs the add-text dialog modally; act sets it up and closes it from inside.
-inline void runFrmtext(TFrmtext &dialog, std::function<void()> act)
+inline void runFrmtext(AddTextDialog &dialog, std::function<void()> act)
 {
     whenShown(&dialog, act);
     dialog.exec();

@@ -20,11 +20,11 @@ private slots:
 
     void frmtextStartsReadableAtTheTopLeft()
     {
-        TFrmtext &d = *w->frmtext;
+        AddTextDialog &d = *w->addText;
         QVERIFY(d.Edbox1->text().isEmpty());
         QCOMPARE(checkedIn(&d), (QStringList{"radblack", "radleft", "radmedium", "radtop"}));
-        QCOMPARE(w->frmtext->TextSize, kMediumTextSize);
-        QCOMPARE(w->frmtext->TextColor, clBlack);
+        QCOMPARE(w->addText->TextSize, kMediumTextSize);
+        QCOMPARE(w->addText->TextColor, clBlack);
     }
 
     void okTakesTheCheckedColour_data()
@@ -42,7 +42,7 @@ private slots:
     {
         QFETCH(QString, button);
         QFETCH(TColor, color);
-        TFrmtext &d = *w->frmtext;
+        AddTextDialog &d = *w->addText;
         // Start from a colour other than the one under test.
         runFrmtext(d, [&d, &button] {
             (button == "radaqua" ? d.radred : d.radaqua)->click();
@@ -52,19 +52,19 @@ private slots:
             d.findChild<QRadioButton *>(button)->click();
             d.BitBtn2->click();
         });
-        QCOMPARE(w->frmtext->TextColor, color);
+        QCOMPARE(w->addText->TextColor, color);
     }
 
     void sizesGrowFromSmallToLarge()
     {
-        TFrmtext &d = *w->frmtext;
+        AddTextDialog &d = *w->addText;
         QList<int> sizes;
         for (QRadioButton *b : {d.radsmall, d.radmedium, d.radlarge}) {
             runFrmtext(d, [&d, b] {
                 b->click();
                 d.BitBtn2->click();
             });
-            sizes << w->frmtext->TextSize;
+            sizes << w->addText->TextSize;
         }
         QVERIFY(sizes[0] > 0);
         QVERIFY(sizes[0] < sizes[1]);
@@ -73,7 +73,7 @@ private slots:
 
     void okKeepsTextAndChoicesForTheNextUse()
     {
-        TFrmtext &d = *w->frmtext;
+        AddTextDialog &d = *w->addText;
         runFrmtext(d, [&d] {
             QTest::keyClicks(d.Edbox1, QStringLiteral("Holiday 2026"));
             d.rad50->click();
@@ -84,8 +84,8 @@ private slots:
         });
         QCOMPARE(d.result(), int(QDialog::Accepted));
         QCOMPARE(d.Edbox1->text(), QStringLiteral("Holiday 2026"));
-        QCOMPARE(w->frmtext->TextSize, kLargeTextSize);
-        QCOMPARE(w->frmtext->TextColor, clNavy);
+        QCOMPARE(w->addText->TextSize, kLargeTextSize);
+        QCOMPARE(w->addText->TextColor, clNavy);
         QCOMPARE(checkedIn(&d), (QStringList{"rad50", "radbot", "radlarge", "radnavy"}));
     }
 
@@ -99,7 +99,7 @@ private slots:
     void cancelEmptiesTheTextAndGoesBackToTheLastChoices()
     {
         QFETCH(QString, how);
-        TFrmtext &d = *w->frmtext;
+        AddTextDialog &d = *w->addText;
         runFrmtext(d, [&d] {
             d.Edbox1->setText(QStringLiteral("kept"));
             d.rad25->click();
@@ -122,14 +122,14 @@ private slots:
         });
         QVERIFY(!d.isVisible());
         QVERIFY(d.Edbox1->text().isEmpty());
-        QCOMPARE(w->frmtext->TextColor, clRed);
-        QCOMPARE(w->frmtext->TextSize, kMediumTextSize);
+        QCOMPARE(w->addText->TextColor, clRed);
+        QCOMPARE(w->addText->TextSize, kMediumTextSize);
         QCOMPARE(checkedIn(&d), (QStringList{"rad25", "radmedium", "radred", "radtop"}));
     }
 
     void textIsLimitedTo75Characters()
     {
-        TFrmtext &d = *w->frmtext;
+        AddTextDialog &d = *w->addText;
         runFrmtext(d, [&d] {
             QTest::keyClicks(d.Edbox1, QString(80, QLatin1Char('x')));
             d.BitBtn2->click();
@@ -157,15 +157,15 @@ private slots:
         const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(dir.path()));
         if (editorThere)
-            w->fakes.programs.existing << w->form->PaintbrushPath;
-        w->frmopt->findChild<QRadioButton *>(option)->setChecked(true);
+            w->fakes.programs.existing << w->form->editorPath;
+        w->cropOptions->findChild<QRadioButton *>(option)->setChecked(true);
         w->form->Image4->assign(makeBitmap(3, 2, 24));
         bool askedLevel = false;
-        whenShown(w->frmcomp, [&] {
+        whenShown(w->compressionDialog, [&] {
             askedLevel = true;
-            w->frmcomp->Button1->click();
+            w->compressionDialog->Button1->click();
         });
-        w->frmopt->DoCropOption(w->form->Image4->graphic(), w->form->PaintbrushPath);
+        w->cropOptions->DoCropOption(w->form->Image4->graphic(), w->form->editorPath);
         const bool wroteTemp = QFileInfo::exists(QStringLiteral("tempbitm.bmp"));
         QDir::setCurrent(previous);
 

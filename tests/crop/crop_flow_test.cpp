@@ -35,7 +35,7 @@ private slots:
 
     void areaModeShowsOnlyTheCaptureAtFullScreenSize()
     {
-        TForm1 &form = *w->form;
+        MainWindow &form = *w->form;
         form.cmdarea->click();
         QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
         QVERIFY(form.windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized));
@@ -59,7 +59,7 @@ private slots:
 
     void bandFollowsThePointerAndIsGoneAfterRelease()
     {
-        TForm1 &form = *w->form;
+        MainWindow &form = *w->form;
         form.cmdareaClick();
         PictureSlot *surface = form.Image3;
         sendMouse(surface, QEvent::MouseMove, {30, 30}, Qt::NoButton, Qt::NoButton);
@@ -74,7 +74,7 @@ private slots:
         QCOMPARE(surface->focusRects(), QList<QRect>{QRect(5, 10, 15, 60)});
         sendMouse(surface, QEvent::MouseMove, {90, 70}, Qt::NoButton, Qt::LeftButton);
         QCOMPARE(surface->focusRects(), QList<QRect>{QRect(20, 10, 70, 60)});
-        whenShown(w->frmopt, [this] { w->frmopt->close(); });
+        whenShown(w->cropOptions, [this] { w->cropOptions->close(); });
         sendMouse(surface, QEvent::MouseButtonRelease, {90, 70}, Qt::LeftButton, Qt::NoButton);
         QVERIFY(surface->focusRects().isEmpty());
         QVERIFY(!w->form->selection().Dragging);
@@ -84,7 +84,7 @@ private slots:
     // goes first, and nothing of it is left for the next area mode.
     void aSecondPressStartsAFreshBand()
     {
-        TForm1 &form = *w->form;
+        MainWindow &form = *w->form;
         form.cmdareaClick();
         PictureSlot *surface = form.Image3;
         sendMouse(surface, QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton, Qt::LeftButton);
@@ -93,9 +93,9 @@ private slots:
         sendMouse(surface, QEvent::MouseButtonPress, {300, 200}, Qt::RightButton, Qt::LeftButton | Qt::RightButton);
         QCOMPARE(surface->focusRects(), QList<QRect>{QRect(300, 200, 0, 0)});
         QImage offered;
-        whenShown(w->frmopt, [this, &offered] {
-            offered = pictureOf(w->frmopt->Image1);
-            w->frmopt->close();
+        whenShown(w->cropOptions, [this, &offered] {
+            offered = pictureOf(w->cropOptions->Image1);
+            w->cropOptions->close();
         });
         sendMouse(surface, QEvent::MouseButtonRelease, {300, 200}, Qt::RightButton, Qt::LeftButton);
         QVERIFY(surface->focusRects().isEmpty());
@@ -183,12 +183,12 @@ private slots:
 
     void optionIsKeptForTheNextCrop()
     {
-        TFrmopt &dialog = *w->frmopt;
+        CropOptionsDialog &dialog = *w->cropOptions;
         int levelAsked = 0;
         auto answerLevel = [this, &levelAsked] {
-            whenShown(w->frmcomp, [this, &levelAsked] {
+            whenShown(w->compressionDialog, [this, &levelAsked] {
                 ++levelAsked;
-                w->frmcomp->Button1->click();
+                w->compressionDialog->Button1->click();
             });
         };
         const CropWindows::Offered first = w->cropWith({10, 10}, {{20, 20}}, {20, 20});
@@ -219,8 +219,8 @@ private slots:
 
     void cropCarriesTheStampBackToTheCropImage()
     {
-        TFrmopt &dialog = *w->frmopt;
-        TFrmtext &text = *w->frmtext;
+        CropOptionsDialog &dialog = *w->cropOptions;
+        AddTextDialog &text = *w->addText;
         QImage stampedInDialog;
         const CropWindows::Offered seen = w->cropWith({40, 40}, {{200, 120}}, {200, 120}, [&] {
             whenShown(&text, [&text] {

@@ -29,46 +29,46 @@ struct Row {
 };
 
 const Row kFrmoptLayout[] = {
-    {"Label1", "Frmopt", {16, 8, 361, 25}, "What would you like to do with this cropped image?", 13, true, clNavy},
-    {"ScrollBox1", "Frmopt", {32, 40, 273, 153}, nullptr, 11, false, clBlack},
-    {"Image3", "Frmopt", {422, 18, 67, 55}, nullptr, 11, false, clBlack},
-    {"Image2", "Frmopt", {310, 90, 43, 31}, nullptr, 11, false, clBlack},
-    {"Label2", "Frmopt", {354, 94, 207, 43}, "Here is your cropped image! (The box may be larger than the image).", 12, false, clNavy, "Terminal"},
-    {"GroupBox1", "Frmopt", {33, 204, 272, 197}, "Options", 13, true, clBlack},
+    {"Label1", "CropOptionsDialog", {16, 8, 361, 25}, "What would you like to do with this cropped image?", 13, true, clNavy},
+    {"ScrollBox1", "CropOptionsDialog", {32, 40, 273, 153}, nullptr, 11, false, clBlack},
+    {"Image3", "CropOptionsDialog", {422, 18, 67, 55}, nullptr, 11, false, clBlack},
+    {"Image2", "CropOptionsDialog", {310, 90, 43, 31}, nullptr, 11, false, clBlack},
+    {"Label2", "CropOptionsDialog", {354, 94, 207, 43}, "Here is your cropped image! (The box may be larger than the image).", 12, false, clNavy, "Terminal"},
+    {"GroupBox1", "CropOptionsDialog", {33, 204, 272, 197}, "Options", 13, true, clBlack},
     {"OptionJ", "GroupBox1", {36, 36, 157, 17}, "Save as JPEG", 13, true, clBlack},
     {"OptionB", "GroupBox1", {36, 68, 149, 17}, "Save as BITMAP", 13, true, clBlack},
     {"OptionP", "GroupBox1", {36, 100, 189, 17}, "Pass into PC Paintbrush", 13, true, clBlack},
     {"OptionC", "GroupBox1", {36, 162, 165, 17}, "Cancel and Return", 13, true, clBlack},
-    {"Label3", "Frmopt", {312, 214, 241, 43}, "You can include a text message directly into the image.  Just click the button below.", 12, false, clNavy, "Terminal"},
-    {"cmdtext", "Frmopt", {349, 268, 164, 25}, "Click here to add text!", 11, false, clBlack, "MS Sans Serif", "Copy text message into the image."},
-    {"Button1", "Frmopt", {448, 380, 75, 25}, "OK", 11, false, clBlack},
+    {"Label3", "CropOptionsDialog", {312, 214, 241, 43}, "You can include a text message directly into the image.  Just click the button below.", 12, false, clNavy, "Terminal"},
+    {"cmdtext", "CropOptionsDialog", {349, 268, 164, 25}, "Click here to add text!", 11, false, clBlack, "MS Sans Serif", "Copy text message into the image."},
+    {"Button1", "CropOptionsDialog", {448, 380, 75, 25}, "OK", 11, false, clBlack},
 };
 
 const Row kFrmtextLayout[] = {
-    {"Label1", "Frmtext", {16, 8, 409, 65}, "The text you enter below will be displayed on your cropped picture!  You also have many options on how you want the text to appear.  Don't worry if you make a mistake, as Glimmora returns you back to the unmarked image whenever you enter this screen!", 12, false, clNavy, "Terminal"},
-    {"Edbox1", "Frmtext", {16, 94, 409, 28}, "", 16, false, clBlack},
-    {"GroupBox1", "Frmtext", {33, 135, 185, 90}, "Where should the text start?", 11, false, clBlack},
+    {"Label1", "AddTextDialog", {16, 8, 409, 65}, "The text you enter below will be displayed on your cropped picture!  You also have many options on how you want the text to appear.  Don't worry if you make a mistake, as Glimmora returns you back to the unmarked image whenever you enter this screen!", 12, false, clNavy, "Terminal"},
+    {"Edbox1", "AddTextDialog", {16, 94, 409, 28}, "", 16, false, clBlack},
+    {"GroupBox1", "AddTextDialog", {33, 135, 185, 90}, "Where should the text start?", 11, false, clBlack},
     {"radleft", "GroupBox1", {12, 21, 165, 17}, "Left side of the picture", 11, false, clBlack},
     {"rad25", "GroupBox1", {12, 37, 165, 17}, "1/4 way across the pictrue", 11, false, clBlack},
     {"rad50", "GroupBox1", {12, 53, 165, 17}, "1/2 way across the picture", 11, false, clBlack},
     {"rad75", "GroupBox1", {12, 69, 165, 17}, "3/4 way across the picture", 11, false, clBlack},
-    {"GroupBox2", "Frmtext", {241, 136, 185, 89}, "Where should the text be at?", 11, false, clBlack},
+    {"GroupBox2", "AddTextDialog", {241, 136, 185, 89}, "Where should the text be at?", 11, false, clBlack},
     {"radtop", "GroupBox2", {12, 20, 157, 17}, "Top of picture", 11, false, clBlack},
     {"radmid", "GroupBox2", {12, 36, 165, 17}, "Middle of picture", 11, false, clBlack},
     {"radbot", "GroupBox2", {12, 52, 165, 17}, "Bottom of picture", 11, false, clBlack},
-    {"GroupBox3", "Frmtext", {33, 232, 185, 89}, "What sized text do you want?", 11, false, clBlack},
+    {"GroupBox3", "AddTextDialog", {33, 232, 185, 89}, "What sized text do you want?", 11, false, clBlack},
     {"radsmall", "GroupBox3", {13, 20, 113, 17}, " Small", 11, false, clBlack},
     {"radmedium", "GroupBox3", {13, 40, 113, 17}, " Medium", 13, false, clBlack},
     {"radlarge", "GroupBox3", {13, 60, 113, 21}, "Large", 16, false, clBlack},
-    {"GroupBox4", "Frmtext", {242, 232, 185, 89}, "What color text?", 11, false, clBlack},
+    {"GroupBox4", "AddTextDialog", {242, 232, 185, 89}, "What color text?", 11, false, clBlack},
     {"radred", "GroupBox4", {11, 20, 46, 17}, "Red", 11, false, clRed},
     {"radblue", "GroupBox4", {11, 36, 46, 17}, "Blue", 11, false, clBlue},
     {"radblack", "GroupBox4", {11, 52, 54, 17}, "Black", 11, false, clBlack},
     {"radgreen", "GroupBox4", {91, 20, 54, 17}, "Green", 11, false, clGreen},
     {"radnavy", "GroupBox4", {91, 36, 46, 17}, "Navy", 11, false, clNavy},
     {"radaqua", "GroupBox4", {91, 52, 54, 17}, "Aqua", 11, false, clAqua},
-    {"BitBtn1", "Frmtext", {128, 331, 81, 25}, "Cancel", 16, false, clBlack},
-    {"BitBtn2", "Frmtext", {224, 331, 81, 25}, "OK", 16, false, clBlack},
+    {"BitBtn1", "AddTextDialog", {128, 331, 81, 25}, "Cancel", 16, false, clBlack},
+    {"BitBtn2", "AddTextDialog", {224, 331, 81, 25}, "OK", 16, false, clBlack},
 };
 
 QString textOf(QWidget *w)
@@ -122,12 +122,12 @@ private slots:
     void frmoptMatchesItsLayout()
     {
         QFETCH(int, index);
-        checkRow(w->frmopt, kFrmoptLayout[index]);
+        checkRow(w->cropOptions, kFrmoptLayout[index]);
     }
 
     void frmoptWindow()
     {
-        TFrmopt &d = *w->frmopt;
+        CropOptionsDialog &d = *w->cropOptions;
         QCOMPARE(d.windowTitle(), QStringLiteral("Glimmora (Save an area)"));
         QCOMPARE(d.font().pixelSize(), 11);
         QVERIFY(d.windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -188,12 +188,12 @@ private slots:
     void frmtextMatchesItsLayout()
     {
         QFETCH(int, index);
-        checkRow(w->frmtext, kFrmtextLayout[index]);
+        checkRow(w->addText, kFrmtextLayout[index]);
     }
 
     void frmtextWindow()
     {
-        TFrmtext &d = *w->frmtext;
+        AddTextDialog &d = *w->addText;
         QCOMPARE(d.windowTitle(), QStringLiteral("Glimmora - Add Some Text"));
         QCOMPARE(d.font().pixelSize(), 16);
         QCOMPARE(d.Edbox1->maxLength(), 75);

@@ -40,8 +40,8 @@ private slots:
         const QString path = dir.filePath(file);
         const QString previous = QDir::currentPath();
         w->fakes.saveDialogs.answers.push_back(path);
-        TFrmopt &dialog = *w->frmopt;
-        TFrmtext &text = *w->frmtext;
+        CropOptionsDialog &dialog = *w->cropOptions;
+        AddTextDialog &text = *w->addText;
         QImage stamped;
         w->cropWith({40, 40}, {{200, 120}}, {200, 120}, [&] {
             whenShown(&text, [&text] {
@@ -53,9 +53,9 @@ private slots:
             dialog.cmdtext->click();
             stamped = pictureOf(dialog.Image1);
             dialog.findChild<QRadioButton *>(option)->click();
-            whenShown(w->frmcomp, [this] {
-                w->frmcomp->RadioButton5->click();
-                w->frmcomp->Button1->click();
+            whenShown(w->compressionDialog, [this] {
+                w->compressionDialog->RadioButton5->click();
+                w->compressionDialog->Button1->click();
             });
         });
         QDir::setCurrent(previous); // the save dialog moves it to the file's folder

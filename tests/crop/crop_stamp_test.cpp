@@ -50,25 +50,25 @@ class CropStampTest : public QObject {
     // Puts an unmarked crop into the dialog, as the cut does.
     void offer(const Bitmap &crop)
     {
-        w->frmopt->Image1->assign(crop);
-        w->frmopt->Image3->assign(crop);
+        w->cropOptions->Image1->assign(crop);
+        w->cropOptions->Image3->assign(crop);
     }
 
     // "Click here to add text!" with the given choices; returns the stamped crop.
     QImage stamp(const QString &text, std::vector<const char *> buttons = {}, bool cancel = false)
     {
-        TFrmtext &d = *w->frmtext;
+        AddTextDialog &d = *w->addText;
         whenShown(&d, [&d, text, buttons, cancel] {
             d.Edbox1->setText(text);
             for (const char *name : buttons)
                 d.findChild<QRadioButton *>(QString::fromLatin1(name))->click();
             (cancel ? d.BitBtn1 : d.BitBtn2)->click();
         });
-        w->frmopt->cmdtext->click();
-        return pictureOf(w->frmopt->Image1);
+        w->cropOptions->cmdtext->click();
+        return pictureOf(w->cropOptions->Image1);
     }
 
-    QImage unmarked() const { return pictureOf(w->frmopt->Image3); }
+    QImage unmarked() const { return pictureOf(w->cropOptions->Image3); }
 
 private slots:
     void init() { w = std::make_unique<CropWindows>(QImage(64, 48, QImage::Format_RGB32)); }
@@ -98,7 +98,7 @@ private slots:
         offer(greyCrop(crop.width(), crop.height()));
         const QByteArray s = start.toLatin1(), p = place.toLatin1();
         const QImage stamped = stamp(QStringLiteral("Wg"), {s.constData(), p.constData(), "radsmall"});
-        QCOMPARE(QPoint(w->frmopt->TextX, w->frmopt->TextY), at);
+        QCOMPARE(QPoint(w->cropOptions->TextX, w->cropOptions->TextY), at);
         // The white cell starts exactly there; its top row is blank above the glyphs.
         const QRect box = changedArea(stamped, unmarked());
         QCOMPARE(box.topLeft(), at);
@@ -150,7 +150,7 @@ private slots:
         for (const char *size : {"radsmall", "radmedium", "radlarge"}) {
             offer(greyCrop(300, 80));
             heights << changedArea(stamp(QStringLiteral("Xy"), {size}), unmarked()).height();
-            const int pixels = qRound(pointsToPixels(w->frmtext->TextSize, screenPixelsPerInch()) * scale);
+            const int pixels = qRound(pointsToPixels(w->addText->TextSize, screenPixelsPerInch()) * scale);
             QFontMetrics metrics(makeFont({"MS Sans Serif", pixels}));
             QCOMPARE(heights.last(), metrics.height());
         }
@@ -164,7 +164,7 @@ private slots:
         const int fullHeight = changedArea(stamp(QStringLiteral("Low"), {"radbot", "radlarge"}), unmarked()).height();
         offer(greyCrop(200, 20));
         const QImage stamped = stamp(QStringLiteral("Low"), {"radbot", "radlarge"});
-        QCOMPARE(w->frmopt->TextY, -10);
+        QCOMPARE(w->cropOptions->TextY, -10);
         const QRect box = changedArea(stamped, unmarked());
         QCOMPARE(box.top(), 0);
         QCOMPARE(box.height(), fullHeight - 10);
@@ -175,7 +175,7 @@ private slots:
     {
         offer(greyCrop(40, 40));
         const QImage stamped = stamp(QStringLiteral("A line far too long for this crop"), {"rad75"});
-        QCOMPARE(w->frmopt->TextX, 30);
+        QCOMPARE(w->cropOptions->TextX, 30);
         const QRect box = changedArea(stamped, unmarked());
         QCOMPARE(box.left(), 30);
         QCOMPARE(box.right(), 39);
@@ -207,7 +207,7 @@ private slots:
         QVERIFY(!changedArea(stamp(QStringLiteral("Before")), unmarked()).isEmpty());
         const QImage after = stamp(cancel ? QStringLiteral("typed, then cancelled") : QString(), {}, cancel);
         QCOMPARE(after, unmarked());
-        QVERIFY(w->frmtext->Edbox1->text().isEmpty());
+        QVERIFY(w->addText->Edbox1->text().isEmpty());
     }
 
     void dialogShowsTheUnmarkedCropWhileTextIsEntered()
@@ -215,15 +215,15 @@ private slots:
         offer(greyCrop(120, 50));
         stamp(QStringLiteral("Old"));
         QImage whileOpen;
-        TFrmtext &d = *w->frmtext;
+        AddTextDialog &d = *w->addText;
         whenShown(&d, [&] {
-            whileOpen = pictureOf(w->frmopt->Image1);
+            whileOpen = pictureOf(w->cropOptions->Image1);
             d.Edbox1->setText(QStringLiteral("New"));
             d.BitBtn2->click();
         });
-        w->frmopt->cmdtext->click();
+        w->cropOptions->cmdtext->click();
         QCOMPARE(whileOpen, unmarked());
-        QVERIFY(pictureOf(w->frmopt->Image1) != unmarked());
+        QVERIFY(pictureOf(w->cropOptions->Image1) != unmarked());
     }
 
     void emptyCropStaysEmpty()
@@ -232,7 +232,7 @@ private slots:
         offer(makeBitmap(0, 0, 24));
         const QImage stamped = stamp(QStringLiteral("Nothing to see"));
         QVERIFY(stamped.isNull());
-        QCOMPARE(w->frmopt->Image1->pixelSize(), QSize(50, 40));
+        QCOMPARE(w->cropOptions->Image1->pixelSize(), QSize(50, 40));
     }
 
     void stampsCropsOfEveryDepth_data()
@@ -248,7 +248,7 @@ private slots:
         offer(greyCrop(120, 40, depth));
         const QImage stamped = stamp(QStringLiteral("Depth"), {"radred"});
         QCOMPARE(stamped.format(), formatForDepth(depth));
-        QCOMPARE(w->frmopt->Image1->bitmap()->depth, depth);
+        QCOMPARE(w->cropOptions->Image1->bitmap()->depth, depth);
         const QRect box = changedArea(stamped, unmarked());
         QCOMPARE(box.topLeft(), QPoint(5, 5));
         bool red = false;

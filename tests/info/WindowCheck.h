@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/Colors.h"
-#include "info/TFrmdownld.h"
+#include "info/MoreSoftwareWindow.h"
 #include "widgets/Layout.h"
 
 #include <QLabel>

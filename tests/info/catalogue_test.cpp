@@ -1,11 +1,11 @@
 // The More Software window as the user meets it: texts, places, keys, the blinking
 // download buttons and the addresses handed to the desktop.
 #include "core/Colors.h"
-#include "app/TForm1.h"
+#include "app/window/MainWindow.h"
 #include "support/MainWindowFixture.h"
 #include "widgets/GlyphButton.h"
 #include "support/ModalDriver.h"
-#include "info/TFrmdownld.h"
+#include "info/MoreSoftwareWindow.h"
 #include "widgets/Layout.h"
 #include "info/WindowCheck.h"
 
@@ -38,7 +38,7 @@ const Entry kEntries[] = {
     {"Label6", {20, 800, 0, 0}, "Memo5", {17, 833, 376, 126}, "Cmdbp", {250, 802}, -1},
 };
 
-QList<TColor> downloadColours(const TFrmdownld *d)
+QList<TColor> downloadColours(const MoreSoftwareWindow *d)
 {
     QList<TColor> colours;
     for (const Entry &e : kEntries)
@@ -54,7 +54,7 @@ class CatalogueTest : public QObject {
     Q_OBJECT
     std::unique_ptr<MainWindowFixture> world;
     FakePlatform *fakes = nullptr;
-    TForm1 *form = nullptr;
+    MainWindow *form = nullptr;
 
 private slots:
     void init()
@@ -75,7 +75,7 @@ private slots:
     {
         bool checked = false;
         whenModal([&](QWidget *w) {
-            auto *d = qobject_cast<TFrmdownld *>(w);
+            auto *d = qobject_cast<MoreSoftwareWindow *>(w);
             QVERIFY(d);
             QCOMPARE(d->parentWidget(), form);
             QCOMPARE(d->windowTitle(), QStringLiteral("More Software"));
@@ -136,7 +136,7 @@ private slots:
         });
         form->Button2->click();
         QVERIFY(checked);
-        QVERIFY(form->findChildren<TFrmdownld *>().isEmpty());
+        QVERIFY(form->findChildren<MoreSoftwareWindow *>().isEmpty());
     }
 
     void downloadButtonsBlinkEveryTwoAndAHalfSeconds()
@@ -148,9 +148,9 @@ private slots:
         };
         std::vector<Sample> samples;
         qint64 firstTick = -1;
-        QPointer<TFrmdownld> dialog;
+        QPointer<MoreSoftwareWindow> dialog;
         whenModal([&](QWidget *w) {
-            auto *d = qobject_cast<TFrmdownld *>(w);
+            auto *d = qobject_cast<MoreSoftwareWindow *>(w);
             QVERIFY(d);
             dialog = d;
             auto *sampler = new QTimer(d);
@@ -183,7 +183,7 @@ private slots:
         for (int use = 0; use < 2; ++use) {
             bool checked = false;
             whenModal([&](QWidget *w) {
-                auto *d = qobject_cast<TFrmdownld *>(w);
+                auto *d = qobject_cast<MoreSoftwareWindow *>(w);
                 QVERIFY(d);
                 QCOMPARE(downloadColours(d), all(clMaroon)); // new window, new colours
                 d->Timer1Timer();
@@ -206,7 +206,7 @@ private slots:
     void downloadButtonsOpenTheirAddresses()
     {
         whenModal([&](QWidget *w) {
-            auto *d = qobject_cast<TFrmdownld *>(w);
+            auto *d = qobject_cast<MoreSoftwareWindow *>(w);
             QVERIFY(d);
             for (const Entry &e : kEntries)
                 d->findChild<QPushButton *>(QString::fromLatin1(e.button))->click();

@@ -1,11 +1,11 @@
 // The Read Me and About windows as the user meets them: texts, places, keys, and which
 // of them is new at every use.
 #include "core/Colors.h"
-#include "app/TForm1.h"
+#include "app/window/MainWindow.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalDriver.h"
-#include "info/TFrmtext2.h"
-#include "info/Tfrmdisc.h"
+#include "info/ReadMeWindow.h"
+#include "info/AboutWindow.h"
 #include "info/WindowCheck.h"
 
 #include <QGroupBox>
@@ -49,7 +49,7 @@ class ReadMeAboutTest : public QObject {
     Q_OBJECT
     std::unique_ptr<MainWindowFixture> world;
     FakePlatform *fakes = nullptr;
-    TForm1 *form = nullptr;
+    MainWindow *form = nullptr;
 
 private slots:
     void init()
@@ -68,10 +68,10 @@ private slots:
 
     void readMeMatchesItsLayout()
     {
-        QPointer<TFrmtext2> seen;
+        QPointer<ReadMeWindow> seen;
         bool opened = false;
         whenModal([&](QWidget *w) {
-            auto *d = qobject_cast<TFrmtext2 *>(w);
+            auto *d = qobject_cast<ReadMeWindow *>(w);
             QVERIFY(d);
             seen = d;
             QCOMPARE(d->parentWidget(), form);
@@ -93,7 +93,7 @@ private slots:
         form->cmdhelpl->click();
         QVERIFY(opened);
         QVERIFY(seen.isNull()); // destroyed once closed
-        QVERIFY(form->findChildren<TFrmtext2 *>().isEmpty());
+        QVERIFY(form->findChildren<ReadMeWindow *>().isEmpty());
     }
 
     void readMeOpensInItsDesignedStateEveryTime()
@@ -101,7 +101,7 @@ private slots:
         for (int use = 0; use < 2; ++use) {
             bool checked = false;
             whenModal([&](QWidget *w) {
-                auto *d = qobject_cast<TFrmtext2 *>(w);
+                auto *d = qobject_cast<ReadMeWindow *>(w);
                 QVERIFY(d);
                 QCOMPARE(memoLines(d->Memo1), kReadMe);
                 QTRY_COMPARE(d->frameGeometry().topLeft(), QPoint(26, 10));
@@ -117,7 +117,7 @@ private slots:
             });
             form->cmdhelpl->click();
             QVERIFY(checked);
-            QVERIFY(form->findChildren<TFrmtext2 *>().isEmpty());
+            QVERIFY(form->findChildren<ReadMeWindow *>().isEmpty());
         }
     }
 
@@ -125,8 +125,8 @@ private slots:
     {
         bool checked = false;
         whenModal([&](QWidget *w) {
-            QCOMPARE(w, form->frmdisc.get());
-            Tfrmdisc *d = form->frmdisc.get();
+            QCOMPARE(w, form->aboutWindow.get());
+            AboutWindow *d = form->aboutWindow.get();
             QCOMPARE(d->windowTitle(), QStringLiteral("Glimmora "));
             QVERIFY(d->windowFlags() & Qt::FramelessWindowHint);
             QCOMPARE(d->size(), QSize(514, 336));
@@ -171,7 +171,7 @@ private slots:
         });
         form->Button1->click();
         QVERIFY(checked);
-        QVERIFY(!form->frmdisc->isVisible());
+        QVERIFY(!form->aboutWindow->isVisible());
     }
 
     void aboutIsTheSameWindowEveryTime()
@@ -181,20 +181,20 @@ private slots:
         int uses = 0;
         for (int use = 0; use < 2; ++use) {
             whenModal([&](QWidget *w) {
-                QCOMPARE(w, form->frmdisc.get());
+                QCOMPARE(w, form->aboutWindow.get());
                 if (use == 0) {
-                    form->frmdisc->move(moved);
-                    pressKey(form->frmdisc.get(), Qt::Key_Escape); // no cancel button: nothing happens
-                    QVERIFY(form->frmdisc->isVisible());
-                    form->frmdisc->Button1->click();
+                    form->aboutWindow->move(moved);
+                    pressKey(form->aboutWindow.get(), Qt::Key_Escape); // no cancel button: nothing happens
+                    QVERIFY(form->aboutWindow->isVisible());
+                    form->aboutWindow->Button1->click();
                 } else {
-                    QCOMPARE(form->frmdisc->pos(), moved);
-                    pressKey(form->frmdisc.get(), Qt::Key_Return); // "Return" has the focus
+                    QCOMPARE(form->aboutWindow->pos(), moved);
+                    pressKey(form->aboutWindow.get(), Qt::Key_Return); // "Return" has the focus
                 }
                 ++uses;
             });
             form->Button1->click();
-            QVERIFY(!form->frmdisc->isVisible());
+            QVERIFY(!form->aboutWindow->isVisible());
         }
         QCOMPARE(uses, 2);
     }

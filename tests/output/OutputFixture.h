@@ -4,7 +4,7 @@
 
 #include "output/ImageOutput.h"
 #include "output/TestPictures.h"
-#include "output/Tfrmcomp.h"
+#include "output/CompressionDialog.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalDriver.h"
 
@@ -32,15 +32,15 @@ struct OutputWorld : MainWindowFixture {
 
 // Once the compression dialog is up, runs what the user does in it. The dialog is modal,
 // so this has to be arranged before the command that shows it.
-inline void whenCompressionDialogShows(std::function<void(Tfrmcomp *)> user)
+inline void whenCompressionDialogShows(std::function<void(CompressionDialog *)> user)
 {
-    whenModal<Tfrmcomp>(std::move(user));
+    whenModal<CompressionDialog>(std::move(user));
 }
 
 // Picks a level with the mouse and presses OK.
 inline void chooseLevel(const char *radioName)
 {
-    whenCompressionDialogShows([radioName](Tfrmcomp *dialog) {
+    whenCompressionDialogShows([radioName](CompressionDialog *dialog) {
         auto *radio = dialog->findChild<QRadioButton *>(QString::fromLatin1(radioName));
         QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
         QTest::mouseClick(dialog->Button1, Qt::LeftButton);

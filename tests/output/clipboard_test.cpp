@@ -149,18 +149,18 @@ private slots:
     {
         CropWindows w(makePattern(QSize(200, 150), 4));
         const Bitmap crop{makePattern(QSize(90, 60), 5), 24};
-        w.frmopt->Image1->assign(crop);
-        w.frmopt->Image3->assign(crop);
-        TFrmtext &text = *w.frmtext;
+        w.cropOptions->Image1->assign(crop);
+        w.cropOptions->Image3->assign(crop);
+        AddTextDialog &text = *w.addText;
         whenShown(&text, [&text] {
             text.Edbox1->setText(QStringLiteral("Stamped"));
             text.BitBtn2->click();
         });
-        w.frmopt->cmdtext->click();
-        const QImage stamped = pictureOf(w.frmopt->Image1);
+        w.cropOptions->cmdtext->click();
+        const QImage stamped = pictureOf(w.cropOptions->Image1);
         QVERIFY(!samePixels(stamped, crop.pixels)); // the stamp is on it
 
-        showActive(w.frmopt);
+        showActive(w.cropOptions);
         press("ctrl+c");
         QTRY_VERIFY(QGuiApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("image/png")));
         checkPasted(stamped, 24);
@@ -169,11 +169,11 @@ private slots:
     void noPictureCopiesNothing()
     {
         CropWindows w(makePattern(QSize(200, 150), 6));
-        w.frmopt->Image1->clear();
-        auto *copyKeys = w.frmopt->findChild<QShortcut *>(QStringLiteral("ClipboardCopy"));
+        w.cropOptions->Image1->clear();
+        auto *copyKeys = w.cropOptions->findChild<QShortcut *>(QStringLiteral("ClipboardCopy"));
         QVERIFY(copyKeys);
         QSignalSpy copies(copyKeys, &QShortcut::activated);
-        showActive(w.frmopt);
+        showActive(w.cropOptions);
         press("ctrl+c");
         // The key reached the dialog's copy keys, and they left the clipboard alone.
         QTRY_COMPARE(copies.count(), 1);

@@ -60,7 +60,7 @@ private slots:
 
         // Next time the dialog offers the same level; leaving by the close box goes on.
         QString offered;
-        whenCompressionDialogShows([&offered](Tfrmcomp *dialog) {
+        whenCompressionDialogShows([&offered](CompressionDialog *dialog) {
             for (QRadioButton *r : dialog->findChildren<QRadioButton *>())
                 if (r->isChecked())
                     offered = r->objectName();

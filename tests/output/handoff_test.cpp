@@ -2,7 +2,7 @@
 // started behind the platform layer, and the printer hint.
 #include "output/BitmapWriter.h"
 #include "output/OutputFixture.h"
-#include "platform/DesktopServices.h"
+#include "platform/desktop/DesktopServices.h"
 #include "support/RootPicture.h"
 
 #include <QFile>
@@ -77,8 +77,8 @@ private slots:
                           fakes.messages, fakes.printer};
         start(&platform);
         const QString folder = path("editor's folder; $(touch pwned) & `x`");
-        world->form->PaintbrushPath = makeFakeEditor(folder);
-        QVERIFY(!world->form->PaintbrushPath.isEmpty());
+        world->form->editorPath = makeFakeEditor(folder);
+        QVERIFY(!world->form->editorPath.isEmpty());
         world->form->cmdpass->click();
         QCOMPARE(fakes.messages.errors, QStringList());
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(folder + QStringLiteral("/record")), 10000);
@@ -113,7 +113,7 @@ private slots:
         Platform platform{fakes.screen, fakes.systemDirectory, programs, fakes.saveDialogs,
                           fakes.messages, fakes.printer};
         start(&platform);
-        const QString editor = world->form->PaintbrushPath = path("pbrush");
+        const QString editor = world->form->editorPath = path("pbrush");
         QVERIFY(writeAllTo(editor, contents));
         QVERIFY(QFile::setPermissions(editor, QFile::Permissions(permissions)));
         world->form->cmdpass->click();
@@ -125,7 +125,7 @@ private slots:
     void editorIsLookedForAtEveryUse()
     {
         start();
-        QString &editor = world->form->PaintbrushPath;
+        QString &editor = world->form->editorPath;
         editor = path("windows/pbrush");
         world->form->cmdpass->click();
         QCOMPARE(world->fakes.messages.informations, QStringList{QString::fromLatin1(kNotFound)});
@@ -147,8 +147,8 @@ private slots:
     void temporaryFileFollowsTheFolderOfTheLastSave()
     {
         start();
-        world->form->PaintbrushPath = QStringLiteral("/editor");
-        world->fakes.programs.existing << world->form->PaintbrushPath;
+        world->form->editorPath = QStringLiteral("/editor");
+        world->fakes.programs.existing << world->form->editorPath;
         QDir(dir->path()).mkdir(QStringLiteral("elsewhere"));
         world->fakes.saveDialogs.answers = {path("elsewhere/shot.bmp")};
         world->form->cmdbitm->click();
@@ -160,8 +160,8 @@ private slots:
     void linkAtTheTemporaryNameIsReplacedNotFollowed()
     {
         start();
-        world->form->PaintbrushPath = QStringLiteral("/editor");
-        world->fakes.programs.existing << world->form->PaintbrushPath;
+        world->form->editorPath = QStringLiteral("/editor");
+        world->fakes.programs.existing << world->form->editorPath;
         QVERIFY(writeAllTo(path("precious.txt"), "keep me"));
         QVERIFY(QFile::link(path("precious.txt"), path("tempbitm.bmp")));
         world->form->cmdpass->click();
@@ -175,8 +175,8 @@ private slots:
     {
         start();
         world->setPicture(makeBitmap(0, 0, 24));
-        world->form->PaintbrushPath = QStringLiteral("/editor");
-        world->fakes.programs.existing << world->form->PaintbrushPath;
+        world->form->editorPath = QStringLiteral("/editor");
+        world->fakes.programs.existing << world->form->editorPath;
         world->form->cmdpass->click();
         QVERIFY(QFileInfo::exists(path("tempbitm.bmp")));
         QCOMPARE(QFileInfo(path("tempbitm.bmp")).size(), 0);
@@ -196,8 +196,8 @@ private slots:
         QFETCH(QString, how);
         QFETCH(QString, error);
         start();
-        world->form->PaintbrushPath = QStringLiteral("/editor");
-        world->fakes.programs.existing << world->form->PaintbrushPath;
+        world->form->editorPath = QStringLiteral("/editor");
+        world->fakes.programs.existing << world->form->editorPath;
         const QString here = path("here");
         QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("here")));
         QByteArray mountPoint = QFile::encodeName(here);

@@ -181,14 +181,14 @@ private slots:
     {
         QVERIFY(QDir::setCurrent(dir->path()));
         const QString editor = QStringLiteral("/opt/editor/pbrush");
-        output.PassToPaintbrush(picture(), editor, QStringLiteral("not there"));
+        output.openInEditor(picture(), editor, QStringLiteral("not there"));
         QCOMPARE(fakes.messages.informations, QStringList{QStringLiteral("not there")});
         QVERIFY(fakes.programs.starts.empty());
         QVERIFY(!QFile::exists(path(kTempBitmapName)));
 
         fakes.programs.existing << editor;
         const Graphic source = picture(8);
-        output.PassToPaintbrush(source, editor, QStringLiteral("not there"));
+        output.openInEditor(source, editor, QStringLiteral("not there"));
         QCOMPARE(int(fakes.programs.starts.size()), 1);
         QCOMPARE(fakes.programs.starts[0].program, editor);
         QCOMPARE(fakes.programs.starts[0].args, QStringList{QString::fromLatin1(kTempBitmapName)});

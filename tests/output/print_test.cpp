@@ -1,7 +1,7 @@
 // "Print" through the real printer layer, from its module as the program opens it, to a
 // print server started for the test (tests/output/with-cups): the job that arrives, and
 // the failure without a printer.
-#include "app/TForm1.h"
+#include "app/window/MainWindow.h"
 #include "support/FakePlatform.h"
 #include "output/TestPictures.h"
 #include "platform/Modules.h"
@@ -47,7 +47,7 @@ class PrintTest : public QObject {
     std::unique_ptr<FakePlatform> fakes;
     std::unique_ptr<Printer> printer;
     std::unique_ptr<Platform> platform;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
 
     void start(QSize size)
     {
@@ -56,7 +56,7 @@ class PrintTest : public QObject {
         printer = std::make_unique<ModulePrinter>();
         platform = std::make_unique<Platform>(Platform{fakes->screen, fakes->systemDirectory, fakes->programs,
                                                        fakes->saveDialogs, fakes->messages, *printer});
-        form = std::make_unique<TForm1>(*platform);
+        form = std::make_unique<MainWindow>(*platform);
         Bitmap picture;
         picture.pixels = captureLikePicture(size.width(), size.height(), 3);
         form->Image1->assign(picture);

@@ -1,5 +1,5 @@
 // Where the primary screen lies in a picture of the whole desktop taken at one scale.
-#include "platform/DesktopPicture.h"
+#include "platform/portal/DesktopPicture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The start-up decision whether windows can be shown, for each kind of display.
-#include "platform/DisplayCheck.h"
+#include "platform/x11/DisplayCheck.h"
 #include "support/CaseName.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The real message and error boxes on an X server of their own, run with and without a
 // window manager: each stands centred on the primary screen once it has its final size,
 // for short texts and long ones, and its title bar offers the close box only.
-#include "platform/DesktopDialogs.h"
+#include "platform/desktop/DesktopDialogs.h"
 #include "support/ModalDriver.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
 // The real save dialog in folders whose files cannot be read without waiting (named
 // pipes, /proc): it lists them and stays responsive, and Esc cancels it; its places and
 // columns show their entries whole.
-#include "platform/DesktopDialogs.h"
+#include "platform/desktop/DesktopDialogs.h"
 
 #include <QApplication>
 #include <QFile>

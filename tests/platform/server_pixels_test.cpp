@@ -1,6 +1,6 @@
 // Rows in the X server's formats become the bitmap's own pixels.
 #include "core/Bitmap.h"
-#include "platform/ServerPixels.h"
+#include "platform/x11/ServerPixels.h"
 #include "support/CaseName.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The real screen read on real X servers of several depths: a grab holds what an
 // independent reader (ImageMagick's import) sees on the root window, and follows the
 // primary monitor when the screen is resized or the monitor moves.
-#include "platform/X11Screen.h"
+#include "platform/x11/X11Screen.h"
 #include "support/RootPicture.h"
 
 #include <QGuiApplication>

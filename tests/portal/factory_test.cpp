@@ -1,9 +1,9 @@
 // The choice of screen made at start-up: the portal on Wayland, the X server's pixels on
 // X11, and the portal again when an X11 session has no X connection to read from or the
 // X server is XWayland.
-#include "platform/PortalScreen.h"
+#include "platform/portal/PortalScreen.h"
 #include "platform/ScreenFactory.h"
-#include "platform/X11Screen.h"
+#include "platform/x11/X11Screen.h"
 
 #include <QGuiApplication>
 #include <QTest>

@@ -1,10 +1,10 @@
 // The screen read through the desktop portal, against a portal of the test's own on a
 // private session bus: what a capture holds, what becomes of the portal's file, and
 // what the user is told when the desktop refuses or stays silent.
-#include "app/TForm1.h"
+#include "app/window/MainWindow.h"
 #include "support/FakePlatform.h"
 #include "support/FakePortal.h"
-#include "platform/PortalScreen.h"
+#include "platform/portal/PortalScreen.h"
 #include "support/PrivateBus.h"
 #include "support/RootPicture.h"
 
@@ -302,7 +302,7 @@ private slots:
         setRootPicture(makePattern(size, 8));
         portal->picture = makePattern(size + QSize(16, 16), 9);
 
-        TForm1 form(platform);
+        MainWindow form(platform);
         QCOMPARE(QSize(form.ScreenWidth, form.ScreenHeight), size);
         QVERIFY(samePixels(picture(form.Image1), portal->picture.copy(QRect(QPoint(), size))));
         QVERIFY(samePixels(picture(form.Image3), picture(form.Image1)));
@@ -325,7 +325,7 @@ private slots:
         setRootPicture(makePattern(screen.size(), 11));
         portal->answer = FakePortal::Answer::Refusal;
 
-        TForm1 form(platform);
+        MainWindow form(platform);
         QCOMPARE(fakes.messages.errors,
                  QStringList{"The screen could not be captured: the desktop refused the screenshot."});
         // The pane holds the blank white drawing surface, not a picture passed off as the screen.

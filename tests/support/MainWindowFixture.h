@@ -2,7 +2,7 @@
 // services; the screen is a fake one showing a known picture, or a real one.
 #pragma once
 
-#include "app/TForm1.h"
+#include "app/window/MainWindow.h"
 #include "support/FakePlatform.h"
 
 #include <QImage>
@@ -14,20 +14,20 @@ struct MainWindowFixture {
     {
         fakes.screen.screenSize = picture.size();
         fakes.screen.picture = picture;
-        form = std::make_unique<TForm1>(platform);
+        form = std::make_unique<MainWindow>(platform);
     }
     // The fakes around a real screen.
     explicit MainWindowFixture(Screen &screen) : platform(fakes.withScreen(screen))
     {
-        form = std::make_unique<TForm1>(platform);
+        form = std::make_unique<MainWindow>(platform);
     }
     // Another platform altogether (real printer, real programs...).
     explicit MainWindowFixture(Platform &other) : platform(other)
     {
-        form = std::make_unique<TForm1>(platform);
+        form = std::make_unique<MainWindow>(platform);
     }
 
     FakePlatform fakes;
     Platform platform;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
 };

@@ -1,11 +1,11 @@
 // The program in a real Wayland session: its captures, taken through the real desktop
 // portal, against grim's pictures of the primary output. The session shows a noise
 // picture, so any pixel of our own windows in a capture shows.
-#include "app/TForm1.h"
-#include "platform/DesktopDialogs.h"
-#include "platform/DesktopPrinter.h"
-#include "platform/DesktopServices.h"
-#include "platform/PortalScreen.h"
+#include "app/window/MainWindow.h"
+#include "platform/desktop/DesktopDialogs.h"
+#include "platform/print/DesktopPrinter.h"
+#include "platform/desktop/DesktopServices.h"
+#include "platform/portal/PortalScreen.h"
 #include "platform/ScreenFactory.h"
 #include "support/RootPicture.h"
 #include "wayland/SwayOutputs.h"
@@ -221,7 +221,7 @@ private slots:
         QVERIFY(looksLikeNoise(grimShot(primary)));
         const QImage reference = expectedCapture();
         QVERIFY(!reference.isNull());
-        TForm1 form(*platform);
+        MainWindow form(*platform);
         QCOMPARE(messages.shown, QStringList());
         QCOMPARE(screen->size(), reference.size());
         QCOMPARE(picture(form.Image1).size(), reference.size());
@@ -231,7 +231,7 @@ private slots:
 
     void captureNewScreenShowsNoneOfOurWindow()
     {
-        TForm1 form(*platform);
+        MainWindow form(*platform);
         const QImage atStart = picture(form.Image1);
         // A new background, so that the capture cannot be the start-up one.
         QVERIFY(showNewBackground());
@@ -251,7 +251,7 @@ private slots:
 
     void delayedCaptureShowsNoneOfOurWindows()
     {
-        TForm1 form(*platform);
+        MainWindow form(*platform);
         QVERIFY(showNewBackground());
         const QImage reference = expectedCapture();
         QVERIFY(!reference.isNull());
@@ -265,7 +265,7 @@ private slots:
         QTimer poll;
         connect(&poll, &QTimer::timeout, this, [&] {
             QWidget *dialog = QApplication::activeModalWidget();
-            if (!dialog || dialog->objectName() != QLatin1String("Frmmenus") || !dialog->isVisible())
+            if (!dialog || dialog->objectName() != QLatin1String("DelayedCaptureDialog") || !dialog->isVisible())
                 return;
             auto *start = dialog->findChild<QPushButton *>(QStringLiteral("cmdstart"));
             if (!start)

@@ -1,11 +1,11 @@
 // The windows in a real tiling compositor (a headless sway): each dialog floats over the
 // main window, whole on the output, instead of taking a tile that cuts it off, and the
 // main window fills its tile after every capture alike. Run at scale 1 and at scale 2.
-#include "app/TForm1.h"
-#include "crop/TFrmopt.h"
-#include "crop/TFrmtext.h"
-#include "info/Tfrmdisc.h"
-#include "output/Tfrmcomp.h"
+#include "app/window/MainWindow.h"
+#include "crop/CropOptionsDialog.h"
+#include "crop/AddTextDialog.h"
+#include "info/AboutWindow.h"
+#include "output/CompressionDialog.h"
 #include "support/FakePlatform.h"
 #include "support/ModalDriver.h"
 #include "support/Processes.h"
@@ -63,7 +63,7 @@ Placed placedWindow(const QString &title)
 class WaylandDialogsTest : public QObject {
     Q_OBJECT
     std::unique_ptr<FakePlatform> fakes;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
 
     // Opens a dialog with open, and once the compositor shows it checks it floats whole
     // on the output, then closes it.
@@ -117,7 +117,7 @@ private slots:
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland"));
         fakes = std::make_unique<FakePlatform>();
         fakes->screen.picture = QImage(fakes->screen.screenSize, QImage::Format_RGB32);
-        form = std::make_unique<TForm1>(fakes->platform);
+        form = std::make_unique<MainWindow>(fakes->platform);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         // Shown is not yet named in the compositor's tree: the title follows in a frame.
@@ -142,9 +142,9 @@ private slots:
         QFETCH(QString, title);
         QFETCH(int, which);
         const std::function<void()> open[] = {
-            [this] { form->frmcomp->Execute(); },
-            [this] { form->Frmopt->exec(); },
-            [this] { form->Frmtext->Execute(); },
+            [this] { form->compressionDialog->Execute(); },
+            [this] { form->cropOptionsDialog->exec(); },
+            [this] { form->addTextDialog->Execute(); },
             [this] { form->Button1->click(); },
             [this] { form->cmdhelpl->click(); },
             [this] { form->Button2->click(); },
@@ -163,7 +163,7 @@ private slots:
             form->cmdcap->click();
             QCOMPARE(settledMainWindow(), atStart);
             bool cut = false;
-            whenModal<TFrmopt>([&](TFrmopt *d) {
+            whenModal<CropOptionsDialog>([&](CropOptionsDialog *d) {
                 cut = true;
                 d->close();
             });

@@ -1,7 +1,7 @@
 // The program on XWayland with only DISPLAY set, in a real Wayland session: an X server
 // that sees X clients' windows only, with the desktop itself black. The capture goes
 // through the desktop portal, or fails saying why; it is never a black picture.
-#include "platform/X11Screen.h"
+#include "platform/x11/X11Screen.h"
 #include "support/PrivateBus.h"
 #include "support/Processes.h"
 

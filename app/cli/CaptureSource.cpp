@@ -1,0 +1,65 @@
+// What the command line captures from the desktop: a monitor or all of them, a
+// rectangle of it, a window, or a rectangle the user drags on a frozen copy.
+#include "app/cli/CaptureSource.h"
+
+#include "core/Failure.h"
+
+#include <variant>
+
+namespace {
+
+// The chosen monitor (or the whole desktop), and -g placed on it.
+QRect monitorArea(Desktop &desktop, const CaptureRequest &request)
+{
+    const auto chosen = chooseMonitor(desktop.monitors(), desktop.wholeRect(), request.monitor);
+    if (const auto *problem = std::get_if<QString>(&chosen))
+        throw Failure(*problem);
+    const QRect area = std::get<QRect>(chosen);
+    if (area.isEmpty())
+        throw Failure(QStringLiteral("%1 has no pixels").arg(monitorLabel(request.monitor)));
+    if (!request.geometry)
+        return area;
+    if (const auto problem = geometryProblem(*request.geometry, area.size(), monitorLabel(request.monitor)))
+        throw Failure(*problem);
+    return request.geometry->translated(area.topLeft());
+}
+
+QRect windowArea(Desktop &desktop, const WindowChoice &window)
+{
+    const quint32 id = window.kind == WindowChoice::Kind::Active ? desktop.activeWindow() : window.id;
+    return desktop.windowRect(id);
+}
+
+Bitmap pickedByTheDesktop(Desktop &desktop, const CaptureRequest &request)
+{
+    if (std::optional<Bitmap> picked = desktop.pickInteractively())
+        return std::move(*picked);
+    throw Failure(QStringLiteral("%1 is not available on this desktop: it lets no program choose a window or an area")
+                      .arg(request.window ? QStringLiteral("-w/--window") : QStringLiteral("-s/--select")));
+}
+
+} // namespace
+
+Bitmap captureFromDesktop(Desktop &desktop, const CaptureRequest &request, const AreaSelector &select,
+                          const Desktop::RowsArrived &arrived)
+{
+    // Said before anything is captured: the desktop may ask the user for each picture.
+    if (request.pointer)
+        if (const auto problem = desktop.pointerProblem())
+            throw Failure(*problem);
+    if ((request.window || request.select) && desktop.keepsWindowsToItself())
+        return pickedByTheDesktop(desktop, request);
+    const QRect area = request.window ? windowArea(desktop, *request.window) : monitorArea(desktop, request);
+    if (arrived && !request.pointer && !request.select)
+        return desktop.grabInBands(area, arrived);
+    Bitmap bitmap = desktop.grab(area);
+    if (request.pointer)
+        desktop.drawPointer(bitmap.pixels, area.topLeft());
+    if (!request.select)
+        return bitmap;
+    const std::optional<QRect> chosen = select(bitmap, area);
+    if (!chosen)
+        throw SelectionCancelled{};
+    bitmap.pixels = bitmap.pixels.copy(*chosen);
+    return bitmap;
+}

@@ -1,0 +1,26 @@
+// What the command line captures from the desktop: a monitor or all of them, a
+// rectangle of it, a window, or a rectangle the user drags on a frozen copy, with the
+// pointer drawn in when asked.
+#pragma once
+
+#include "app/cli/CommandLine.h"
+#include "core/Bitmap.h"
+#include "platform/Desktop.h"
+
+#include <QImage>
+#include <QRect>
+#include <functional>
+#include <optional>
+
+// Shows frozen full-screen on the monitor at monitor and returns the rectangle the user
+// drags on it (in frozen's pixels), or nothing when the user cancels.
+using AreaSelector = std::function<std::optional<QRect>(const Bitmap &frozen, const QRect &monitor)>;
+
+// The capture the request asks for, taken now. Throws Failure; a cancelled selection
+// throws SelectionCancelled. Where the picture is the grab itself (no pointer drawn in,
+// no area dragged on it), arrived, when given, is told of its rows as they come in
+// (Desktop::grabInBands); it is never told of a picture changed afterwards.
+[[nodiscard]] Bitmap captureFromDesktop(Desktop &desktop, const CaptureRequest &request, const AreaSelector &select,
+                                        const Desktop::RowsArrived &arrived = {});
+
+struct SelectionCancelled {};

@@ -1,0 +1,330 @@
+// The program run from its command line: a capture written to a file, or help, without
+// any window.
+#include "app/cli/CommandLineRun.h"
+
+#include "app/cli/CaptureSource.h"
+#include "app/cli/CommandLine.h"
+#include "app/cli/OutputChoice.h"
+#include "core/Failure.h"
+#include "core/FileName.h"
+#include "output/BitmapWriter.h"
+#include "output/FileWriter.h"
+#include "output/JpegEncoder.h"
+#include "output/PngEncoder.h"
+#include "output/PpmEncoder.h"
+#include "output/WebpEncoder.h"
+#include "platform/x11/DisplayCheck.h"
+#include "platform/Modules.h"
+#include "platform/ScreenFactory.h"
+#include "platform/wayland/WaylandClipboard.h"
+#include "platform/x11/X11Clipboard.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QProcessEnvironment>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+void printTo(int fd, const QString &text)
+{
+    // A file name in the text comes out as the bytes it was given in.
+    const QByteArray bytes = encodeFileName(text);
+    (void)writeAll(fd, bytes.constData(), bytes.size());
+}
+
+// One line on standard error. Messages that come from elsewhere in the program begin
+// with a capital, as a sentence in a message box does; here they follow the name.
+void complain(QString message)
+{
+    if (message.size() > 1 && message[0].isUpper() && message[1].isLower())
+        message[0] = message[0].toLower();
+    printTo(STDERR_FILENO, QStringLiteral("glimmora: %1\n").arg(message));
+}
+
+bool waylandReachable(const QProcessEnvironment &environment)
+{
+    const QString name = environment.value(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-0"));
+    const QString path = name.startsWith(QLatin1Char('/'))
+                             ? name
+                             : environment.value(QStringLiteral("XDG_RUNTIME_DIR")) + QLatin1Char('/') + name;
+    const QByteArray encoded = QFile::encodeName(path);
+    sockaddr_un address{};
+    if (encoded.size() >= int(sizeof(address.sun_path)))
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const bool reached = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    return reached;
+}
+
+// The desktop to read, chosen as the window chooses its screen. On X11 it is read over a
+// connection of its own, so that no Qt application is started at all; the portal needs a
+// GUI application for the screen's geometry and for the bus.
+struct ScreenAccess {
+    explicit ScreenAccess(char *programName) : argv{programName, nullptr} {}
+    ScreenAccess(const ScreenAccess &) = delete;
+    ScreenAccess &operator=(const ScreenAccess &) = delete;
+
+    // Qt sees no arguments of ours: its own (-platform, -display) are not options here.
+    // They live as long as the application that keeps them.
+    int argc = 1;
+    char *argv[2];
+    std::unique_ptr<QGuiApplication> application;
+    std::unique_ptr<Desktop> desktop;
+    bool wayland = false;
+    QByteArray x11Name;
+};
+
+void openDisplay(ScreenAccess &display)
+{
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString x11Name = environment.value(QStringLiteral("DISPLAY"));
+    if (!isWaylandSession(environment) && x11Name.isEmpty())
+        throw Failure(QStringLiteral("no display to capture: DISPLAY is not set"));
+    display.wayland = isWaylandSession(environment);
+    display.x11Name = x11Name.toLocal8Bit();
+    display.desktop = makeDesktop(environment, [&] {
+        // Qt ends the process when its platform cannot start; look before it tries.
+        const bool wayland = isWaylandSession(environment) && waylandReachable(environment);
+        if (!wayland) {
+            const DisplayFacts facts = probeDisplay(environment);
+            if (!facts.x11Opened)
+                throw Failure(x11Name.isEmpty()
+                                  ? cannotOpenDisplayText(environment.value(QStringLiteral("WAYLAND_DISPLAY"),
+                                                                            QStringLiteral("wayland-0")),
+                                                          QString())
+                                  : cannotOpenDisplayText(x11Name, facts.x11Refusal));
+        }
+        display.application = std::make_unique<QGuiApplication>(display.argc, display.argv);
+    });
+}
+
+void waitFor(double seconds)
+{
+    // In steps, so that no duration overflows however long the wait.
+    using Seconds = std::chrono::duration<double>;
+    while (seconds > 0) {
+        const double step = std::min(seconds, 3600.0);
+        std::this_thread::sleep_for(Seconds(step));
+        seconds -= step;
+    }
+}
+
+Bitmap capture(ScreenAccess &display, const CaptureRequest &request, char *programName,
+               const Desktop::RowsArrived &arrived)
+{
+    // The screen may change during the delay: it is looked at only afterwards.
+    waitFor(request.delaySeconds);
+    const AreaSelector select = [programName](const Bitmap &frozen, const QRect &monitor) {
+        return selectAreaOn(frozen, monitor, programName);
+    };
+    return captureFromDesktop(*display.desktop, request, select, arrived);
+}
+
+QByteArray encode(const Bitmap &bitmap, OutputFormat format, const CaptureRequest &request)
+{
+    const int quality = request.quality;
+    switch (format) {
+    case OutputFormat::Jpeg: {
+        JpegEncoding encoding = encodeJpeg(bitmap, quality);
+        if (encoding.errorCode)
+            throw Failure(jpegErrorText(*encoding.errorCode));
+        return std::move(encoding.bytes);
+    }
+    case OutputFormat::Bmp:
+        return encodeBitmapFile(bitmap);
+    case OutputFormat::Webp: {
+        QByteArray webp = encodeWebp(bitmap, request.qualityGiven ? std::optional<int>(quality) : std::nullopt);
+        if (webp.isEmpty())
+            throw Failure(QStringLiteral("the capture could not be encoded as WebP (at most 16383 pixels a side)"));
+        return webp;
+    }
+    case OutputFormat::Ppm:
+        return encodePpm(bitmap);
+    case OutputFormat::Png:
+        break;
+    }
+    QByteArray png = encodePng(bitmap);
+    if (png.isEmpty())
+        throw Failure(QStringLiteral("the capture could not be encoded as PNG"));
+    return png;
+}
+
+// A failure of the file writer, with the system's reason after it.
+Failure fileFailure(const QString &text, const AtomicFile &file)
+{
+    return Failure(file.reason().isEmpty() ? text : QStringLiteral("%1: %2").arg(text, file.reason()));
+}
+
+// Writes bytes through file; false when IfTaken::Keep found the name taken.
+bool writeThrough(AtomicFile &file, const QByteArray &bytes, AtomicFile::IfTaken ifTaken)
+{
+    if (auto failure = file.open())
+        throw fileFailure(*failure, file);
+    if (!file.write(bytes.constData(), bytes.size()))
+        throw fileFailure(streamWriteErrorText(), file);
+    const auto failure = file.commit(ifTaken);
+    if (!failure)
+        return true;
+    if (ifTaken == AtomicFile::IfTaken::Keep && file.nameTaken())
+        return false;
+    throw fileFailure(*failure, file);
+}
+
+// A new file in the folder, named after the time; a name already taken, also by a run
+// that finishes at the same moment, is never replaced.
+void writeIntoFolder(const QString &folder, const QByteArray &bytes)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDir dir(folder);
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        AtomicFile file(dir.filePath(folderFileName(now, attempt)));
+        struct stat taken {};
+        if (::lstat(encodeFileName(file.path()).constData(), &taken) == 0)
+            continue;
+        if (writeThrough(file, bytes, AtomicFile::IfTaken::Keep))
+            return;
+    }
+    throw Failure(QStringLiteral("no free name for a new file in %1").arg(folder));
+}
+
+void writeCapture(const OutputTarget &target, const QByteArray &bytes)
+{
+    switch (target.kind) {
+    case OutputTarget::Kind::StandardOutput:
+        // A reader that goes away is a failed write, not a reason to die.
+        std::signal(SIGPIPE, SIG_IGN);
+        if (!writeAll(STDOUT_FILENO, bytes.constData(), bytes.size()))
+            throw Failure(QStringLiteral("cannot write to standard output: %1").arg(systemErrorText(errno)));
+        return;
+    case OutputTarget::Kind::Folder:
+        writeIntoFolder(target.path, bytes);
+        return;
+    case OutputTarget::Kind::File: {
+        AtomicFile file(target.path);
+        (void)writeThrough(file, bytes, AtomicFile::IfTaken::Replace);
+        return;
+    }
+    }
+}
+
+void copyToClipboard(const ScreenAccess &display, const QByteArray &png)
+{
+    const auto problem = display.wayland ? copyWithWlCopy(png) : serveClipboardInBackground(display.x11Name, png);
+    if (problem)
+        throw Failure(*problem);
+}
+
+// Ends the run with status 2 and the message on standard error.
+struct UsageFailure {
+    QString message;
+};
+
+// The target of a capture taken now; nothing for the clipboard alone.
+std::optional<OutputTarget> outputFor(const CaptureRequest &request)
+{
+    const auto target = chooseOutput(request, std::time(nullptr));
+    if (const auto *error = std::get_if<QString>(&target))
+        throw UsageFailure{*error};
+    return std::get<std::optional<OutputTarget>>(target);
+}
+
+// The pipeline: the capture, its encoding, the file and the clipboard.
+void captureAndDeliver(const CaptureRequest &request, char *programName)
+{
+    ScreenAccess display(programName);
+    openDisplay(display);
+    // Said before anything is captured or written.
+    if (request.clipboard && display.wayland)
+        if (const auto problem = wlCopyProblem())
+            throw Failure(*problem);
+    // A JPEG file is encoded while the screen is still being read, on a thread of its own.
+    // Only the format is looked at here: the name waits for the time of the capture.
+    const std::optional<OutputTarget> format = outputFor(request);
+    std::optional<JpegEncodingThread> jpeg;
+    Desktop::RowsArrived arrived;
+    if (format && format->format == OutputFormat::Jpeg) {
+        jpeg.emplace(request.quality);
+        arrived = [&jpeg](const Bitmap &filling, int rows) { jpeg->rowsArrived(filling, rows); };
+    }
+    const Bitmap bitmap = capture(display, request, programName, arrived);
+    // The name is filled in with the time the capture was taken.
+    const std::optional<OutputTarget> where = outputFor(request);
+    std::optional<JpegEncoding> encoded = jpeg ? jpeg->finish() : std::nullopt;
+    if (encoded && encoded->errorCode)
+        throw Failure(jpegErrorText(*encoded->errorCode));
+    // A name whose time fields changed its extension meanwhile gets the format it names.
+    if (!where || where->format != OutputFormat::Jpeg)
+        encoded.reset();
+    const QByteArray bytes = encoded ? std::move(encoded->bytes)
+                             : where ? encode(bitmap, where->format, request)
+                                     : QByteArray();
+    if (where)
+        writeCapture(*where, bytes);
+    if (request.clipboard)
+        copyToClipboard(display, where && where->format == OutputFormat::Png ? bytes
+                                                                             : encode(bitmap, OutputFormat::Png, request));
+}
+
+int runCapture(const CaptureRequest &request, char *programName)
+{
+    try {
+        // The name is looked at before anything is captured.
+        (void)outputFor(request);
+        captureAndDeliver(request, programName);
+    } catch (const UsageFailure &failure) {
+        complain(failure.message + QStringLiteral(" (see glimmora --help)"));
+        return kExitUsage;
+    } catch (const SelectionCancelled &) {
+        complain(QStringLiteral("the selection was cancelled; nothing was written"));
+        return kExitFailure;
+    } catch (const Failure &failure) {
+        complain(failure.message());
+        return kExitFailure;
+    } catch (const std::bad_alloc &) {
+        complain(QStringLiteral("not enough memory"));
+        return kExitFailure;
+    }
+    return kExitSuccess;
+}
+
+} // namespace
+
+int runCommandLine(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << decodeFileName(QByteArray(argv[i]));
+    const CommandLine line = parseCommandLine(arguments);
+    switch (line.action) {
+    case CommandLine::Action::Help:
+        printTo(STDOUT_FILENO, usageText());
+        return kExitSuccess;
+    case CommandLine::Action::Version:
+        printTo(STDOUT_FILENO, versionText());
+        return kExitSuccess;
+    case CommandLine::Action::UsageError:
+        complain(line.error + QStringLiteral(" (see glimmora --help)"));
+        return kExitUsage;
+    case CommandLine::Action::Capture:
+        break;
+    }
+    return runCapture(line.capture, argv[0]);
+}

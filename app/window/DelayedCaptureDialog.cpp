@@ -1,0 +1,120 @@
+// The dialog that explains the delayed capture and lets the user start it.
+#include "app/window/DelayedCaptureDialog.h"
+
+#include "widgets/Command.h"
+#include "widgets/Layout.h"
+#include "widgets/WindowTable.h"
+#include "resources/MenusTexts.h"
+
+#include <QIcon>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+
+namespace {
+
+// Laid out at this resolution; a larger system font scales the whole dialog. Where the
+// toolkit scales by a device pixel ratio instead, the logical resolution stays at this.
+constexpr int kDesignedPixelsPerInch = 96;
+
+const FontSpec kWindowFont{"MS Sans Serif", 11, false, false, clBlack};
+const FontSpec kLabelFont{"MS Sans Serif", 13, true, false, clNavy};
+constexpr QSize kOuterSize{500, 387};
+
+// Top to bottom, as the explanation reads; at the designed resolution.
+const TableRow<DelayedCaptureDialog, QLabel> kLabels[] = {
+    {&DelayedCaptureDialog::Label3, "Label3", {13, 8, 460, 65}, MenusTexts::kLabel3},
+    {&DelayedCaptureDialog::Label4, "Label4", {13, 73, 468, 40}, MenusTexts::kLabel4},
+    {&DelayedCaptureDialog::Label1, "Label1", {13, 111, 452, 74}, MenusTexts::kLabel1},
+    {&DelayedCaptureDialog::Label2, "Label2", {13, 188, 460, 65}, MenusTexts::kLabel2},
+    {&DelayedCaptureDialog::Label5, "Label5", {12, 252, 465, 57}, MenusTexts::kLabel5},
+};
+
+constexpr QRect kStartPlace{281, 320, 75, 25};
+constexpr QRect kCancelPlace{153, 320, 75, 25};
+
+int scaled(int value, int ppi)
+{
+    return (value * ppi + kDesignedPixelsPerInch / 2) / kDesignedPixelsPerInch;
+}
+
+QRect scaled(const QRect &r, int ppi)
+{
+    return {scaled(r.x(), ppi), scaled(r.y(), ppi), scaled(r.width(), ppi), scaled(r.height(), ppi)};
+}
+
+FontSpec scaled(FontSpec font, int ppi)
+{
+    font.pixelHeight = scaled(font.pixelHeight, ppi);
+    return font;
+}
+
+// A window with a menu pulled down from its menu bar.
+QIcon menusIcon()
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(Qt::black);
+    p.setBrush(Qt::white);
+    p.drawRect(1, 3, 29, 25);
+    p.fillRect(2, 4, 28, 5, toQColor(clNavy));
+    p.drawLine(2, 13, 29, 13);
+    p.setBrush(toQColor(clSilver));
+    p.drawRect(6, 13, 14, 14);
+    p.setPen(toQColor(clBlack));
+    for (int y = 17; y <= 24; y += 3)
+        p.drawLine(9, y, 17, y);
+    p.fillRect(7, 19, 13, 2, toQColor(clBlue));
+    p.end();
+    return QIcon(pm);
+}
+
+} // namespace
+
+DelayedCaptureDialog::DelayedCaptureDialog(Platform &platform, QWidget *owner) : TDialog(owner), m_platform(platform)
+{
+    setObjectName(QStringLiteral("DelayedCaptureDialog"));
+    setWindowTitle(QStringLiteral("Capture Pull Down Menus"));
+    setSizeGripEnabled(false);
+    setWindowIcon(menusIcon());
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    const int ppi = std::max(kDesignedPixelsPerInch, screenPixelsPerInch());
+    // The window-text colour of the system, so only the face and size are set.
+    setFont(makeFont(scaled(kWindowFont, ppi)));
+
+    const FontSpec labelFont = scaled(kLabelFont, ppi);
+    buildTable(*this, kLabels, this, [ppi, &labelFont](QLabel *label, const auto &row) {
+        label->setGeometry(scaled(row.place, ppi));
+        applyFont(label, labelFont);
+    });
+
+    // Start comes first in the tab order, so it has the focus when the dialog opens.
+    cmdstart = addStdButton(StdKind::Yes, "cmdstart", QStringLiteral("Start"),
+                            command(m_platform.messages, this, &DelayedCaptureDialog::cmdstartClick));
+    cmdstart->setGeometry(scaled(kStartPlace, ppi));
+    BitBtn2 = addStdButton(StdKind::Cancel, "BitBtn2", {},
+                           command(m_platform.messages, this, &DelayedCaptureDialog::BitBtn2Click));
+    BitBtn2->setGeometry(scaled(kCancelPlace, ppi));
+    setTabOrder(cmdstart, BitBtn2);
+    cmdstart->setFocus();
+
+    // A new dialog every time, so centred at every use.
+    placeWhenFirstShown(this, QSize(scaled(kOuterSize.width(), ppi), scaled(kOuterSize.height(), ppi)));
+    FormCreate();
+}
+
+QList<TableEntry> DelayedCaptureDialog::tableEntries() { return entriesOf(kLabels); }
+
+void DelayedCaptureDialog::FormCreate() { StartChosen = false; }
+
+void DelayedCaptureDialog::cmdstartClick()
+{
+    StartChosen = true;
+    close();
+}
+
+void DelayedCaptureDialog::BitBtn2Click() { close(); }
+

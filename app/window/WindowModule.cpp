@@ -1,0 +1,63 @@
+// The window part's entry (main() in app/main.cpp opens it when there are no arguments):
+// names the program, builds the desktop services and the main window, and runs the
+// message loop until the main window closes.
+#include "app/window/MainWindow.h"
+#include "platform/desktop/ClipboardHandOver.h"
+#include "platform/desktop/DesktopDialogs.h"
+#include "platform/desktop/DesktopServices.h"
+#include "platform/ModuleEntries.h"
+#include "platform/Modules.h"
+#include "platform/ScreenFactory.h"
+#include "widgets/Keyboard.h"
+#include "widgets/Layout.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
+
+#include <algorithm>
+
+int glimmora_window_main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Glimmora"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.glimmora.Glimmora"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    useProgramStyle();
+    useProgramKeyboard();
+    // Every size drawn, each read by Qt's own PNG reader alone: a picture read by its name
+    // first asks every image plugin installed whether it knows the file, and loads them
+    // all to do so.
+    QIcon icon;
+    const QDir sizes(QStringLiteral(":/icons"));
+    QStringList names = sizes.entryList(QDir::Dirs);
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        return a.section(QLatin1Char('x'), 0, 0).toInt() < b.section(QLatin1Char('x'), 0, 0).toInt();
+    });
+    for (const QString &size : std::as_const(names)) {
+        QImageReader picture(sizes.filePath(size + QStringLiteral("/apps/org.glimmora.Glimmora.png")), "png");
+        picture.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(picture.read()));
+    }
+    QApplication::setWindowIcon(icon);
+
+    const std::unique_ptr<Screen> screen = makeScreen();
+    DesktopSystemDirectory systemDirectory;
+    DesktopPrograms programs;
+    DesktopSaveDialogs saveDialogs;
+    DesktopMessages messages;
+    ModulePrinter printer; // printing is loaded when the user first prints
+    Platform platform{*screen, systemDirectory, programs, saveDialogs, messages, printer};
+
+    // The main window makes the run-long dialogs and owns them.
+    MainWindow form1(platform);
+    // Closing the main window ends the program without any question.
+    QObject::connect(&form1, &MainWindow::closed, &app, &QApplication::quit, Qt::QueuedConnection);
+    form1.show();
+    const int status = app.exec();
+    // While the event loop can still run: a large copy goes to the manager in pieces.
+    handClipboardToManager();
+    return status;
+}

@@ -1,5 +1,0 @@
-// The print module's entry: the printing system and its libraries.
-#include "platform/DesktopPrinter.h"
-#include "platform/ModuleEntries.h"
-
-Printer *glimmora_desktop_printer() { return new DesktopPrinter(); }

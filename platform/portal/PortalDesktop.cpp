@@ -1,0 +1,98 @@
+// The whole Wayland desktop for the command line, as the desktop portal pictures it.
+#include "platform/portal/PortalDesktop.h"
+
+#include "core/Failure.h"
+#include "platform/portal/DesktopPicture.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+Bitmap asBitmap(QImage picture, int depth)
+{
+    Bitmap bitmap;
+    bitmap.depth = depth;
+    bitmap.pixels = std::move(picture).convertToFormat(formatForDepth(depth));
+    return bitmap;
+}
+
+} // namespace
+
+QRect PortalDesktop::wholeRect()
+{
+    QScreen *primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return {};
+    const QRect desktop = primary->virtualGeometry();
+    return QRect(QPoint(0, 0), screenInDesktopPicture(desktop, desktop, PortalScreen::pictureScale()).size());
+}
+
+std::vector<Monitor> PortalDesktop::monitors()
+{
+    std::vector<Monitor> list;
+    QScreen *primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return list;
+    const double scale = PortalScreen::pictureScale();
+    for (QScreen *screen : QGuiApplication::screens())
+        list.push_back({screen->name(), screenInDesktopPicture(primary->virtualGeometry(), screen->geometry(), scale),
+                        screen == primary});
+    return list;
+}
+
+Bitmap PortalDesktop::grab(const QRect &area)
+{
+    const QImage picture = m_screen.desktopPicture();
+    if (!picture.rect().contains(area))
+        throw Failure(QStringLiteral("The screen could not be captured: the desktop's picture is smaller than the screen"));
+    QImage part = picture.copy(area);
+    // A whole output of lower scale than the sharpest one is drawn enlarged in the
+    // picture; it is given back at its own size, as the window captures it.
+    const double scale = PortalScreen::pictureScale();
+    QScreen *primary = QGuiApplication::primaryScreen();
+    for (QScreen *screen : QGuiApplication::screens()) {
+        const double own = screen->devicePixelRatio();
+        if (own >= scale || screenInDesktopPicture(primary->virtualGeometry(), screen->geometry(), scale) != area)
+            continue;
+        const QSize size(qRound(screen->geometry().width() * own), qRound(screen->geometry().height() * own));
+        part = part.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        break;
+    }
+    return asBitmap(std::move(part), m_screen.depth());
+}
+
+QRect PortalDesktop::windowRect(quint32)
+{
+    throw Failure(QStringLiteral("A window cannot be chosen by its id on Wayland"));
+}
+
+quint32 PortalDesktop::activeWindow()
+{
+    throw Failure(QStringLiteral("The active window cannot be told on Wayland"));
+}
+
+std::optional<QString> PortalDesktop::pointerProblem() const
+{
+    return QStringLiteral("The pointer cannot be included: the desktop portal does not picture it");
+}
+
+void PortalDesktop::drawPointer(QImage &, QPoint)
+{
+    throw Failure(*pointerProblem());
+}
+
+std::optional<Bitmap> PortalDesktop::pickInteractively()
+{
+    // Only the portal can tell whether its desktop lets the user choose (GNOME's and
+    // KDE's do; wlroots' refuses any interactive request).
+    try {
+        return asBitmap(m_screen.desktopPicture(true), m_screen.depth());
+    } catch (const Failure &) {
+        if (m_screen.lastResponse() == 2)
+            return std::nullopt;
+        if (m_screen.lastResponse() == 1)
+            throw Failure(QStringLiteral("The selection was cancelled; nothing was written"));
+        throw;
+    }
+}

@@ -1,0 +1,23 @@
+// The whole Wayland desktop for the command line, as the desktop portal pictures it: the
+// outputs placed on that picture, any part of it, and the desktop's own dialog for a
+// window or an area where it has one.
+#pragma once
+
+#include "platform/Desktop.h"
+#include "platform/portal/PortalScreen.h"
+
+class PortalDesktop final : public Desktop {
+public:
+    QRect wholeRect() override;
+    std::vector<Monitor> monitors() override;
+    Bitmap grab(const QRect &area) override;
+    QRect windowRect(quint32 window) override;
+    quint32 activeWindow() override;
+    void drawPointer(QImage &picture, QPoint origin) override;
+    std::optional<QString> pointerProblem() const override;
+    bool keepsWindowsToItself() const override { return true; }
+    std::optional<Bitmap> pickInteractively() override;
+
+private:
+    PortalScreen m_screen;
+};

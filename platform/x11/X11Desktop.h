@@ -1,0 +1,32 @@
+// The whole X11 desktop for the command line: RandR's monitors, the root window's pixels,
+// windows placed through their frames and the pointer's image from XFixes.
+#pragma once
+
+#include "platform/Desktop.h"
+#include "platform/x11/X11Screen.h"
+
+#include <memory>
+
+class X11Desktop final : public Desktop {
+public:
+    // Reads through screen's connection.
+    explicit X11Desktop(std::unique_ptr<X11Screen> screen);
+    ~X11Desktop() override;
+
+    QRect wholeRect() override;
+    std::vector<Monitor> monitors() override;
+    Bitmap grab(const QRect &area) override;
+    Bitmap grabInBands(const QRect &area, const RowsArrived &arrived) override;
+    QRect windowRect(quint32 window) override;
+    quint32 activeWindow() override;
+    void drawPointer(QImage &picture, QPoint origin) override;
+    std::optional<QString> pointerProblem() const override { return std::nullopt; }
+    // Windows and areas are chosen by the program itself on X11.
+    bool keepsWindowsToItself() const override { return false; }
+    std::optional<Bitmap> pickInteractively() override { return std::nullopt; }
+
+private:
+    quint32 topLevelOf(quint32 window);
+    QRect withFrameExtents(quint32 window, const QRect &rect);
+    std::unique_ptr<X11Screen> m_screen;
+};

@@ -1,0 +1,143 @@
+// The compression dialog held against its layout, and how it is left.
+#include "output/OutputFixture.h"
+
+#include <QGroupBox>
+#include <QLabel>
+
+class FrmcompTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void layout_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QRect>("place");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("fontHeight");
+        QTest::newRow("Label1") << "Label1" << "CompressionDialog" << QRect(5, 8, 508, 49)
+            << "A nice advantage of this software is that it allows you to save images in the popular JPEG "
+               "format, and also allows you to choose a compression level.  JPEG images are all compressed "
+               "(made smaller), and are very popular because they save space.  " << 13;
+        QTest::newRow("Label2") << "Label2" << "CompressionDialog" << QRect(6, 64, 507, 49)
+            << "Choose a compression option below for saving your JPEG image.  Choosing \"10\" means that "
+               "the saved image will be very small in size, but the image will be lower in quality.  "
+               "Choosing \"100\" will make the saved image a little larger in size, but will make " << 13;
+        QTest::newRow("Label3") << "Label3" << "CompressionDialog" << QRect(5, 112, 516, 49)
+            << "the quality of the image much better.  \"75\" is the recommended default chosen below, but "
+               "feel free to try the different compression levels if you would like to make your stored "
+               "images even smaller, or if you would like to adjust the quality level." << 13;
+        QTest::newRow("GroupBox1") << "GroupBox1" << "CompressionDialog" << QRect(65, 184, 336, 149)
+            << "JPEG Compression Options" << 11;
+        QTest::newRow("RadioButton1") << "RadioButton1" << "GroupBox1" << QRect(8, 26, 297, 17)
+            << "10  (Highest image compression, but lower picture quality)" << 11;
+        QTest::newRow("RadioButton2") << "RadioButton2" << "GroupBox1" << QRect(8, 50, 113, 17) << "25" << 11;
+        QTest::newRow("RadioButton3") << "RadioButton3" << "GroupBox1" << QRect(8, 74, 113, 17) << "50" << 11;
+        QTest::newRow("RadioButton4") << "RadioButton4" << "GroupBox1" << QRect(8, 98, 113, 17) << "75" << 11;
+        QTest::newRow("RadioButton5") << "RadioButton5" << "GroupBox1" << QRect(8, 122, 313, 17)
+            << "100  (Lowest image compression, but highest picture quality)" << 11;
+        QTest::newRow("Button1") << "Button1" << "CompressionDialog" << QRect(456, 324, 75, 25) << "OK" << 11;
+    }
+    void layout()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, parent);
+        QFETCH(QRect, place);
+        QFETCH(QString, caption);
+        QFETCH(int, fontHeight);
+        CompressionDialog dialog;
+        QCOMPARE(dialog.objectName(), QStringLiteral("CompressionDialog"));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Glimmora JPEG Compression Level"));
+        QWidget *control = dialog.findChild<QWidget *>(name);
+        QVERIFY(control);
+        QCOMPARE(control->parentWidget()->objectName(), parent);
+        QCOMPARE(control->geometry(), place);
+        QString text;
+        if (auto *label = qobject_cast<QLabel *>(control)) {
+            text = label->text();
+            QVERIFY(label->wordWrap());
+        } else if (auto *button = qobject_cast<QAbstractButton *>(control)) {
+            text = button->text();
+        } else if (auto *group = qobject_cast<QGroupBox *>(control)) {
+            text = group->title();
+        }
+        QCOMPARE(text, caption);
+        QCOMPARE(control->font().pixelSize(), fontHeight);
+        QCOMPARE(control->font().family(), QFont(QStringLiteral("MS Sans Serif")).family());
+    }
+
+    void startsAtSeventyFiveAtItsPlace()
+    {
+        CompressionDialog dialog;
+        QVERIFY(dialog.RadioButton4->isChecked());
+        QCOMPARE(dialog.findChildren<QRadioButton *>().size(), 5);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTRY_COMPARE(dialog.frameGeometry().topLeft(), QPoint(57, 35));
+        QVERIFY(dialog.windowFlags() & Qt::WindowMaximizeButtonHint);
+        QVERIFY(!(dialog.windowFlags() & Qt::WindowMinimizeButtonHint));
+    }
+
+    // In the group of levels the focus goes to the checked one, each time the dialog opens.
+    void opensWithTheFocusOnTheCheckedLevel()
+    {
+        OutputWorld world;
+        const CompressionDialog &dialog = *world.form->compressionDialog;
+        QList<QWidget *> focusAtOpen;
+        for (QRadioButton *next : {dialog.RadioButton2, dialog.RadioButton5}) {
+            whenCompressionDialogShows([&focusAtOpen, next](CompressionDialog *d) {
+                QTRY_VERIFY(d->isActiveWindow());
+                focusAtOpen << QApplication::focusWidget();
+                next->setChecked(true); // chosen without moving the focus
+                d->close();
+            });
+            world.form->output().AskCompression();
+        }
+        whenCompressionDialogShows([&focusAtOpen](CompressionDialog *d) {
+            QTRY_VERIFY(d->isActiveWindow());
+            focusAtOpen << QApplication::focusWidget();
+            d->close();
+        });
+        world.form->output().AskCompression();
+        const QList<QWidget *> expected{dialog.RadioButton4, dialog.RadioButton2, dialog.RadioButton5};
+        QCOMPARE(focusAtOpen, expected);
+    }
+
+    // OK, Enter and the close box all end the dialog, and the level is read afterwards.
+    void everyWayOutGoesOnWithTheCheckedLevel_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("level");
+        QTest::newRow("OK") << "ok" << 25;
+        QTest::newRow("Enter") << "enter" << 50;
+        QTest::newRow("close box") << "close" << 100;
+    }
+    void everyWayOutGoesOnWithTheCheckedLevel()
+    {
+        QFETCH(QString, way);
+        QFETCH(int, level);
+        OutputWorld world;
+        ImageOutput &output = world.form->output();
+        const CompressionDialog &dialog = *world.form->compressionDialog;
+        whenCompressionDialogShows([way, level](CompressionDialog *d) {
+            QRadioButton *radio = level == 25 ? d->RadioButton2 : level == 50 ? d->RadioButton3 : d->RadioButton5;
+            QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
+            if (way == QLatin1String("ok"))
+                QTest::mouseClick(d->Button1, Qt::LeftButton);
+            else if (way == QLatin1String("enter"))
+                QTest::keyClick(d, Qt::Key_Return);
+            else
+                d->close();
+        });
+        output.AskCompression();
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(output.JpegQuality, level);
+        // Shown again, it still offers that level.
+        whenCompressionDialogShows([](CompressionDialog *d) { d->close(); });
+        output.AskCompression();
+        QCOMPARE(output.JpegQuality, level);
+    }
+};
+
+QTEST_MAIN(FrmcompTest)
+#include "compression_dialog_test.moc"
