@@ -38,7 +38,7 @@ int main(int argc, char *argv[])
     if (!displayCanShowWindows())
         return 1;
     try {
-        return runWindowModule(argc, argv);
+        return moduleEntry(ModuleEntries::kWindowMain)(argc, argv);
     } catch (const Failure &failure) {
         // No window can say it: the window part itself is what is missing.
         std::fprintf(stderr, "glimmora: %s\n", failure.message().toLocal8Bit().constData());

@@ -5,6 +5,8 @@
 
 #include <QString>
 #include <stdexcept>
+#include <utility>
+#include <variant>
 
 class Failure : public std::runtime_error {
 public:
@@ -20,4 +22,18 @@ private:
 [[nodiscard]] inline Failure notCaptured(const QString &why)
 {
     return Failure(QStringLiteral("The screen could not be captured: ") + why);
+}
+
+// A value, or the failure that kept it from being made: what a call returns where a thrown
+// failure must not pass (out of a module's entry point).
+template <typename Value>
+using OrFailure = std::variant<Value, Failure>;
+
+// The value, or the failure thrown on this side.
+template <typename Value>
+Value valueOrThrow(OrFailure<Value> &&outcome)
+{
+    if (Failure *failure = std::get_if<Failure>(&outcome))
+        throw std::move(*failure);
+    return std::get<Value>(std::move(outcome));
 }

@@ -1,27 +1,57 @@
-// The entry points the modules give the program (platform/Modules.h opens them).
+// The entry points the modules give the program, each declared once here and named with
+// its module and its type for the loader (platform/Modules.h). An entry returns what it
+// made, or the failure that kept it from being made: nothing is thrown across a module's
+// edge.
 #pragma once
 
+#include "core/Failure.h"
 #include "platform/Desktop.h"
 #include "platform/Platform.h"
 
 #include <QImage>
 #include <QRect>
 
+#include <memory>
+#include <optional>
+
 #define GLIMMORA_MODULE_ENTRY extern "C" __attribute__((visibility("default")))
 
-// In the portal module: a new screen read through the desktop portal. Throws Failure.
-GLIMMORA_MODULE_ENTRY Screen *glimmora_portal_screen();
+// In the portal module: a new screen read through the desktop portal.
+GLIMMORA_MODULE_ENTRY std::unique_ptr<Screen> glimmora_portal_screen();
 // In the portal module: whether a desktop portal is on the session bus or can be started.
 GLIMMORA_MODULE_ENTRY bool glimmora_portal_reachable();
-// In the portal module: the whole desktop as the portal pictures it. Throws Failure.
-GLIMMORA_MODULE_ENTRY Desktop *glimmora_portal_desktop();
+// In the portal module: the whole desktop as the portal pictures it.
+GLIMMORA_MODULE_ENTRY std::unique_ptr<Desktop> glimmora_portal_desktop();
 // In the print module: a new handle on the default printer.
-GLIMMORA_MODULE_ENTRY Printer *glimmora_desktop_printer();
+GLIMMORA_MODULE_ENTRY std::unique_ptr<Printer> glimmora_desktop_printer();
 // In the window module: runs the main window until it closes; returns the exit status.
 GLIMMORA_MODULE_ENTRY int glimmora_window_main(int argc, char *argv[]);
-// In the window module: shows frozen (a bitmap's pixels at depth) full-screen on the
-// monitor at monitor (in the desktop's pixels) and lets the user drag a rectangle on it. Returns 0 with the
-// rectangle (in frozen's pixels) in chosen, 1 when the user cancels, 2 when no window can
-// be shown (with the reason in problem).
-GLIMMORA_MODULE_ENTRY int glimmora_window_select(int argc, char *argv[], const QImage *frozen, int depth,
-                                                 const QRect *monitor, QRect *chosen, QString *problem);
+// In the window module: shows frozen full-screen on the monitor at monitor (in the
+// desktop's pixels) and lets the user drag a rectangle on it: the rectangle in frozen's
+// pixels, nothing when the user cancels, or the failure when no window can be shown.
+GLIMMORA_MODULE_ENTRY OrFailure<std::optional<QRect>> glimmora_window_select(int argc, char *argv[],
+                                                                             const Bitmap &frozen,
+                                                                             const QRect &monitor);
+
+// An entry point as the loader finds it: the module's file, the symbol, and the type the
+// symbol has, taken from its declaration above.
+template <typename Function>
+struct ModuleEntry {
+    const char *module;
+    const char *symbol;
+};
+
+namespace ModuleEntries {
+constexpr char kWindowModule[] = "libglimmora-window.so";
+constexpr char kPortalModule[] = "libglimmora-portal.so";
+constexpr char kPrintModule[] = "libglimmora-print.so";
+
+constexpr ModuleEntry<decltype(glimmora_window_main)> kWindowMain{kWindowModule, "glimmora_window_main"};
+constexpr ModuleEntry<decltype(glimmora_window_select)> kWindowSelect{kWindowModule, "glimmora_window_select"};
+constexpr ModuleEntry<decltype(glimmora_portal_screen)> kPortalScreen{kPortalModule, "glimmora_portal_screen"};
+constexpr ModuleEntry<decltype(glimmora_portal_reachable)> kPortalReachable{kPortalModule,
+                                                                            "glimmora_portal_reachable"};
+constexpr ModuleEntry<decltype(glimmora_portal_desktop)> kPortalDesktop{kPortalModule, "glimmora_portal_desktop"};
+constexpr ModuleEntry<decltype(glimmora_desktop_printer)> kDesktopPrinter{kPrintModule,
+                                                                          "glimmora_desktop_printer"};
+} // namespace ModuleEntries

@@ -84,7 +84,7 @@ Chosen chooseFor(const QProcessEnvironment &environment, const std::function<voi
     if (facts.xwayland) {
         // The bus is asked through the application, which must be there first.
         start();
-        facts.portalReachable = portalReachable();
+        facts.portalReachable = moduleEntry(ModuleEntries::kPortalReachable)();
     }
     chosen.route = chooseScreenRoute(facts);
     if (chosen.route == ScreenRoute::Portal) {
@@ -118,7 +118,7 @@ std::unique_ptr<Screen> makeScreen(const QProcessEnvironment &environment,
     case ScreenRoute::Portal:
         break;
     }
-    return makePortalScreen();
+    return moduleEntry(ModuleEntries::kPortalScreen)();
 }
 
 std::unique_ptr<Desktop> makeDesktop(const QProcessEnvironment &environment,
@@ -133,5 +133,5 @@ std::unique_ptr<Desktop> makeDesktop(const QProcessEnvironment &environment,
     case ScreenRoute::Portal:
         break;
     }
-    return makePortalDesktop();
+    return moduleEntry(ModuleEntries::kPortalDesktop)();
 }

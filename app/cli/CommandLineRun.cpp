@@ -133,7 +133,9 @@ Bitmap capture(ScreenAccess &display, const CaptureRequest &request, char *progr
     // The screen may change during the delay: it is looked at only afterwards.
     waitFor(request.delaySeconds);
     const AreaSelector select = [programName](const Bitmap &frozen, const QRect &monitor) {
-        return selectAreaOn(frozen, monitor, programName);
+        // Qt sees no arguments of ours: its own (-platform, -display) are not options here.
+        char *argv[] = {programName, nullptr};
+        return valueOrThrow(moduleEntry(ModuleEntries::kWindowSelect)(1, argv, frozen, monitor));
     };
     return captureFromDesktop(*display.desktop, request, select, arrived);
 }

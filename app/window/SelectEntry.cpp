@@ -7,25 +7,17 @@
 #include <QApplication>
 #include <QEventLoop>
 
-int glimmora_window_select(int argc, char *argv[], const QImage *frozen, int depth, const QRect *monitor,
-                           QRect *chosen, QString *problem)
+OrFailure<std::optional<QRect>> glimmora_window_select(int argc, char *argv[], const Bitmap &frozen,
+                                                       const QRect &monitor)
 {
-    if (const auto why = displayProblem(probeDisplay(QProcessEnvironment::systemEnvironment()))) {
-        *problem = *why;
-        return 2;
-    }
+    if (const auto why = displayProblem(probeDisplay(QProcessEnvironment::systemEnvironment())))
+        return Failure(*why);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Glimmora"));
-    Bitmap picture;
-    picture.pixels = *frozen;
-    picture.depth = depth;
-    SelectionWindow window(picture, *monitor);
+    SelectionWindow window(frozen, monitor);
     QEventLoop loop;
     QObject::connect(&window, &SelectionWindow::finished, &loop, &QEventLoop::quit);
     window.open();
     loop.exec();
-    if (!window.chosen())
-        return 1;
-    *chosen = *window.chosen();
-    return 0;
+    return window.chosen();
 }

@@ -2,11 +2,11 @@
 // names the program, builds the desktop services and the main window, and runs the
 // message loop until the main window closes.
 #include "app/window/MainWindow.h"
+#include "app/window/ModulePrinter.h"
 #include "platform/desktop/ClipboardHandOver.h"
 #include "platform/desktop/DesktopDialogs.h"
 #include "platform/desktop/DesktopServices.h"
 #include "platform/ModuleEntries.h"
-#include "platform/Modules.h"
 #include "platform/ScreenFactory.h"
 #include "widgets/Keyboard.h"
 #include "widgets/Layout.h"

@@ -3,8 +3,8 @@
 #include "platform/portal/PortalDesktop.h"
 #include "platform/portal/PortalScreen.h"
 
-Screen *glimmora_portal_screen() { return new PortalScreen(); }
+std::unique_ptr<Screen> glimmora_portal_screen() { return std::make_unique<PortalScreen>(); }
 
 bool glimmora_portal_reachable() { return PortalScreen::reachable(); }
 
-Desktop *glimmora_portal_desktop() { return new PortalDesktop(); }
+std::unique_ptr<Desktop> glimmora_portal_desktop() { return std::make_unique<PortalDesktop>(); }

@@ -2,4 +2,4 @@
 #include "platform/print/DesktopPrinter.h"
 #include "platform/ModuleEntries.h"
 
-Printer *glimmora_desktop_printer() { return new DesktopPrinter(); }
+std::unique_ptr<Printer> glimmora_desktop_printer() { return std::make_unique<DesktopPrinter>(); }

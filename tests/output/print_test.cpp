@@ -2,9 +2,9 @@
 // print server started for the test (tests/output/with-cups): the job that arrives, and
 // the failure without a printer.
 #include "app/window/MainWindow.h"
-#include "support/FakePlatform.h"
+#include "app/window/ModulePrinter.h"
 #include "output/TestPictures.h"
-#include "platform/Modules.h"
+#include "support/FakePlatform.h"
 #include "support/RootPicture.h"
 
 #include <QEvent>
