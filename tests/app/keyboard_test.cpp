@@ -15,6 +15,7 @@
 #include "widgets/Keyboard.h"
 #include "widgets/Layout.h"
 
+#include <QButtonGroup>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -122,12 +123,12 @@ private slots:
         bool compression = false;
         whenModal<CompressionDialog>([&](CompressionDialog *d) {
             QVERIFY(takeKeyboard(d));
-            QCOMPARE(QApplication::focusWidget(), d->RadioButton4);
+            QCOMPARE(QApplication::focusWidget(), d->controlsForTests().qualityLevels->button(75));
             key("Return");
             QTRY_VERIFY(!d->isVisible());
             compression = true;
         });
-        QCOMPARE(form->compressionDialog->Execute(), 75);
+        QCOMPARE(form->compressionDialog->askQuality(), 75);
         QVERIFY(compression);
     }
 

@@ -59,15 +59,10 @@ private slots:
         QTest::addColumn<QList<TableEntry>>("entries");
         QTest::newRow("MainWindow") << WindowOf([](MainWindowFixture &w) { return w.form.get(); })
                                << MainWindow::tableEntries();
-        QTest::newRow("DelayedCaptureDialog") << WindowOf([](MainWindowFixture &w) {
-            return new DelayedCaptureDialog(w.platform, w.form.get());
-        }) << DelayedCaptureDialog::tableEntries();
         QTest::newRow("AddTextDialog") << WindowOf([](MainWindowFixture &w) { return w.form->addTextDialog.get(); })
                                  << AddTextDialog::tableEntries();
         QTest::newRow("CropOptionsDialog") << WindowOf([](MainWindowFixture &w) { return w.form->cropOptionsDialog.get(); })
                                 << CropOptionsDialog::tableEntries();
-        QTest::newRow("CompressionDialog") << WindowOf([](MainWindowFixture &w) { return w.form->compressionDialog.get(); })
-                                 << CompressionDialog::tableEntries();
         QTest::newRow("AboutWindow") << WindowOf([](MainWindowFixture &w) { return w.form->aboutWindow.get(); })
                                  << AboutWindow::tableEntries();
         QTest::newRow("MoreSoftwareWindow") << WindowOf([](MainWindowFixture &w) {
