@@ -18,20 +18,16 @@ constexpr QSize kClientSize{514, 336};
 const FontSpec kWindowFont{"MS Sans Serif", 11, false, false, clBlack};
 const FontSpec kTerminalFont{"Terminal", 12, false, false, clBlack};
 
-// The group box a label lies in.
-struct LabelMore {
-    QGroupBox *AboutWindow::*parent;
-};
+constexpr QRect kFramePlace{8, 16, 489, 273};
+constexpr QRect kCopyrightPlace{24, 24, 281, 33};
+constexpr QRect kDisclaimerPlace{28, 80, 437, 153};
+const char kDisclaimerCaption[] = "Disclaimer";
 
-constexpr QRect kGroupBox1Place{8, 16, 489, 273};
-constexpr QRect kGroupBox2Place{28, 80, 437, 153};
-const char kGroupBox2Caption[] = "Disclaimer";
-
-const TableRow<AboutWindow, QLabel, LabelMore> kLabels[] = {
-    {&AboutWindow::Label1, "Label1", {24, 24, 281, 33}, InfoTexts::kCopyright, {&AboutWindow::GroupBox1}},
-    {&AboutWindow::Label2, "Label2", {12, 16, 405, 49}, InfoTexts::kDisclaimer1, {&AboutWindow::GroupBox2}},
-    {&AboutWindow::Label3, "Label3", {12, 64, 413, 57}, InfoTexts::kDisclaimer2, {&AboutWindow::GroupBox2}},
-    {&AboutWindow::Label4, "Label4", {12, 104, 405, 41}, InfoTexts::kDisclaimer3, {&AboutWindow::GroupBox2}},
+// Within the disclaimer's group.
+const TableRow<AboutWindow::Controls, QLabel> kDisclaimer[] = {
+    {nullptr, "disclaimerStart", {12, 16, 405, 49}, InfoTexts::kDisclaimer1},
+    {nullptr, "disclaimerMiddle", {12, 64, 413, 57}, InfoTexts::kDisclaimer2},
+    {nullptr, "disclaimerEnd", {12, 104, 405, 41}, InfoTexts::kDisclaimer3},
 };
 
 constexpr QRect kReturnPlace{412, 300, 75, 25};
@@ -47,26 +43,25 @@ AboutWindow::AboutWindow(Platform &platform, QWidget *parent) : TDialog(parent),
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFont(makeFont(kWindowFont));
 
-    GroupBox1 = new QGroupBox(this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setGeometry(kGroupBox1Place);
-    GroupBox2 = addGroup(GroupBox1, "GroupBox2", kGroupBox2Place, kGroupBox2Caption, &kTerminalFont);
-
-    buildTable(*this, kLabels, [this](const auto &row) { return this->*row.more.parent; },
-               [](QLabel *label, const auto &) { applyFont(label, kTerminalFont); });
+    m_ui.frameGroup = new QGroupBox(this);
+    m_ui.frameGroup->setObjectName(QStringLiteral("frameGroup"));
+    m_ui.frameGroup->setGeometry(kFramePlace);
+    QGroupBox *disclaimer =
+        addGroup(m_ui.frameGroup, "disclaimerGroup", kDisclaimerPlace, kDisclaimerCaption, &kTerminalFont);
     // The copyright line carries the version the build names, as --version does.
-    Label1->setText(QString::fromLatin1(InfoTexts::kCopyright).arg(QLatin1String(programVersion())));
+    const QString copyright = QString::fromLatin1(InfoTexts::kCopyright).arg(QLatin1String(programVersion()));
+    m_ui.copyrightText = addLabel(m_ui.frameGroup, "copyrightText", kCopyrightPlace, "", &kTerminalFont);
+    m_ui.copyrightText->setText(copyright);
+    buildTable(m_ui, kDisclaimer, disclaimer, [](QLabel *label, const auto &) { applyFont(label, kTerminalFont); });
 
-    Button1 = new QPushButton(QString::fromLatin1(kReturnCaption), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(kReturnPlace);
-    connectCommand(Button1, &QPushButton::clicked, m_platform.messages, this, &AboutWindow::Button1Click);
-    Button1->setFocus();
+    m_ui.returnButton = new QPushButton(QString::fromLatin1(kReturnCaption), this);
+    m_ui.returnButton->setObjectName(QStringLiteral("returnButton"));
+    m_ui.returnButton->setGeometry(kReturnPlace);
+    connectCommand(m_ui.returnButton, &QPushButton::clicked, m_platform.messages, this, &AboutWindow::leave);
+    m_ui.returnButton->setFocus();
 
     // Centred the first time only; afterwards it reopens where it last stood.
     placeWhenFirstShown(this, kClientSize);
 }
 
-QList<TableEntry> AboutWindow::tableEntries() { return entriesOf(kLabels); }
-
-void AboutWindow::Button1Click() { close(); }
+void AboutWindow::leave() { close(); }

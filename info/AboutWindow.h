@@ -4,7 +4,6 @@
 #include "widgets/StdButtons.h"
 #include "platform/Platform.h"
 
-struct TableEntry;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -14,19 +13,18 @@ class AboutWindow : public TDialog {
 public:
     explicit AboutWindow(Platform &platform, QWidget *parent = nullptr);
 
-    // The rows of the window's layout tables, as written there.
-    static QList<TableEntry> tableEntries();
+    // "Return": back to the main window.
+    void leave();
 
-    void Button1Click();
-
-    QGroupBox *GroupBox1 = nullptr;
-    QGroupBox *GroupBox2 = nullptr;
-    QLabel *Label1 = nullptr;
-    QLabel *Label2 = nullptr;
-    QLabel *Label3 = nullptr;
-    QLabel *Label4 = nullptr;
-    QPushButton *Button1 = nullptr;
+    // The controls a test drives; the disclaimer's labels are found by their names.
+    struct Controls {
+        QGroupBox *frameGroup = nullptr;
+        QLabel *copyrightText = nullptr;
+        QPushButton *returnButton = nullptr;
+    };
+    const Controls &controlsForTests() const { return m_ui; }
 
 private:
     Platform &m_platform;
+    Controls m_ui;
 };

@@ -36,40 +36,42 @@ const FontSpec kButtonFont{"MS Sans Serif", 11, true, false, clMaroon};
 constexpr QSize kButtonSize{119, 25};
 const char kButtonCaption[] = "Download Here";
 
-// Top to bottom; this is also the order in which the buttons blink. An empty size: sized
-// to its text.
-const TableRow<MoreSoftwareWindow, QLabel> kTitles[] = {
-    {&MoreSoftwareWindow::Label3, "Label3", {21, 100, 220, 32}, InfoTexts::kCatalogue[0].title},
-    {&MoreSoftwareWindow::Label4, "Label4", {28, 260, 221, 24}, InfoTexts::kCatalogue[1].title},
-    {&MoreSoftwareWindow::Label5, "Label5", {28, 418, 205, 25}, InfoTexts::kCatalogue[2].title},
-    {&MoreSoftwareWindow::Label7, "Label7", {20, 595, 0, 0}, InfoTexts::kCatalogue[3].title},
-    {&MoreSoftwareWindow::Label6, "Label6", {20, 800, 0, 0}, InfoTexts::kCatalogue[4].title},
+using Controls = MoreSoftwareWindow::Controls;
+
+// Top to bottom, in the catalogue's order. An empty size: sized to its text.
+const TableRow<Controls, QLabel> kTitles[] = {
+    {nullptr, "homeBudgetTitle", {21, 100, 220, 32}, InfoTexts::kCatalogue[0].title},
+    {nullptr, "labelPrinterTitle", {28, 260, 221, 24}, InfoTexts::kCatalogue[1].title},
+    {nullptr, "recipeBoxTitle", {28, 418, 205, 25}, InfoTexts::kCatalogue[2].title},
+    {nullptr, "photoAlbumTitle", {20, 595, 0, 0}, InfoTexts::kCatalogue[3].title},
+    {nullptr, "typingTutorTitle", {20, 800, 0, 0}, InfoTexts::kCatalogue[4].title},
 };
 
-const TableRow<MoreSoftwareWindow, QPlainTextEdit> kMemos[] = {
-    {&MoreSoftwareWindow::Memo2, "Memo2", {17, 136, 376, 110}, InfoTexts::kCatalogue[0].description},
-    {&MoreSoftwareWindow::Memo3, "Memo3", {17, 294, 376, 102}, InfoTexts::kCatalogue[1].description},
-    {&MoreSoftwareWindow::Memo4, "Memo4", {17, 453, 376, 126}, InfoTexts::kCatalogue[2].description},
-    {&MoreSoftwareWindow::Memo6, "Memo6", {17, 653, 376, 126}, InfoTexts::kCatalogue[3].description},
-    {&MoreSoftwareWindow::Memo5, "Memo5", {17, 833, 376, 126}, InfoTexts::kCatalogue[4].description},
+const TableRow<Controls, QPlainTextEdit> kDescriptions[] = {
+    {nullptr, "homeBudgetText", {17, 136, 376, 110}, InfoTexts::kCatalogue[0].description},
+    {nullptr, "labelPrinterText", {17, 294, 376, 102}, InfoTexts::kCatalogue[1].description},
+    {nullptr, "recipeBoxText", {17, 453, 376, 126}, InfoTexts::kCatalogue[2].description},
+    {nullptr, "photoAlbumText", {17, 653, 376, 126}, InfoTexts::kCatalogue[3].description},
+    {nullptr, "typingTutorText", {17, 833, 376, 126}, InfoTexts::kCatalogue[4].description},
 };
 
-// A download button's glyph margin (-1: centred with the caption) and handler.
+// A download button's glyph margin (-1: centred with the caption). The buttons are kept
+// in downloadButtons in this order, which is also the order in which they blink.
 struct ButtonMore {
     int glyphMargin;
-    void (MoreSoftwareWindow::*handler)();
 };
 
-const TableRow<MoreSoftwareWindow, GlyphButton, ButtonMore> kButtons[] = {
-    {&MoreSoftwareWindow::cmddown2, "cmddown2", {{250, 102}, kButtonSize}, kButtonCaption, {3, &MoreSoftwareWindow::cmddown2Click}},
-    {&MoreSoftwareWindow::cmddown3, "cmddown3", {{250, 263}, kButtonSize}, kButtonCaption, {-1, &MoreSoftwareWindow::cmddown3Click}},
-    {&MoreSoftwareWindow::cmddown4, "cmddown4", {{250, 417}, kButtonSize}, kButtonCaption, {-1, &MoreSoftwareWindow::cmddown4Click}},
-    {&MoreSoftwareWindow::Cmdsd, "Cmdsd", {{250, 625}, kButtonSize}, kButtonCaption, {-1, &MoreSoftwareWindow::CmdsdClick}},
-    {&MoreSoftwareWindow::Cmdbp, "Cmdbp", {{250, 802}, kButtonSize}, kButtonCaption, {-1, &MoreSoftwareWindow::CmdbpClick}},
+const TableRow<Controls, GlyphButton, ButtonMore> kButtons[] = {
+    {nullptr, "homeBudgetDownload", {{250, 102}, kButtonSize}, kButtonCaption, {3}},
+    {nullptr, "labelPrinterDownload", {{250, 263}, kButtonSize}, kButtonCaption, {-1}},
+    {nullptr, "recipeBoxDownload", {{250, 417}, kButtonSize}, kButtonCaption, {-1}},
+    {nullptr, "photoAlbumDownload", {{250, 625}, kButtonSize}, kButtonCaption, {-1}},
+    {nullptr, "typingTutorDownload", {{250, 802}, kButtonSize}, kButtonCaption, {-1}},
 };
-static_assert(std::size(kTitles) == std::size(InfoTexts::kCatalogue));
-static_assert(std::size(kMemos) == std::size(InfoTexts::kCatalogue));
-static_assert(std::size(kButtons) == std::size(InfoTexts::kCatalogue));
+static_assert(std::size(kTitles) == MoreSoftwareWindow::kEntries);
+static_assert(std::size(kDescriptions) == MoreSoftwareWindow::kEntries);
+static_assert(std::size(kButtons) == MoreSoftwareWindow::kEntries);
+static_assert(std::size(InfoTexts::kCatalogue) == MoreSoftwareWindow::kEntries);
 
 constexpr QRect kOkPlace{344, 984, 75, 26};
 
@@ -91,61 +93,65 @@ MoreSoftwareWindow::MoreSoftwareWindow(Platform &platform, QWidget *owner) : TDi
     m_content->setMaximumHeight(kScrollExtent.height());
     setColor(kDesignedColor);
 
-    Label1 = addLabel(m_content, "Label1", kIntroPlace, InfoTexts::kCatalogueIntro, &kIntroFont);
+    m_ui.introText = addLabel(m_content, "introText", kIntroPlace, InfoTexts::kCatalogueIntro, &kIntroFont);
     buildCatalogue();
 
-    BitBtn1 = addStdButton(StdKind::OK, "BitBtn1");
-    BitBtn1->setParent(m_content);
-    BitBtn1->setGeometry(kOkPlace);
-    BitBtn1->show(); // a change of parent hides it
-    BitBtn1->setFocus();
-    setCancelButton(BitBtn1); // Esc closes the window as OK does
+    m_ui.okButton = addStdButton(StdKind::OK, "okButton");
+    m_ui.okButton->setParent(m_content);
+    m_ui.okButton->setGeometry(kOkPlace);
+    m_ui.okButton->show(); // a change of parent hides it
+    m_ui.okButton->setFocus();
+    setCancelButton(m_ui.okButton); // Esc closes the window as OK does
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(kBlinkInterval);
-    Timer1->setTimerType(Qt::PreciseTimer);
-    connectCommand(Timer1, &QTimer::timeout, m_platform.messages, this, &MoreSoftwareWindow::Timer1Timer);
+    m_ui.blinkTimer = new QTimer(this);
+    m_ui.blinkTimer->setObjectName(QStringLiteral("blinkTimer"));
+    m_ui.blinkTimer->setInterval(kBlinkInterval);
+    m_ui.blinkTimer->setTimerType(Qt::PreciseTimer);
+    connectCommand(m_ui.blinkTimer, &QTimer::timeout, m_platform.messages, this, &MoreSoftwareWindow::blink);
 
     placeWhenFirstShown(this, kOuterSize, kPlace);
-    FormCreate();
+    startBlinking();
 }
 
 void MoreSoftwareWindow::buildCatalogue()
 {
-    // Made title, memo and button by table, but tabbed through entry by entry.
-    buildTable(*this, kTitles, m_content, [](QLabel *title, const auto &row) {
+    buildTable(m_ui, kTitles, m_content, [](QLabel *title, const auto &row) {
         title->setWordWrap(false);
         applyFont(title, kTitleFont);
         if (row.place.isEmpty())
             title->adjustSize();
     });
-    buildTable(*this, kMemos, m_content, [](QPlainTextEdit *memo, const auto &) {
-        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        applyFont(memo, kMemoFont);
+    std::array<QWidget *, kEntries> descriptions{};
+    std::size_t entry = 0;
+    buildTable(m_ui, kDescriptions, m_content, [&descriptions, &entry](QPlainTextEdit *text, const auto &) {
+        text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        applyFont(text, kMemoFont);
+        descriptions[entry++] = text;
     });
     const QImage arrow = downloadArrow();
-    buildTable(*this, kButtons, m_content, [this, &arrow](GlyphButton *button, const auto &row) {
+    entry = 0;
+    buildTable(m_ui, kButtons, m_content, [this, &arrow, &entry](GlyphButton *button, const auto &row) {
         button->setGlyph(arrow);
         button->setMargin(row.more.glyphMargin);
         // Only the OK button is the default one; Enter presses a download button that has
         // the focus, and OK where none has it.
         button->setAutoDefault(false);
         applyFont(button, kButtonFont);
-        connectCommand(button, &QPushButton::clicked, m_platform.messages, this, row.more.handler);
+        connect(button, &QPushButton::clicked, this, [this, entry] {
+            runCommand(m_platform.messages, [this, entry] { download(entry); });
+        });
+        m_ui.downloadButtons[entry++] = button;
     });
+    // Made title, description and button by table, but tabbed through entry by entry.
     QWidget *previous = nullptr;
-    for (std::size_t i = 0; i < std::size(kButtons); ++i) {
-        QWidget *memo = this->*kMemos[i].member;
+    for (std::size_t i = 0; i < kEntries; ++i) {
         if (previous)
-            setTabOrder(previous, memo);
-        setTabOrder(memo, this->*kButtons[i].member);
-        previous = this->*kButtons[i].member;
+            setTabOrder(previous, descriptions[i]);
+        setTabOrder(descriptions[i], m_ui.downloadButtons[i]);
+        previous = m_ui.downloadButtons[i];
     }
 }
-
-QList<TableEntry> MoreSoftwareWindow::tableEntries() { return entriesOf(kTitles, kMemos, kButtons); }
 
 void MoreSoftwareWindow::setColor(TColor color)
 {
@@ -155,27 +161,19 @@ void MoreSoftwareWindow::setColor(TColor color)
     applyBackground(m_content, color);
 }
 
-void MoreSoftwareWindow::FormCreate()
+void MoreSoftwareWindow::startBlinking()
 {
     setColor(kColor);
-    Timer1->start();
+    m_ui.blinkTimer->start();
 }
 
-void MoreSoftwareWindow::Timer1Timer()
+void MoreSoftwareWindow::blink()
 {
-    for (const auto &row : kButtons) {
-        QWidget *button = this->*row.member;
+    for (QWidget *button : m_ui.downloadButtons)
         setFontColor(button, fontColor(button) == clMaroon ? clRed : clMaroon);
-    }
 }
 
-void MoreSoftwareWindow::openDownload(unsigned id)
+void MoreSoftwareWindow::download(std::size_t entry)
 {
-    m_platform.programs.openAddress(shellAddress(loadString(id)));
+    m_platform.programs.openAddress(shellAddress(loadString(kDownloadFirst + static_cast<unsigned>(entry))));
 }
-
-void MoreSoftwareWindow::cmddown2Click() { openDownload(kDownloadFirst + 0); }
-void MoreSoftwareWindow::cmddown3Click() { openDownload(kDownloadFirst + 1); }
-void MoreSoftwareWindow::cmddown4Click() { openDownload(kDownloadFirst + 2); }
-void MoreSoftwareWindow::CmdsdClick() { openDownload(kDownloadFirst + 3); }
-void MoreSoftwareWindow::CmdbpClick() { openDownload(kDownloadFirst + 4); }

@@ -6,10 +6,12 @@
 #include "widgets/StdButtons.h"
 #include "platform/Platform.h"
 
-struct TableEntry;
+#include <array>
+#include <cstddef>
+
 class GlyphButton;
 class QLabel;
-class QPlainTextEdit;
+class QPushButton;
 class QScrollArea;
 class QTimer;
 
@@ -18,16 +20,15 @@ class MoreSoftwareWindow : public TDialog {
 public:
     MoreSoftwareWindow(Platform &platform, QWidget *owner);
 
-    // The rows of the window's layout tables, as written there.
-    static QList<TableEntry> tableEntries();
+    // The five entries of the catalogue, top to bottom.
+    static constexpr std::size_t kEntries = 5;
 
-    void FormCreate();
-    void Timer1Timer();
-    void cmddown2Click();
-    void cmddown3Click();
-    void cmddown4Click();
-    void CmdsdClick();
-    void CmdbpClick();
+    // The window's own colour, and the download buttons start blinking.
+    void startBlinking();
+    // Every download button turns from maroon to red or back.
+    void blink();
+    // Opens the download address of the catalogue's entry in the web browser.
+    void download(std::size_t entry);
 
     // The window's colour, behind the whole scrolling area.
     void setColor(TColor color);
@@ -37,30 +38,21 @@ public:
     // The scrolling area the controls stand on.
     QWidget *content() const { return m_content; }
 
-    QLabel *Label1 = nullptr;
-    QLabel *Label3 = nullptr;
-    QLabel *Label4 = nullptr;
-    QLabel *Label5 = nullptr;
-    QLabel *Label6 = nullptr;
-    QLabel *Label7 = nullptr;
-    QPlainTextEdit *Memo2 = nullptr;
-    QPlainTextEdit *Memo3 = nullptr;
-    QPlainTextEdit *Memo4 = nullptr;
-    QPlainTextEdit *Memo5 = nullptr;
-    QPlainTextEdit *Memo6 = nullptr;
-    GlyphButton *cmddown2 = nullptr;
-    GlyphButton *cmddown3 = nullptr;
-    GlyphButton *cmddown4 = nullptr;
-    GlyphButton *Cmdsd = nullptr;
-    GlyphButton *Cmdbp = nullptr;
-    QPushButton *BitBtn1 = nullptr;
-    QTimer *Timer1 = nullptr;
+    // The controls a test drives; each entry's title and description are found by their
+    // names.
+    struct Controls {
+        QLabel *introText = nullptr;
+        std::array<GlyphButton *, kEntries> downloadButtons{};
+        QPushButton *okButton = nullptr;
+        QTimer *blinkTimer = nullptr;
+    };
+    const Controls &controlsForTests() const { return m_ui; }
 
 private:
     void buildCatalogue();
-    void openDownload(unsigned id);
 
     Platform &m_platform;
+    Controls m_ui;
     QScrollArea *m_scroller = nullptr;
     QWidget *m_content = nullptr;
     TColor m_color = clGray;

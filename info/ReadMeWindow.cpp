@@ -33,29 +33,29 @@ ReadMeWindow::ReadMeWindow(Platform &platform, QWidget *owner) : TDialog(owner),
     applyBackground(this, kColor);
     setFont(makeFont(kWindowFont));
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setGeometry(kMemoPlace);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    applyFont(Memo1, kMemoFont);
-    QPalette pal = Memo1->palette();
+    m_ui.readMeText = new QPlainTextEdit(this);
+    m_ui.readMeText->setObjectName(QStringLiteral("readMeText"));
+    m_ui.readMeText->setGeometry(kMemoPlace);
+    m_ui.readMeText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_ui.readMeText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_ui.readMeText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    applyFont(m_ui.readMeText, kMemoFont);
+    QPalette pal = m_ui.readMeText->palette();
     pal.setColor(QPalette::Base, toQColor(kMemoColor));
-    Memo1->setPalette(pal);
+    m_ui.readMeText->setPalette(pal);
     QStringList lines;
     for (const char *line : InfoTexts::kReadMeLines)
         lines << QString::fromLatin1(line);
-    Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+    m_ui.readMeText->setPlainText(lines.join(QLatin1Char('\n')));
 
-    Cmdexit = new QPushButton(QString::fromLatin1(kExitCaption), this);
-    Cmdexit->setObjectName(QStringLiteral("Cmdexit"));
-    Cmdexit->setGeometry(kExitPlace);
-    connectCommand(Cmdexit, &QPushButton::clicked, m_platform.messages, this, &ReadMeWindow::CmdexitClick);
-    setCancelButton(Cmdexit); // Esc leaves as Exit does
+    m_ui.exitButton = new QPushButton(QString::fromLatin1(kExitCaption), this);
+    m_ui.exitButton->setObjectName(QStringLiteral("exitButton"));
+    m_ui.exitButton->setGeometry(kExitPlace);
+    connectCommand(m_ui.exitButton, &QPushButton::clicked, m_platform.messages, this, &ReadMeWindow::leave);
+    setCancelButton(m_ui.exitButton); // Esc leaves as Exit does
 
     placeWhenFirstShown(this, kOuterSize, kPlace);
-    Memo1->setFocus();
+    m_ui.readMeText->setFocus();
 }
 
-void ReadMeWindow::CmdexitClick() { close(); }
+void ReadMeWindow::leave() { close(); }

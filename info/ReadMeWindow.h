@@ -12,11 +12,17 @@ class ReadMeWindow : public TDialog {
 public:
     ReadMeWindow(Platform &platform, QWidget *owner);
 
-    void CmdexitClick();
+    // "Exit": back to the main window.
+    void leave();
 
-    QPlainTextEdit *Memo1 = nullptr;
-    QPushButton *Cmdexit = nullptr;
+    // The controls a test drives.
+    struct Controls {
+        QPlainTextEdit *readMeText = nullptr;
+        QPushButton *exitButton = nullptr;
+    };
+    const Controls &controlsForTests() const { return m_ui; }
 
 private:
     Platform &m_platform;
+    Controls m_ui;
 };

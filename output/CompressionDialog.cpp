@@ -5,6 +5,7 @@
 #include "widgets/Layout.h"
 #include "widgets/WindowTable.h"
 
+#include <QButtonGroup>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -15,17 +16,17 @@ namespace {
 const FontSpec kWindowFont{"MS Sans Serif", 11, false, false, clBlack};
 const FontSpec kLabelFont{"MS Sans Serif", 13, false, false, clBlack};
 
-const TableRow<CompressionDialog, QLabel> kLabels[] = {
-    {&CompressionDialog::Label1, "Label1", {5, 8, 508, 49},
+const TableRow<CompressionDialog::Controls, QLabel> kNotes[] = {
+    {nullptr, "jpegNote", {5, 8, 508, 49},
      "A nice advantage of this software is that it allows you to save images in the popular "
      "JPEG format, and also allows you to choose a compression level.  JPEG images are all "
      "compressed (made smaller), and are very popular because they save space.  "},
-    {&CompressionDialog::Label2, "Label2", {6, 64, 507, 49},
+    {nullptr, "levelNote", {6, 64, 507, 49},
      "Choose a compression option below for saving your JPEG image.  Choosing \"10\" means "
      "that the saved image will be very small in size, but the image will be lower in "
      "quality.  Choosing \"100\" will make the saved image a little larger in size, but will "
      "make "},
-    {&CompressionDialog::Label3, "Label3", {5, 112, 516, 49},
+    {nullptr, "levelNoteEnd", {5, 112, 516, 49},
      "the quality of the image much better.  \"75\" is the recommended default chosen below, "
      "but feel free to try the different compression levels if you would like to make your "
      "stored images even smaller, or if you would like to adjust the quality level."},
@@ -34,16 +35,19 @@ const TableRow<CompressionDialog, QLabel> kLabels[] = {
 const QRect kGroupPlace{65, 184, 336, 149};
 const char kGroupCaption[] = "JPEG Compression Options";
 
-// Placed within GroupBox1.
-const TableRow<CompressionDialog, QRadioButton> kRadios[] = {
-    {&CompressionDialog::RadioButton1, "RadioButton1", {8, 26, 297, 17},
-     "10  (Highest image compression, but lower picture quality)"},
-    {&CompressionDialog::RadioButton2, "RadioButton2", {8, 50, 113, 17}, "25"},
-    {&CompressionDialog::RadioButton3, "RadioButton3", {8, 74, 113, 17}, "50"},
-    {&CompressionDialog::RadioButton4, "RadioButton4", {8, 98, 113, 17}, "75"},
-    {&CompressionDialog::RadioButton5, "RadioButton5", {8, 122, 313, 17},
-     "100  (Lowest image compression, but highest picture quality)"},
+// Placed within the level group; each level is its quality.
+struct LevelMore {
+    int quality;
 };
+
+const TableRow<CompressionDialog::Controls, QRadioButton, LevelMore> kLevels[] = {
+    {nullptr, "quality10", {8, 26, 297, 17}, "10  (Highest image compression, but lower picture quality)", {10}},
+    {nullptr, "quality25", {8, 50, 113, 17}, "25", {25}},
+    {nullptr, "quality50", {8, 74, 113, 17}, "50", {50}},
+    {nullptr, "quality75", {8, 98, 113, 17}, "75", {75}},
+    {nullptr, "quality100", {8, 122, 313, 17}, "100  (Lowest image compression, but highest picture quality)", {100}},
+};
+constexpr int kOfferedQuality = 75;
 
 const QRect kButtonPlace{456, 324, 75, 25};
 const char kCaption[] = "Glimmora JPEG Compression Level";
@@ -66,36 +70,34 @@ CompressionDialog::CompressionDialog(QWidget *parent)
 void CompressionDialog::buildControls()
 {
     applyFont(this, kWindowFont);
-    buildTable(*this, kLabels, this, [](QLabel *label, const auto &) { applyFont(label, kLabelFont); });
-    GroupBox1 = addGroup(this, "GroupBox1", kGroupPlace, kGroupCaption);
-    buildTable(*this, kRadios, GroupBox1, [](QRadioButton *radio, const auto &) { fitCaption(radio); });
-    RadioButton4->setChecked(true);
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(kButtonPlace);
-    Button1->setDefault(true);
-    connect(Button1, &QPushButton::clicked, this, &CompressionDialog::Button1Click);
+    buildTable(m_ui, kNotes, this, [](QLabel *label, const auto &) { applyFont(label, kLabelFont); });
+    m_ui.levelGroup = addGroup(this, "levelGroup", kGroupPlace, kGroupCaption);
+    m_ui.qualityLevels = new QButtonGroup(this);
+    buildTable(m_ui, kLevels, m_ui.levelGroup, [this](QRadioButton *level, const auto &row) {
+        fitCaption(level);
+        m_ui.qualityLevels->addButton(level, row.more.quality);
+    });
+    m_ui.qualityLevels->button(kOfferedQuality)->setChecked(true);
+    m_ui.okButton = new QPushButton(QStringLiteral("OK"), this);
+    m_ui.okButton->setObjectName(QStringLiteral("okButton"));
+    m_ui.okButton->setGeometry(kButtonPlace);
+    m_ui.okButton->setDefault(true);
+    connect(m_ui.okButton, &QPushButton::clicked, this, &CompressionDialog::confirm);
 }
 
-QList<TableEntry> CompressionDialog::tableEntries() { return entriesOf(kLabels, kRadios); }
-
-int CompressionDialog::Execute()
+int CompressionDialog::askQuality()
 {
     exec();
-    return RadioButton1->isChecked()   ? 10
-           : RadioButton2->isChecked() ? 25
-           : RadioButton3->isChecked() ? 50
-           : RadioButton4->isChecked() ? 75
-                                       : 100;
+    return m_ui.qualityLevels->checkedId();
 }
 
 void CompressionDialog::showEvent(QShowEvent *event)
 {
-    focusCheckedRadio(GroupBox1); // the level offered
+    focusCheckedRadio(m_ui.levelGroup); // the level offered
     QDialog::showEvent(event);
 }
 
-void CompressionDialog::Button1Click()
+void CompressionDialog::confirm()
 {
     close();
 }

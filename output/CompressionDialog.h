@@ -3,39 +3,34 @@
 
 #include <QDialog>
 
-struct TableEntry;
+class QButtonGroup;
 class QGroupBox;
-class QLabel;
 class QPushButton;
-class QRadioButton;
 
 class CompressionDialog : public QDialog {
     Q_OBJECT
 public:
     explicit CompressionDialog(QWidget *parent = nullptr);
 
-    // The rows of the window's layout tables, as written there.
-    static QList<TableEntry> tableEntries();
-
     // Shows the dialog modally and returns the quality of the level checked when it
     // closes: 10, 25, 50, 75 or 100.
-    int Execute();
-    void Button1Click();
+    int askQuality();
+    void confirm();
 
-    QLabel *Label1 = nullptr;
-    QLabel *Label2 = nullptr;
-    QLabel *Label3 = nullptr;
-    QGroupBox *GroupBox1 = nullptr;
-    QRadioButton *RadioButton1 = nullptr;
-    QRadioButton *RadioButton2 = nullptr;
-    QRadioButton *RadioButton3 = nullptr;
-    QRadioButton *RadioButton4 = nullptr;
-    QRadioButton *RadioButton5 = nullptr;
-    QPushButton *Button1 = nullptr;
+    // The controls a test drives; the notes are found by their names. Each level's button
+    // has its quality as its id in qualityLevels.
+    struct Controls {
+        QGroupBox *levelGroup = nullptr;
+        QButtonGroup *qualityLevels = nullptr;
+        QPushButton *okButton = nullptr;
+    };
+    const Controls &controlsForTests() const { return m_ui; }
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     void buildControls();
+
+    Controls m_ui;
 };

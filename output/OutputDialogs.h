@@ -32,7 +32,7 @@ class CompressionDialogQuestion final : public CompressionQuestion {
 public:
     explicit CompressionDialogQuestion(RunLong<CompressionDialog> &dialog) : m_dialog(dialog) {}
 
-    int askQuality() override { return m_dialog->Execute(); }
+    int askQuality() override { return m_dialog->askQuality(); }
 
 private:
     RunLong<CompressionDialog> &m_dialog;

@@ -13,8 +13,9 @@ class GlyphButton;
 class QLabel;
 class QWidget;
 
-// One control of Window. What a window's table needs beyond the four columns (a group it
-// lies in, a hint, a handler, a font) goes in more.
+// One control of Window (a window's struct of controls). What a window's table needs
+// beyond the four columns (a group it lies in, a hint, a handler, a font) goes in more. A
+// control nobody reads after it is made (a fixed text) has no member.
 template <class Window, class Control, class More = std::monostate>
 struct TableRow {
     Control *Window::*member;
@@ -63,7 +64,8 @@ void buildTable(Window &window, const TableRow<Window, Control, More> (&rows)[N]
         else
             parent = parentOf;
         Control *control = makeTableControl<Control>(parent, row.name, row.place, row.text);
-        window.*row.member = control;
+        if (row.member)
+            window.*row.member = control;
         finish(control, row);
     }
 }

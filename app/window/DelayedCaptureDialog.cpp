@@ -23,12 +23,12 @@ const FontSpec kLabelFont{"MS Sans Serif", 13, true, false, clNavy};
 constexpr QSize kOuterSize{500, 387};
 
 // Top to bottom, as the explanation reads; at the designed resolution.
-const TableRow<DelayedCaptureDialog, QLabel> kLabels[] = {
-    {&DelayedCaptureDialog::Label3, "Label3", {13, 8, 460, 65}, MenusTexts::kLabel3},
-    {&DelayedCaptureDialog::Label4, "Label4", {13, 73, 468, 40}, MenusTexts::kLabel4},
-    {&DelayedCaptureDialog::Label1, "Label1", {13, 111, 452, 74}, MenusTexts::kLabel1},
-    {&DelayedCaptureDialog::Label2, "Label2", {13, 188, 460, 65}, MenusTexts::kLabel2},
-    {&DelayedCaptureDialog::Label5, "Label5", {12, 252, 465, 57}, MenusTexts::kLabel5},
+const TableRow<DelayedCaptureDialog::Controls, QLabel> kLabels[] = {
+    {nullptr, "purposeText", {13, 8, 460, 65}, MenusTexts::kPurpose},
+    {nullptr, "purposeTextEnd", {13, 73, 468, 40}, MenusTexts::kPurposeEnd},
+    {nullptr, "quickerWayText", {13, 111, 452, 74}, MenusTexts::kQuickerWay},
+    {nullptr, "howItWorksText", {13, 188, 460, 65}, MenusTexts::kHowItWorks},
+    {nullptr, "howItWorksTextEnd", {12, 252, 465, 57}, MenusTexts::kHowItWorksEnd},
 };
 
 constexpr QRect kStartPlace{281, 320, 75, 25};
@@ -86,35 +86,30 @@ DelayedCaptureDialog::DelayedCaptureDialog(Platform &platform, QWidget *owner) :
     setFont(makeFont(scaled(kWindowFont, ppi)));
 
     const FontSpec labelFont = scaled(kLabelFont, ppi);
-    buildTable(*this, kLabels, this, [ppi, &labelFont](QLabel *label, const auto &row) {
+    buildTable(m_ui, kLabels, this, [ppi, &labelFont](QLabel *label, const auto &row) {
         label->setGeometry(scaled(row.place, ppi));
         applyFont(label, labelFont);
     });
 
     // Start comes first in the tab order, so it has the focus when the dialog opens.
-    cmdstart = addStdButton(StdKind::Yes, "cmdstart", QStringLiteral("Start"),
-                            command(m_platform.messages, this, &DelayedCaptureDialog::cmdstartClick));
-    cmdstart->setGeometry(scaled(kStartPlace, ppi));
-    BitBtn2 = addStdButton(StdKind::Cancel, "BitBtn2", {},
-                           command(m_platform.messages, this, &DelayedCaptureDialog::BitBtn2Click));
-    BitBtn2->setGeometry(scaled(kCancelPlace, ppi));
-    setTabOrder(cmdstart, BitBtn2);
-    cmdstart->setFocus();
+    m_ui.startButton = addStdButton(StdKind::Yes, "startButton", QStringLiteral("Start"),
+                                    command(m_platform.messages, this, &DelayedCaptureDialog::start));
+    m_ui.startButton->setGeometry(scaled(kStartPlace, ppi));
+    m_ui.cancelButton = addStdButton(StdKind::Cancel, "cancelButton", {},
+                                     command(m_platform.messages, this, &DelayedCaptureDialog::cancel));
+    m_ui.cancelButton->setGeometry(scaled(kCancelPlace, ppi));
+    setTabOrder(m_ui.startButton, m_ui.cancelButton);
+    m_ui.startButton->setFocus();
 
     // A new dialog every time, so centred at every use.
     placeWhenFirstShown(this, QSize(scaled(kOuterSize.width(), ppi), scaled(kOuterSize.height(), ppi)));
-    FormCreate();
 }
 
-QList<TableEntry> DelayedCaptureDialog::tableEntries() { return entriesOf(kLabels); }
-
-void DelayedCaptureDialog::FormCreate() { StartChosen = false; }
-
-void DelayedCaptureDialog::cmdstartClick()
+void DelayedCaptureDialog::start()
 {
-    StartChosen = true;
+    m_startChosen = true;
     close();
 }
 
-void DelayedCaptureDialog::BitBtn2Click() { close(); }
+void DelayedCaptureDialog::cancel() { close(); }
 

@@ -6,8 +6,6 @@
 
 #include <cstdint>
 
-struct TableEntry;
-class QLabel;
 class QPushButton;
 
 class DelayedCaptureDialog : public TDialog {
@@ -15,24 +13,21 @@ class DelayedCaptureDialog : public TDialog {
 public:
     DelayedCaptureDialog(Platform &platform, QWidget *owner);
 
-    // The rows of the window's layout tables, as written there.
-    static QList<TableEntry> tableEntries();
-
-    void FormCreate();
-    void cmdstartClick();
-    void BitBtn2Click();
-
-    QLabel *Label1 = nullptr;
-    QLabel *Label2 = nullptr;
-    QLabel *Label3 = nullptr;
-    QLabel *Label4 = nullptr;
-    QLabel *Label5 = nullptr;
-    QPushButton *cmdstart = nullptr;
-    QPushButton *BitBtn2 = nullptr;
-
+    // "Start": the delayed capture is to begin once the dialog has closed.
+    void start();
+    void cancel();
     // True when the dialog was left with "Start".
-    bool StartChosen = false;
+    bool startChosen() const { return m_startChosen; }
+
+    // The controls a test drives; the explanation's labels are found by their names.
+    struct Controls {
+        QPushButton *startButton = nullptr;
+        QPushButton *cancelButton = nullptr;
+    };
+    const Controls &controlsForTests() const { return m_ui; }
 
 private:
     Platform &m_platform;
+    Controls m_ui;
+    bool m_startChosen = false;
 };

@@ -9,10 +9,10 @@
 
 void MainWindow::Button3Click()
 {
-    // Built for this use only, so it opens in its designed state with StartChosen false.
+    // Built for this use only, so it opens in its designed state, Start not chosen.
     auto dialog = std::make_unique<DelayedCaptureDialog>(m_platform, this);
     dialog->exec();
-    if (dialog->StartChosen) {
+    if (dialog->startChosen()) {
         TickCount = 0;
         hide();
         Timer1->start();

@@ -70,13 +70,13 @@ private slots:
         MoreSoftwareWindow catalogue(fakes.platform, world.form.get());
         catalogue.show();
         QVERIFY(QTest::qWaitForWindowExposed(&catalogue));
-        QScrollBar *bar = catalogue.Memo2->verticalScrollBar();
+        QScrollBar *bar = catalogue.findChild<QPlainTextEdit *>(QStringLiteral("homeBudgetText"))->verticalScrollBar();
         QVERIFY(bar->isVisible());
         const QImage shot = drawn(bar);
         QCOMPARE(pixelsOf(shot, clMaroon), 0);
         QCOMPARE(pixelsOf(shot, clNavy), 0);
         // The captions keep their colours.
-        QVERIFY(pixelsOf(drawn(catalogue.cmddown2), clMaroon) > 0);
+        QVERIFY(pixelsOf(drawn(catalogue.controlsForTests().downloadButtons[0]), clMaroon) > 0);
         catalogue.close();
     }
 

@@ -62,7 +62,7 @@ private slots:
         QCOMPARE(version, QStringLiteral(GLIMMORA_VERSION));
         FakePlatform fakes;
         AboutWindow about(fakes.platform);
-        QCOMPARE(about.Label1->text(),
+        QCOMPARE(about.controlsForTests().copyrightText->text(),
                  QStringLiteral("Glimmora Version %1  Copyright (c) 2026 Brambleway Softworks").arg(version));
     }
 };

@@ -15,6 +15,7 @@
 #include "widgets/Keyboard.h"
 #include "widgets/Layout.h"
 
+#include <QButtonGroup>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -77,7 +78,7 @@ private slots:
         bool readMe = false;
         whenModal<ReadMeWindow>([&](ReadMeWindow *d) {
             QVERIFY(takeKeyboard(d));
-            d->Cmdexit->setFocus();
+            d->controlsForTests().exitButton->setFocus();
             key("Return");
 
             QTRY_VERIFY(!d->isVisible());
@@ -122,12 +123,12 @@ private slots:
         bool compression = false;
         whenModal<CompressionDialog>([&](CompressionDialog *d) {
             QVERIFY(takeKeyboard(d));
-            QCOMPARE(QApplication::focusWidget(), d->RadioButton4);
+            QCOMPARE(QApplication::focusWidget(), d->controlsForTests().qualityLevels->button(75));
             key("Return");
             QTRY_VERIFY(!d->isVisible());
             compression = true;
         });
-        QCOMPARE(form->compressionDialog->Execute(), 75);
+        QCOMPARE(form->compressionDialog->askQuality(), 75);
         QVERIFY(compression);
     }
 
@@ -138,13 +139,13 @@ private slots:
         bool readMe = false;
         whenModal<ReadMeWindow>([&](ReadMeWindow *d) {
             QVERIFY(takeKeyboard(d));
-            const QString text = d->Memo1->toPlainText();
-            QTRY_COMPARE(QApplication::focusWidget(), d->Memo1);
+            const QString text = d->controlsForTests().readMeText->toPlainText();
+            QTRY_COMPARE(QApplication::focusWidget(), d->controlsForTests().readMeText);
             key("Tab");
-            QTRY_COMPARE(QApplication::focusWidget(), d->Cmdexit);
+            QTRY_COMPARE(QApplication::focusWidget(), d->controlsForTests().exitButton);
             key("shift+Tab");
-            QTRY_COMPARE(QApplication::focusWidget(), d->Memo1);
-            QCOMPARE(d->Memo1->toPlainText(), text);
+            QTRY_COMPARE(QApplication::focusWidget(), d->controlsForTests().readMeText);
+            QCOMPARE(d->controlsForTests().readMeText->toPlainText(), text);
             key("Escape");
             QTRY_VERIFY(!d->isVisible());
             readMe = true;
@@ -155,15 +156,17 @@ private slots:
         bool catalogue = false;
         whenModal<MoreSoftwareWindow>([&](MoreSoftwareWindow *d) {
             QVERIFY(takeKeyboard(d));
-            const QString text = d->Memo2->toPlainText();
-            d->Memo2->setFocus();
+            auto *description = d->findChild<QPlainTextEdit *>(QStringLiteral("homeBudgetText"));
+            QVERIFY(description);
+            const QString text = description->toPlainText();
+            description->setFocus();
             key("Tab");
-            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d->cmddown2));
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d->controlsForTests().downloadButtons[0]));
             key("shift+Tab");
-            QTRY_COMPARE(QApplication::focusWidget(), d->Memo2);
+            QTRY_COMPARE(QApplication::focusWidget(), description);
             key("shift+Tab");
-            QTRY_VERIFY(QApplication::focusWidget() != d->Memo2);
-            QCOMPARE(d->Memo2->toPlainText(), text);
+            QTRY_VERIFY(QApplication::focusWidget() != description);
+            QCOMPARE(description->toPlainText(), text);
             key("Escape");
             QTRY_VERIFY(!d->isVisible());
             catalogue = true;

@@ -26,21 +26,21 @@ struct LabelCase {
 };
 
 const LabelCase kLabels[] = {
-    {"Label3", {13, 8, 460, 65},
+    {"purposeText", {13, 8, 460, 65},
      "Many times you may want to capture a picture of an application which includes the \"pull "
      "down\" menus on the application. Since these menus disappear immediately when you click "
      "anything else, this option of Glimmora will pause for 7 seconds before"},
-    {"Label4", {13, 73, 468, 40},
+    {"purposeTextEnd", {13, 73, 468, 40},
      "capturing the screen, allowing you to open any menus before the capture takes place!"},
-    {"Label1", {13, 111, 452, 74},
+    {"quickerWayText", {13, 111, 452, 74},
      "If you simply want to do a screen capture, you can use the \"Capture New Screen\" button on "
      "the first window which is much quicker.  Otherwise, you should now open your application "
      "you wish to capture, to save time before clicking \"Start\" below."},
-    {"Label2", {13, 188, 460, 65},
+    {"howItWorksText", {13, 188, 460, 65},
      "Once you click \"Start\" below, this window will disappear, and there will be a 7 second "
      "pause before the screen capture happens.  When this window disappears, immediately pull up "
      "any \"pull down\" windows on the application you want to capture and leave them"},
-    {"Label5", {12, 252, 465, 57},
+    {"howItWorksTextEnd", {12, 252, 465, 57},
      "displayed on your screen until the Glimmora software pops back up with your picture.  You "
      "can then use all the options with your new screen capture. Click \"Start\" to begin."},
 };
@@ -59,9 +59,9 @@ void leave(QWidget *window, Leave how)
     auto *dialog = qobject_cast<DelayedCaptureDialog *>(window);
     QVERIFY(dialog);
     switch (how) {
-    case Leave::StartButton: dialog->cmdstart->click(); break;
+    case Leave::StartButton: dialog->controlsForTests().startButton->click(); break;
     case Leave::Enter: pressKey(dialog, Qt::Key_Return); break;
-    case Leave::CancelButton: dialog->BitBtn2->click(); break;
+    case Leave::CancelButton: dialog->controlsForTests().cancelButton->click(); break;
     case Leave::Escape: pressKey(dialog, Qt::Key_Escape); break;
     case Leave::CloseBox: dialog->close(); break;
     }
@@ -119,17 +119,17 @@ private slots:
                 QVERIFY(label->font().bold());
                 QCOMPARE(label->palette().color(QPalette::WindowText), toQColor(clNavy));
             }
-            QCOMPARE(d->cmdstart->text(), QStringLiteral("Start"));
-            QCOMPARE(d->cmdstart->geometry(), scaled(QRect(281, 320, 75, 25)));
-            QCOMPARE(d->BitBtn2->text(), QStringLiteral("Cancel"));
-            QCOMPARE(d->BitBtn2->geometry(), scaled(QRect(153, 320, 75, 25)));
-            QCOMPARE(d->cmdstart->font().pixelSize(), scaled(11));
-            QVERIFY(!d->cmdstart->icon().isNull());
-            QVERIFY(!d->BitBtn2->icon().isNull());
-            QCOMPARE(d->focusWidget(), d->cmdstart);
-            QVERIFY(d->cmdstart->isDefault());
+            QCOMPARE(d->controlsForTests().startButton->text(), QStringLiteral("Start"));
+            QCOMPARE(d->controlsForTests().startButton->geometry(), scaled(QRect(281, 320, 75, 25)));
+            QCOMPARE(d->controlsForTests().cancelButton->text(), QStringLiteral("Cancel"));
+            QCOMPARE(d->controlsForTests().cancelButton->geometry(), scaled(QRect(153, 320, 75, 25)));
+            QCOMPARE(d->controlsForTests().startButton->font().pixelSize(), scaled(11));
+            QVERIFY(!d->controlsForTests().startButton->icon().isNull());
+            QVERIFY(!d->controlsForTests().cancelButton->icon().isNull());
+            QCOMPARE(d->focusWidget(), d->controlsForTests().startButton);
+            QVERIFY(d->controlsForTests().startButton->isDefault());
             checked = true;
-            d->BitBtn2->click();
+            d->controlsForTests().cancelButton->click();
         });
         form->Button3->click();
         QVERIFY(checked);
@@ -156,8 +156,8 @@ private slots:
         bool chosen = !starts;
         QPointer<QWidget> dialog;
         whenModal<DelayedCaptureDialog>([&](DelayedCaptureDialog *d) {
-            freshAtOpen = !d->StartChosen;
-            connect(d, &QDialog::finished, this, [&chosen, d] { chosen = d->StartChosen; });
+            freshAtOpen = !d->startChosen();
+            connect(d, &QDialog::finished, this, [&chosen, d] { chosen = d->startChosen(); });
             dialog = d;
             leave(d, how);
         });

@@ -59,20 +59,10 @@ private slots:
         QTest::addColumn<QList<TableEntry>>("entries");
         QTest::newRow("MainWindow") << WindowOf([](MainWindowFixture &w) { return w.form.get(); })
                                << MainWindow::tableEntries();
-        QTest::newRow("DelayedCaptureDialog") << WindowOf([](MainWindowFixture &w) {
-            return new DelayedCaptureDialog(w.platform, w.form.get());
-        }) << DelayedCaptureDialog::tableEntries();
         QTest::newRow("AddTextDialog") << WindowOf([](MainWindowFixture &w) { return w.form->addTextDialog.get(); })
                                  << AddTextDialog::tableEntries();
         QTest::newRow("CropOptionsDialog") << WindowOf([](MainWindowFixture &w) { return w.form->cropOptionsDialog.get(); })
                                 << CropOptionsDialog::tableEntries();
-        QTest::newRow("CompressionDialog") << WindowOf([](MainWindowFixture &w) { return w.form->compressionDialog.get(); })
-                                 << CompressionDialog::tableEntries();
-        QTest::newRow("AboutWindow") << WindowOf([](MainWindowFixture &w) { return w.form->aboutWindow.get(); })
-                                 << AboutWindow::tableEntries();
-        QTest::newRow("MoreSoftwareWindow") << WindowOf([](MainWindowFixture &w) {
-            return new MoreSoftwareWindow(w.platform, w.form.get());
-        }) << MoreSoftwareWindow::tableEntries();
     }
     void everyRowIsBuiltAsWritten()
     {
@@ -105,15 +95,15 @@ private slots:
     {
         MainWindowFixture fixture(screen);
         MoreSoftwareWindow dialog(fixture.platform, fixture.form.get());
-        const QStringList expected = {"Memo2", "cmddown2", "Memo3", "cmddown3", "Memo4", "cmddown4",
-                                      "Memo6",  "Cmdsd",   "Memo5", "Cmdbp",    "BitBtn1"};
+        const QStringList expected = {"homeBudgetText", "homeBudgetDownload", "labelPrinterText", "labelPrinterDownload", "recipeBoxText", "recipeBoxDownload",
+                                      "photoAlbumText",  "photoAlbumDownload",   "typingTutorText", "typingTutorDownload",    "okButton"};
         QStringList seen;
-        QWidget *w = dialog.Memo2;
+        QWidget *w = dialog.findChild<QWidget *>(QStringLiteral("homeBudgetText"));
         do {
             if (expected.contains(w->objectName()) && !seen.contains(w->objectName()))
                 seen << w->objectName();
             w = w->nextInFocusChain();
-        } while (w != dialog.Memo2);
+        } while (w != dialog.findChild<QWidget *>(QStringLiteral("homeBudgetText")));
         QCOMPARE(seen, expected);
     }
 };

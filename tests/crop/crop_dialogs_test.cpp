@@ -163,7 +163,7 @@ private slots:
         bool askedLevel = false;
         whenShown(w->compressionDialog, [&] {
             askedLevel = true;
-            w->compressionDialog->Button1->click();
+            w->compressionDialog->controlsForTests().okButton->click();
         });
         w->cropOptions->DoCropOption(w->form->Image4->graphic(), w->form->editorPath);
         const bool wroteTemp = QFileInfo::exists(QStringLiteral("tempbitm.bmp"));

@@ -188,7 +188,7 @@ private slots:
         auto answerLevel = [this, &levelAsked] {
             whenShown(w->compressionDialog, [this, &levelAsked] {
                 ++levelAsked;
-                w->compressionDialog->Button1->click();
+                w->compressionDialog->controlsForTests().okButton->click();
             });
         };
         const CropWindows::Offered first = w->cropWith({10, 10}, {{20, 20}}, {20, 20});

@@ -3,6 +3,7 @@
 #include "CropTestSupport.h"
 #include "support/RootPicture.h"
 
+#include <QButtonGroup>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -54,8 +55,8 @@ private slots:
             stamped = pictureOf(dialog.Image1);
             dialog.findChild<QRadioButton *>(option)->click();
             whenShown(w->compressionDialog, [this] {
-                w->compressionDialog->RadioButton5->click();
-                w->compressionDialog->Button1->click();
+                w->compressionDialog->controlsForTests().qualityLevels->button(100)->click();
+                w->compressionDialog->controlsForTests().okButton->click();
             });
         });
         QDir::setCurrent(previous); // the save dialog moves it to the file's folder

@@ -31,11 +31,11 @@ struct Entry {
 };
 
 const Entry kEntries[] = {
-    {"Label3", {21, 100, 220, 32}, "Memo2", {17, 136, 376, 110}, "cmddown2", {250, 102}, 3},
-    {"Label4", {28, 260, 221, 24}, "Memo3", {17, 294, 376, 102}, "cmddown3", {250, 263}, -1},
-    {"Label5", {28, 418, 205, 25}, "Memo4", {17, 453, 376, 126}, "cmddown4", {250, 417}, -1},
-    {"Label7", {20, 595, 0, 0}, "Memo6", {17, 653, 376, 126}, "Cmdsd", {250, 625}, -1},
-    {"Label6", {20, 800, 0, 0}, "Memo5", {17, 833, 376, 126}, "Cmdbp", {250, 802}, -1},
+    {"homeBudgetTitle", {21, 100, 220, 32}, "homeBudgetText", {17, 136, 376, 110}, "homeBudgetDownload", {250, 102}, 3},
+    {"labelPrinterTitle", {28, 260, 221, 24}, "labelPrinterText", {17, 294, 376, 102}, "labelPrinterDownload", {250, 263}, -1},
+    {"recipeBoxTitle", {28, 418, 205, 25}, "recipeBoxText", {17, 453, 376, 126}, "recipeBoxDownload", {250, 417}, -1},
+    {"photoAlbumTitle", {20, 595, 0, 0}, "photoAlbumText", {17, 653, 376, 126}, "photoAlbumDownload", {250, 625}, -1},
+    {"typingTutorTitle", {20, 800, 0, 0}, "typingTutorText", {17, 833, 376, 126}, "typingTutorDownload", {250, 802}, -1},
 };
 
 QList<TColor> downloadColours(const MoreSoftwareWindow *d)
@@ -89,13 +89,13 @@ private slots:
             QVERIFY(d->scroller()->verticalScrollBar()->isVisible());
             QCOMPARE(d->scroller()->verticalScrollBar()->value(), 0);
             QVERIFY(!d->scroller()->horizontalScrollBar()->isVisible());
-            QCOMPARE(d->Label1->geometry(), QRect(13, 12, 420, 77));
-            checkFont(d->Label1, 13, false, false, clNavy);
-            QVERIFY(d->Label1->wordWrap());
-            QVERIFY(d->Label1->text().contains(QStringLiteral("example.com")));
-            QVERIFY(fits(d->Label1));
-            QVERIFY(d->Timer1->isActive());
-            QCOMPARE(d->Timer1->interval(), 2500);
+            QCOMPARE(d->controlsForTests().introText->geometry(), QRect(13, 12, 420, 77));
+            checkFont(d->controlsForTests().introText, 13, false, false, clNavy);
+            QVERIFY(d->controlsForTests().introText->wordWrap());
+            QVERIFY(d->controlsForTests().introText->text().contains(QStringLiteral("example.com")));
+            QVERIFY(fits(d->controlsForTests().introText));
+            QVERIFY(d->controlsForTests().blinkTimer->isActive());
+            QCOMPARE(d->controlsForTests().blinkTimer->interval(), 2500);
 
             QStringList titles;
             for (const Entry &e : kEntries) {
@@ -127,10 +127,10 @@ private slots:
                 QVERIFY(!button->isDefault());
             }
             QCOMPARE(QSet<QString>(titles.begin(), titles.end()).size(), titles.size());
-            QCOMPARE(d->BitBtn1->text(), QStringLiteral("OK"));
-            QCOMPARE(d->BitBtn1->geometry(), QRect(344, 984, 75, 26));
-            QCOMPARE(d->BitBtn1->parentWidget(), d->content());
-            QVERIFY(d->BitBtn1->isDefault());
+            QCOMPARE(d->controlsForTests().okButton->text(), QStringLiteral("OK"));
+            QCOMPARE(d->controlsForTests().okButton->geometry(), QRect(344, 984, 75, 26));
+            QCOMPARE(d->controlsForTests().okButton->parentWidget(), d->content());
+            QVERIFY(d->controlsForTests().okButton->isDefault());
             checked = true;
             d->close(); // the close box
         });
@@ -161,7 +161,7 @@ private slots:
                     pressKey(d, Qt::Key_Return); // seen the change: OK closes the window
             });
             sampler->start(50);
-            connect(d->Timer1, &QTimer::timeout, d, [&] {
+            connect(d->controlsForTests().blinkTimer, &QTimer::timeout, d, [&] {
                 if (firstTick < 0)
                     firstTick = clock.elapsed();
             });
@@ -186,13 +186,13 @@ private slots:
                 auto *d = qobject_cast<MoreSoftwareWindow *>(w);
                 QVERIFY(d);
                 QCOMPARE(downloadColours(d), all(clMaroon)); // new window, new colours
-                d->Timer1Timer();
+                d->blink();
                 QCOMPARE(downloadColours(d), all(clRed));
-                d->Timer1Timer();
+                d->blink();
                 QCOMPARE(downloadColours(d), all(clMaroon));
                 // A colour that is not maroon turns maroon.
-                setFontColor(d->Cmdsd, clBlue);
-                d->Timer1Timer();
+                setFontColor(d->controlsForTests().downloadButtons[3], clBlue);
+                d->blink();
                 QCOMPARE(downloadColours(d), (QList<TColor>{clRed, clRed, clRed, clMaroon, clRed}));
                 checked = true;
                 pressKey(d, Qt::Key_Escape); // closes the window as OK does
@@ -211,7 +211,7 @@ private slots:
             for (const Entry &e : kEntries)
                 d->findChild<QPushButton *>(QString::fromLatin1(e.button))->click();
             QVERIFY(d->isVisible()); // downloading does not close the catalogue
-            d->BitBtn1->click();
+            d->controlsForTests().okButton->click();
         });
         form->Button2->click();
         const QStringList &opened = fakes->programs.opened;

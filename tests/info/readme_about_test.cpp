@@ -79,16 +79,16 @@ private slots:
             // A window manager adds its frame a moment after the window appears.
             QTRY_COMPARE(d->frameGeometry(), QRect(26, 10, 536, 432));
             QCOMPARE(d->palette().color(QPalette::Window), toQColor(clGray));
-            QCOMPARE(d->Memo1->geometry(), QRect(9, 12, 504, 341));
-            QCOMPARE(d->Memo1->palette().color(QPalette::Base), toQColor(clSilver));
-            QCOMPARE(d->Memo1->font().pixelSize(), 13);
-            QCOMPARE(d->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-            QVERIFY(!d->Memo1->isReadOnly());
-            QCOMPARE(memoLines(d->Memo1), kReadMe);
-            QCOMPARE(d->Cmdexit->text(), QStringLiteral("Exit"));
-            QCOMPARE(d->Cmdexit->geometry(), QRect(439, 372, 75, 25));
+            QCOMPARE(d->controlsForTests().readMeText->geometry(), QRect(9, 12, 504, 341));
+            QCOMPARE(d->controlsForTests().readMeText->palette().color(QPalette::Base), toQColor(clSilver));
+            QCOMPARE(d->controlsForTests().readMeText->font().pixelSize(), 13);
+            QCOMPARE(d->controlsForTests().readMeText->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+            QVERIFY(!d->controlsForTests().readMeText->isReadOnly());
+            QCOMPARE(memoLines(d->controlsForTests().readMeText), kReadMe);
+            QCOMPARE(d->controlsForTests().exitButton->text(), QStringLiteral("Exit"));
+            QCOMPARE(d->controlsForTests().exitButton->geometry(), QRect(439, 372, 75, 25));
             opened = true;
-            d->Cmdexit->click();
+            d->controlsForTests().exitButton->click();
         });
         form->cmdhelpl->click();
         QVERIFY(opened);
@@ -103,13 +103,13 @@ private slots:
             whenModal([&](QWidget *w) {
                 auto *d = qobject_cast<ReadMeWindow *>(w);
                 QVERIFY(d);
-                QCOMPARE(memoLines(d->Memo1), kReadMe);
+                QCOMPARE(memoLines(d->controlsForTests().readMeText), kReadMe);
                 QTRY_COMPARE(d->frameGeometry().topLeft(), QPoint(26, 10));
                 checked = true;
                 // What the user does here is lost with the window.
-                d->Memo1->moveCursor(QTextCursor::End);
-                QTest::keyClicks(d->Memo1, QStringLiteral("typed by the user"));
-                QVERIFY(d->Memo1->toPlainText().endsWith(QStringLiteral("typed by the user")));
+                d->controlsForTests().readMeText->moveCursor(QTextCursor::End);
+                QTest::keyClicks(d->controlsForTests().readMeText, QStringLiteral("typed by the user"));
+                QVERIFY(d->controlsForTests().readMeText->toPlainText().endsWith(QStringLiteral("typed by the user")));
                 d->move(300, 200);
                 // Esc closes it, as Exit and its close box do.
                 pressKey(d, Qt::Key_Escape);
@@ -134,20 +134,24 @@ private slots:
             // Without a frame the window's outer edge is its client area's.
             QTRY_COMPARE(d->geometry(), QRect((screen.width() - 514) / 2, (screen.height() - 336) / 2, 514, 336));
             QCOMPARE(d->font().pixelSize(), 11);
-            QCOMPARE(d->GroupBox1->geometry(), QRect(8, 16, 489, 273));
-            QVERIFY(d->GroupBox1->title().isEmpty());
-            QCOMPARE(d->GroupBox2->parentWidget(), d->GroupBox1);
-            QCOMPARE(d->GroupBox2->geometry(), QRect(28, 80, 437, 153));
-            QCOMPARE(d->GroupBox2->title(), QStringLiteral("Disclaimer"));
+            const AboutWindow::Controls &ui = d->controlsForTests();
+            auto *disclaimer = d->findChild<QGroupBox *>(QStringLiteral("disclaimerGroup"));
+            const auto label = [d](const char *name) { return d->findChild<QLabel *>(QString::fromLatin1(name)); };
+            QVERIFY(disclaimer && label("disclaimerStart") && label("disclaimerMiddle") && label("disclaimerEnd"));
+            QCOMPARE(ui.frameGroup->geometry(), QRect(8, 16, 489, 273));
+            QVERIFY(ui.frameGroup->title().isEmpty());
+            QCOMPARE(disclaimer->parentWidget(), ui.frameGroup);
+            QCOMPARE(disclaimer->geometry(), QRect(28, 80, 437, 153));
+            QCOMPARE(disclaimer->title(), QStringLiteral("Disclaimer"));
             const struct {
                 QLabel *label;
                 QWidget *parent;
                 QRect place;
             } labels[] = {
-                {d->Label1, d->GroupBox1, {24, 24, 281, 33}},
-                {d->Label2, d->GroupBox2, {12, 16, 405, 49}},
-                {d->Label3, d->GroupBox2, {12, 64, 413, 57}},
-                {d->Label4, d->GroupBox2, {12, 104, 405, 41}},
+                {ui.copyrightText, ui.frameGroup, {24, 24, 281, 33}},
+                {label("disclaimerStart"), disclaimer, {12, 16, 405, 49}},
+                {label("disclaimerMiddle"), disclaimer, {12, 64, 413, 57}},
+                {label("disclaimerEnd"), disclaimer, {12, 104, 405, 41}},
             };
             for (const auto &l : labels) {
                 QCOMPARE(l.label->parentWidget(), l.parent);
@@ -156,18 +160,18 @@ private slots:
                 QCOMPARE(QFontInfo(l.label->font()).fixedPitch(), true);
                 QVERIFY(l.label->wordWrap());
             }
-            QVERIFY(d->Label1->text().contains(QRegularExpression(QStringLiteral("Copyright .*\\d{4}"))));
-            QVERIFY(d->Label1->text().contains(QRegularExpression(QStringLiteral("\\b\\d+\\.\\d+\\b"))));
-            QVERIFY(d->Label2->text().contains(QStringLiteral("express or implied")));
-            QVERIFY(d->Label2->text().endsWith(QStringLiteral("damages due")));
-            QVERIFY(fits(d->Label1));
-            QVERIFY(fits(d->Label2));
-            QCOMPARE(d->Label3->text(), QStringLiteral("to loss of data, loss of profits, business interruption, or any other reason.  The sole remedy shall be limited to refund of the purchase price."));
-            QCOMPARE(d->Label4->text(), QStringLiteral("By using this software, you are agreeing to these terms.  If these terms are not agreeable, do not use this software."));
-            QCOMPARE(d->Button1->text(), QStringLiteral("Return"));
-            QCOMPARE(d->Button1->geometry(), QRect(412, 300, 75, 25));
+            QVERIFY(ui.copyrightText->text().contains(QRegularExpression(QStringLiteral("Copyright .*\\d{4}"))));
+            QVERIFY(ui.copyrightText->text().contains(QRegularExpression(QStringLiteral("\\b\\d+\\.\\d+\\b"))));
+            QVERIFY(label("disclaimerStart")->text().contains(QStringLiteral("express or implied")));
+            QVERIFY(label("disclaimerStart")->text().endsWith(QStringLiteral("damages due")));
+            QVERIFY(fits(ui.copyrightText));
+            QVERIFY(fits(label("disclaimerStart")));
+            QCOMPARE(label("disclaimerMiddle")->text(), QStringLiteral("to loss of data, loss of profits, business interruption, or any other reason.  The sole remedy shall be limited to refund of the purchase price."));
+            QCOMPARE(label("disclaimerEnd")->text(), QStringLiteral("By using this software, you are agreeing to these terms.  If these terms are not agreeable, do not use this software."));
+            QCOMPARE(ui.returnButton->text(), QStringLiteral("Return"));
+            QCOMPARE(ui.returnButton->geometry(), QRect(412, 300, 75, 25));
             checked = true;
-            d->Button1->click();
+            ui.returnButton->click();
         });
         form->Button1->click();
         QVERIFY(checked);
@@ -186,7 +190,7 @@ private slots:
                     form->aboutWindow->move(moved);
                     pressKey(form->aboutWindow.get(), Qt::Key_Escape); // no cancel button: nothing happens
                     QVERIFY(form->aboutWindow->isVisible());
-                    form->aboutWindow->Button1->click();
+                    form->aboutWindow->controlsForTests().returnButton->click();
                 } else {
                     QCOMPARE(form->aboutWindow->pos(), moved);
                     pressKey(form->aboutWindow.get(), Qt::Key_Return); // "Return" has the focus

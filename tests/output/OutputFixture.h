@@ -43,7 +43,7 @@ inline void chooseLevel(const char *radioName)
     whenCompressionDialogShows([radioName](CompressionDialog *dialog) {
         auto *radio = dialog->findChild<QRadioButton *>(QString::fromLatin1(radioName));
         QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
-        QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+        QTest::mouseClick(dialog->controlsForTests().okButton, Qt::LeftButton);
     });
 }
 

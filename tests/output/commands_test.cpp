@@ -36,11 +36,11 @@ private slots:
     {
         QTest::addColumn<QString>("radio");
         QTest::addColumn<int>("level");
-        QTest::newRow("10") << "RadioButton1" << 10;
-        QTest::newRow("25") << "RadioButton2" << 25;
-        QTest::newRow("50") << "RadioButton3" << 50;
-        QTest::newRow("75") << "RadioButton4" << 75;
-        QTest::newRow("100") << "RadioButton5" << 100;
+        QTest::newRow("10") << "quality10" << 10;
+        QTest::newRow("25") << "quality25" << 25;
+        QTest::newRow("50") << "quality50" << 50;
+        QTest::newRow("75") << "quality75" << 75;
+        QTest::newRow("100") << "quality100" << 100;
     }
     void jpegAtEachLevelAndRemembered()
     {
@@ -92,7 +92,7 @@ private slots:
         world->form->output().LastFileName = QStringLiteral("earlier.bmp");
         QDir::setCurrent(dir->path());
         if (jpeg) {
-            chooseLevel("RadioButton2");
+            chooseLevel("quality25");
             world->form->cmdjpeg->click();
             // The encoding ran before the dialog was cancelled.
             QVERIFY(!std::get<JpegData>(world->form->output().Image2).bytes.isEmpty());
@@ -143,7 +143,7 @@ private slots:
         const QString target = dir->filePath(name);
         world->fakes.saveDialogs.answers = {target};
         if (jpeg) {
-            chooseLevel("RadioButton5");
+            chooseLevel("quality100");
             world->form->cmdjpeg->click();
         } else {
             world->form->cmdbitm->click();
@@ -167,7 +167,7 @@ private slots:
         QVERIFY(writeAllTo(target, "an earlier file"));
         world->fakes.saveDialogs.answers = {target};
         if (jpeg) {
-            chooseLevel("RadioButton4");
+            chooseLevel("quality75");
             world->form->cmdjpeg->click();
         } else {
             world->form->cmdbitm->click();
@@ -180,7 +180,7 @@ private slots:
     void encoderFailureReachesTheErrorBox()
     {
         world->setPicture(makeBitmap(70000, 1, 8));
-        chooseLevel("RadioButton4");
+        chooseLevel("quality75");
         world->form->cmdjpeg->click();
         QCOMPARE(world->fakes.messages.errors, QStringList{QStringLiteral("JPEG error #%1.").arg(int(JERR_IMAGE_TOO_BIG))});
         QVERIFY(world->fakes.saveDialogs.calls.empty());
@@ -203,7 +203,7 @@ private slots:
         const QString target = dir->filePath(name);
         world->fakes.saveDialogs.answers = {target};
         if (jpeg) {
-            chooseLevel("RadioButton3");
+            chooseLevel("quality50");
             world->form->cmdjpeg->click();
         } else {
             world->form->cmdbitm->click();

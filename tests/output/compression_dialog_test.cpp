@@ -1,6 +1,7 @@
 // The compression dialog held against its layout, and how it is left.
 #include "output/OutputFixture.h"
 
+#include <QButtonGroup>
 #include <QGroupBox>
 #include <QLabel>
 
@@ -15,28 +16,28 @@ private slots:
         QTest::addColumn<QRect>("place");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<int>("fontHeight");
-        QTest::newRow("Label1") << "Label1" << "CompressionDialog" << QRect(5, 8, 508, 49)
+        QTest::newRow("jpegNote") << "jpegNote" << "CompressionDialog" << QRect(5, 8, 508, 49)
             << "A nice advantage of this software is that it allows you to save images in the popular JPEG "
                "format, and also allows you to choose a compression level.  JPEG images are all compressed "
                "(made smaller), and are very popular because they save space.  " << 13;
-        QTest::newRow("Label2") << "Label2" << "CompressionDialog" << QRect(6, 64, 507, 49)
+        QTest::newRow("levelNote") << "levelNote" << "CompressionDialog" << QRect(6, 64, 507, 49)
             << "Choose a compression option below for saving your JPEG image.  Choosing \"10\" means that "
                "the saved image will be very small in size, but the image will be lower in quality.  "
                "Choosing \"100\" will make the saved image a little larger in size, but will make " << 13;
-        QTest::newRow("Label3") << "Label3" << "CompressionDialog" << QRect(5, 112, 516, 49)
+        QTest::newRow("levelNoteEnd") << "levelNoteEnd" << "CompressionDialog" << QRect(5, 112, 516, 49)
             << "the quality of the image much better.  \"75\" is the recommended default chosen below, but "
                "feel free to try the different compression levels if you would like to make your stored "
                "images even smaller, or if you would like to adjust the quality level." << 13;
-        QTest::newRow("GroupBox1") << "GroupBox1" << "CompressionDialog" << QRect(65, 184, 336, 149)
+        QTest::newRow("levelGroup") << "levelGroup" << "CompressionDialog" << QRect(65, 184, 336, 149)
             << "JPEG Compression Options" << 11;
-        QTest::newRow("RadioButton1") << "RadioButton1" << "GroupBox1" << QRect(8, 26, 297, 17)
+        QTest::newRow("quality10") << "quality10" << "levelGroup" << QRect(8, 26, 297, 17)
             << "10  (Highest image compression, but lower picture quality)" << 11;
-        QTest::newRow("RadioButton2") << "RadioButton2" << "GroupBox1" << QRect(8, 50, 113, 17) << "25" << 11;
-        QTest::newRow("RadioButton3") << "RadioButton3" << "GroupBox1" << QRect(8, 74, 113, 17) << "50" << 11;
-        QTest::newRow("RadioButton4") << "RadioButton4" << "GroupBox1" << QRect(8, 98, 113, 17) << "75" << 11;
-        QTest::newRow("RadioButton5") << "RadioButton5" << "GroupBox1" << QRect(8, 122, 313, 17)
+        QTest::newRow("quality25") << "quality25" << "levelGroup" << QRect(8, 50, 113, 17) << "25" << 11;
+        QTest::newRow("quality50") << "quality50" << "levelGroup" << QRect(8, 74, 113, 17) << "50" << 11;
+        QTest::newRow("quality75") << "quality75" << "levelGroup" << QRect(8, 98, 113, 17) << "75" << 11;
+        QTest::newRow("quality100") << "quality100" << "levelGroup" << QRect(8, 122, 313, 17)
             << "100  (Lowest image compression, but highest picture quality)" << 11;
-        QTest::newRow("Button1") << "Button1" << "CompressionDialog" << QRect(456, 324, 75, 25) << "OK" << 11;
+        QTest::newRow("okButton") << "okButton" << "CompressionDialog" << QRect(456, 324, 75, 25) << "OK" << 11;
     }
     void layout()
     {
@@ -69,7 +70,7 @@ private slots:
     void startsAtSeventyFiveAtItsPlace()
     {
         CompressionDialog dialog;
-        QVERIFY(dialog.RadioButton4->isChecked());
+        QVERIFY(dialog.controlsForTests().qualityLevels->button(75)->isChecked());
         QCOMPARE(dialog.findChildren<QRadioButton *>().size(), 5);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -83,8 +84,9 @@ private slots:
     {
         OutputWorld world;
         const CompressionDialog &dialog = *world.form->compressionDialog;
+        const QButtonGroup *levels = dialog.controlsForTests().qualityLevels;
         QList<QWidget *> focusAtOpen;
-        for (QRadioButton *next : {dialog.RadioButton2, dialog.RadioButton5}) {
+        for (QAbstractButton *next : {levels->button(25), levels->button(100)}) {
             whenCompressionDialogShows([&focusAtOpen, next](CompressionDialog *d) {
                 QTRY_VERIFY(d->isActiveWindow());
                 focusAtOpen << QApplication::focusWidget();
@@ -99,7 +101,7 @@ private slots:
             d->close();
         });
         world.form->output().AskCompression();
-        const QList<QWidget *> expected{dialog.RadioButton4, dialog.RadioButton2, dialog.RadioButton5};
+        const QList<QWidget *> expected{levels->button(75), levels->button(25), levels->button(100)};
         QCOMPARE(focusAtOpen, expected);
     }
 
@@ -120,10 +122,10 @@ private slots:
         ImageOutput &output = world.form->output();
         const CompressionDialog &dialog = *world.form->compressionDialog;
         whenCompressionDialogShows([way, level](CompressionDialog *d) {
-            QRadioButton *radio = level == 25 ? d->RadioButton2 : level == 50 ? d->RadioButton3 : d->RadioButton5;
+            QAbstractButton *radio = d->controlsForTests().qualityLevels->button(level);
             QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
             if (way == QLatin1String("ok"))
-                QTest::mouseClick(d->Button1, Qt::LeftButton);
+                QTest::mouseClick(d->controlsForTests().okButton, Qt::LeftButton);
             else if (way == QLatin1String("enter"))
                 QTest::keyClick(d, Qt::Key_Return);
             else

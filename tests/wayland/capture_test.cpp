@@ -267,7 +267,7 @@ private slots:
             QWidget *dialog = QApplication::activeModalWidget();
             if (!dialog || dialog->objectName() != QLatin1String("DelayedCaptureDialog") || !dialog->isVisible())
                 return;
-            auto *start = dialog->findChild<QPushButton *>(QStringLiteral("cmdstart"));
+            auto *start = dialog->findChild<QPushButton *>(QStringLiteral("startButton"));
             if (!start)
                 return;
             poll.stop();

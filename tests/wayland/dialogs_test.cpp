@@ -142,7 +142,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(int, which);
         const std::function<void()> open[] = {
-            [this] { form->compressionDialog->Execute(); },
+            [this] { form->compressionDialog->askQuality(); },
             [this] { form->cropOptionsDialog->exec(); },
             [this] { form->addTextDialog->Execute(); },
             [this] { form->Button1->click(); },
