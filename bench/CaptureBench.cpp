@@ -4,7 +4,10 @@
 #include "bench/Report.h"
 
 #include "app/window/MainWindow.h"
+#include "output/JpegEncoder.h"
 #include "platform/x11/X11Screen.h"
+#include "bench/DesktopPicture.h"
+#include "support/RootPicture.h"
 #include "support/FakePlatform.h"
 
 #include <QApplication>
@@ -153,7 +156,65 @@ double measureRepeatedCapture()
     return medianMs(40, [&] { form.CaptureScreen(); });
 }
 
+// The banded read alone, or with the JPEG encoded from it as the command line makes them, with 2 to 8 bands asked for
+// ahead and with all of them at once; rounds taken in turn, so that a busy moment of the
+// machine falls on every limit alike. Medians in milliseconds, the last one all at once.
+std::vector<double> measureBandedReads(const std::vector<int> &limits, int w, int h, bool withJpeg)
+{
+    constexpr int kRounds = 15;
+    X11Screen reader{QByteArray()};
+    Bitmap bitmap = makeBitmap(w, h, reader.depth());
+    // With the JPEG encoder working on the rows meanwhile, as the command line has it.
+    const auto read = [&](int inFlight) {
+        QElapsedTimer timer;
+        timer.start();
+        JpegEncodingThread jpeg(75);
+        reader.grabAreaInBands(
+            bitmap, QPoint(),
+            [&](int rows) {
+                if (withJpeg)
+                    jpeg.rowsArrived(bitmap, rows);
+            },
+            inFlight);
+        if (withJpeg)
+            (void)jpeg.finish();
+        return double(timer.nsecsElapsed()) / 1e6;
+    };
+    for (const int limit : limits)
+        (void)read(limit);
+    std::vector<std::vector<double>> times(limits.size());
+    for (int round = 0; round < kRounds; ++round)
+        for (size_t i = 0; i < limits.size(); ++i)
+            times[i].push_back(read(limits[i]));
+    std::vector<double> medians;
+    for (std::vector<double> &t : times) {
+        std::sort(t.begin(), t.end());
+        medians.push_back(t[t.size() / 2]);
+    }
+    return medians;
+}
+
 } // namespace
+
+void benchBandedRead(QTextStream &out)
+{
+    const QString size = sizeName();
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    setRootPicture(noisePicture(screen));
+    std::vector<int> limits = {2, 3, 4, 5, 6, 7, 8};
+    const int all = 1 << 20; // more than any screen has bands
+    limits.push_back(all);
+    for (const bool withJpeg : {false, true}) {
+        const std::vector<double> ms = measureBandedReads(limits, screen.width(), screen.height(), withJpeg);
+        const QString what = withJpeg ? QStringLiteral("banded-read-jpeg-") : QStringLiteral("banded-read-");
+        for (size_t i = 0; i + 1 < limits.size(); ++i)
+            line(out, "figure", what + QStringLiteral("%1-in-flight-").arg(limits[i]) + size, ms[i], "ms");
+        line(out, "figure", what + "all-at-once-" + size, ms.back(), "ms");
+        const auto chosen = std::find(limits.begin(), limits.end(), X11Screen::kBandsInFlight);
+        if (chosen != limits.end())
+            line(out, "ratio", what + "chosen-vs-all-at-once-" + size, ms[size_t(chosen - limits.begin())] / ms.back());
+    }
+}
 
 void benchCapture(QTextStream &out)
 {

@@ -31,6 +31,8 @@ int main(int argc, char **argv)
     const auto wanted = [&only](const char *part) { return only.isEmpty() || only.contains(QLatin1String(part)); };
     if (wanted("capture"))
         benchCapture(out);
+    if (wanted("bands"))
+        benchBandedRead(out);
     if (wanted("output"))
         benchOutput(out);
     if (wanted("portal"))

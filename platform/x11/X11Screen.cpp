@@ -19,6 +19,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <deque>
 #include <sys/mman.h>
 #include <cstring>
 #include <vector>
@@ -65,17 +66,60 @@ void adviseLargePages(uchar *bits, size_t bytes)
         (void)::madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
 }
 
-// Asks for area of the root window in bands of rows, all at once: the server sends the
-// next while the last is being used.
-std::vector<xcb_get_image_cookie_t> askForBands(xcb_connection_t *c, xcb_window_t root, const QRect &area, int band)
-{
-    std::vector<xcb_get_image_cookie_t> cookies;
-    for (int y = 0; y < area.height(); y += band)
-        cookies.push_back(xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, int16_t(area.x()), int16_t(area.y() + y),
-                                        uint16_t(area.width()), uint16_t(std::min(band, area.height() - y)), ~0u));
-    xcb_flush(c);
-    return cookies;
-}
+// The requests for area of the root window in bands of rows, at most a few at a time:
+// the server sends the next while the last is being used, and the replies waiting in
+// the connection's buffer stay few. Asked for all at once, the bands of an 8K screen
+// cost the server seconds of its own time, and their replies pile up in ours.
+class BandRequests {
+public:
+    BandRequests(xcb_connection_t *c, xcb_window_t root, const QRect &area, int band, int inFlight)
+        : m_c(c), m_root(root), m_area(area), m_band(band), m_inFlight(std::max(1, inFlight))
+    {
+        while (int(m_cookies.size()) < m_inFlight && askNext()) {
+        }
+        xcb_flush(c);
+    }
+    ~BandRequests()
+    {
+        for (const xcb_get_image_cookie_t cookie : m_cookies)
+            xcb_discard_reply(m_c, cookie.sequence);
+    }
+    BandRequests(const BandRequests &) = delete;
+    BandRequests &operator=(const BandRequests &) = delete;
+
+    // The next band's reply in order (nullptr when the server refused it); once it is in,
+    // another band is asked for in its place.
+    xcb_get_image_reply_t *next()
+    {
+        const xcb_get_image_cookie_t cookie = m_cookies.front();
+        m_cookies.pop_front();
+        auto *reply = xcb_get_image_reply(m_c, cookie, nullptr);
+        if (askNext())
+            xcb_flush(m_c);
+        return reply;
+    }
+
+private:
+    bool askNext()
+    {
+        if (m_asked >= m_area.height())
+            return false;
+        const int rows = std::min(m_band, m_area.height() - m_asked);
+        m_cookies.push_back(xcb_get_image(m_c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, int16_t(m_area.x()),
+                                          int16_t(m_area.y() + m_asked), uint16_t(m_area.width()), uint16_t(rows),
+                                          ~0u));
+        m_asked += rows;
+        return true;
+    }
+
+    xcb_connection_t *m_c;
+    xcb_window_t m_root;
+    QRect m_area;
+    int m_band;
+    int m_inFlight;
+    int m_asked = 0; // rows asked for so far
+    std::deque<xcb_get_image_cookie_t> m_cookies;
+};
 
 } // namespace
 
@@ -197,7 +241,8 @@ void X11Screen::grabArea(Bitmap &target, QPoint origin)
         grabAt(target, origin);
 }
 
-void X11Screen::grabAreaInBands(Bitmap &target, QPoint origin, const std::function<void(int rows)> &rowsIn)
+void X11Screen::grabAreaInBands(Bitmap &target, QPoint origin, const std::function<void(int rows)> &rowsIn,
+                                int inFlight)
 {
     const int w = target.width();
     const int h = target.height();
@@ -210,23 +255,18 @@ void X11Screen::grabAreaInBands(Bitmap &target, QPoint origin, const std::functi
         rowsIn(h);
         return;
     }
-    // Bands of about a quarter of a megabyte, in whole rows of the encoder's blocks, all
-    // asked for at once: the server sends the next while the last is being used.
+    // Bands of about a quarter of a megabyte, in whole rows of the encoder's blocks.
     constexpr int kBandBytes = 256 * 1024;
     constexpr int kBlockRows = 16;
     const int band = std::max(kBlockRows, kBandBytes / stride / kBlockRows * kBlockRows);
-    xcb_connection_t *c = d->connection;
-    const std::vector<xcb_get_image_cookie_t> cookies = askForBands(c, d->root, QRect(origin, QSize(w, h)), band);
+    BandRequests requests(d->connection, d->root, QRect(origin, QSize(w, h)), band, inFlight);
     uchar *bits = target.pixels.bits();
     adviseLargePages(bits, size_t(stride) * size_t(h));
-    for (size_t i = 0; i < cookies.size(); ++i) {
-        const int y = int(i) * band;
+    for (int y = 0; y < h; y += band) {
         const int rows = std::min(band, h - y);
-        auto *reply = xcb_get_image_reply(c, cookies[i], nullptr);
+        auto *reply = requests.next();
         if (!reply || xcb_get_image_data_length(reply) < stride * rows) {
             free(reply);
-            for (size_t j = i + 1; j < cookies.size(); ++j)
-                xcb_discard_reply(c, cookies[j].sequence);
             throw Failure(QStringLiteral("The screen could not be read"));
         }
         std::memcpy(bits + size_t(y) * size_t(stride), xcb_get_image_data(reply), size_t(stride) * size_t(rows));

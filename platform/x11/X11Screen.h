@@ -38,10 +38,14 @@ public:
     // Copies the target.width() x target.height() pixels of the root window whose
     // top-left corner is origin into target, as grab() does. Throws Failure.
     void grabArea(Bitmap &target, QPoint origin);
+    // How many band requests grabAreaInBands keeps in flight unless told otherwise.
+    static constexpr int kBandsInFlight = 4;
     // As grabArea, in bands of rows read one after the other, rowsIn told after each
-    // with how many rows from the top are in target. Where the server's pixels are not
-    // target's own, the whole is read and converted at once and told once.
-    void grabAreaInBands(Bitmap &target, QPoint origin, const std::function<void(int rows)> &rowsIn);
+    // with how many rows from the top are in target; at most inFlight bands are asked
+    // for and not yet read at any time. Where the server's pixels are not target's own,
+    // the whole is read and converted at once and told once.
+    void grabAreaInBands(Bitmap &target, QPoint origin, const std::function<void(int rows)> &rowsIn,
+                         int inFlight = kBandsInFlight);
 
     xcb_connection_t *connection() const;
     quint32 rootWindow() const;

@@ -151,6 +151,55 @@ private slots:
         QVERIFY(samePixels(bitmap.pixels, toEightBits(pattern.copy(area))));
     }
 
+    // However few bands may be asked for ahead, the read gives the same pixels, band by
+    // band; and it never has more than that many asked for and not yet read. What went
+    // out is counted by the sequence number of a request sent on the same connection
+    // whenever a band is told.
+    void grabInBandsKeepsFewRequestsInFlight_data()
+    {
+        QTest::addColumn<int>("inFlight");
+        QTest::newRow("1") << 1;
+        QTest::newRow("2") << 2;
+        QTest::newRow("3") << 3;
+        QTest::newRow("default") << X11Screen::kBandsInFlight;
+        QTest::newRow("more than the bands") << 10000;
+    }
+    void grabInBandsKeepsFewRequestsInFlight()
+    {
+        QFETCH(int, inFlight);
+        X11Screen screen{QByteArray()};
+        xcb_connection_t *c = screen.connection();
+        const QImage pattern = serverPattern(rootSize(), 8);
+        setRootPicture(pattern);
+        const QRect area(QPoint(1, 2), rootSize() - QSize(2, 3));
+        Bitmap bitmap = makeUnfilledBitmap(area.width(), area.height(), screen.depth());
+        const auto probe = [c] {
+            const xcb_get_input_focus_cookie_t cookie = xcb_get_input_focus(c);
+            xcb_discard_reply(c, cookie.sequence);
+            return cookie.sequence;
+        };
+        const unsigned before = probe();
+        std::vector<int> told;
+        int mostAhead = 0;
+        screen.grabAreaInBands(
+            bitmap, area.topLeft(),
+            [&](int rows) {
+                told.push_back(rows);
+                // Everything sent since the first probe, less the probes themselves.
+                const int sent = int(probe() - before) - int(told.size());
+                mostAhead = std::max(mostAhead, sent - int(told.size()));
+            },
+            inFlight);
+        QVERIFY(samePixels(bitmap.pixels, toEightBits(pattern.copy(area))));
+        QCOMPARE(told.back(), area.height());
+        if (xScreen()->root_depth != 24)
+            return; // read at once
+        const int bands = int(told.size());
+        QVERIFY2(bands > 8, qPrintable(QString::number(bands)));
+        // Each band read is replaced by the next before it is told.
+        QCOMPARE(mostAhead, std::min(inFlight, bands - 1));
+    }
+
     // XWayland before version 23 has no extension of its name and is known by its outputs'
     // names; a server that is not XWayland is read as it is.
     void xwaylandIsKnownByItsOutputs()
