@@ -153,12 +153,32 @@ void benchPng(QTextStream &out, const Programs &programs, const QTemporaryDir &d
     line(out, "figure", "cli-png-peak-memory-" + name, png->oursPeak, "MiB");
 }
 
+// Lossless WebP of the desktop picture against our own PNG of it, both whole runs.
+void benchLosslessWebp(QTextStream &out, const QString &ours, const QString &spawnPath, const QString &size)
+{
+    QTemporaryDir dir;
+    const QString webp = dir.filePath(QStringLiteral("ours.webp"));
+    const QString png = dir.filePath(QStringLiteral("ours.png"));
+    const auto figures = interleaved(writing(spawnPath, ours, {QStringLiteral("-o"), webp}, webp),
+                                     writing(spawnPath, ours, {QStringLiteral("-o"), png}, png));
+    if (!figures) {
+        out << "note cli-webp-lossless-vs-png-" << size << " not measured: a run failed\n";
+        return;
+    }
+    line(out, "figure", "cli-webp-lossless-" + size, figures->oursMs, "ms");
+    line(out, "figure", "cli-webp-lossless-png-" + size, figures->theirsMs, "ms");
+    line(out, "ratio", "cli-webp-lossless-vs-png-" + size, figures->ratio);
+    line(out, "figure", "cli-webp-lossless-size-" + size, double(QFileInfo(webp).size()), "bytes");
+}
+
 } // namespace
 
 void benchCommandLine(QTextStream &out, const QString &programPath, const QString &spawnPath)
 {
     const QSize screen = QGuiApplication::primaryScreen()->size();
     const QString size = sizeName();
+    setRootPicture(desktopPicture(screen));
+    benchLosslessWebp(out, programPath, spawnPath, size);
     const QString scrot = QStandardPaths::findExecutable(QStringLiteral("scrot"));
     if (scrot.isEmpty()) {
         out << "note cli-vs-scrot-" << size << " not measured: scrot is not installed\n";

@@ -3,10 +3,13 @@
 #include "bench/OutputBench.h"
 #include "bench/Report.h"
 
+#include "bench/DesktopPicture.h"
 #include "core/Bitmap.h"
 #include "output/BitmapWriter.h"
 #include "output/FileWriter.h"
 #include "output/JpegEncoder.h"
+#include "output/PngEncoder.h"
+#include "output/WebpEncoder.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -163,6 +166,31 @@ void benchBitmapWrite(QTextStream &out, const QString &at, const Bitmap &capture
     out << "figure bitmap-write-" << at << "-size " << sameBytes.size() << " bytes\n";
 }
 
+// Lossless WebP of a desktop against our PNG of the same picture, alternating rounds.
+void benchLosslessWebp(QTextStream &out, const QString &at, QSize size)
+{
+    Bitmap desktop;
+    desktop.pixels = desktopPicture(size);
+    (void)encodeWebp(desktop, std::nullopt);
+    (void)encodePng(desktop);
+    std::vector<double> ratios, webpMs, pngMs;
+    qint64 webpSize = 0, pngSize = 0;
+    for (int round = 0; round < 5; ++round) {
+        webpMs.push_back(medianMs(1, [&] { webpSize = encodeWebp(desktop, std::nullopt).size(); }));
+        pngMs.push_back(medianMs(1, [&] { pngSize = encodePng(desktop).size(); }));
+        ratios.push_back(webpMs.back() / pngMs.back());
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    line(out, "ratio", "webp-lossless-vs-png-" + at, median(ratios));
+    line(out, "figure", "webp-lossless-" + at, median(webpMs), "ms");
+    line(out, "figure", "webp-lossless-png-" + at, median(pngMs), "ms");
+    line(out, "figure", "webp-lossless-size-" + at, double(webpSize), "bytes");
+    line(out, "figure", "webp-lossless-png-size-" + at, double(pngSize), "bytes");
+}
+
 } // namespace
 
 void benchOutput(QTextStream &out)
@@ -176,4 +204,5 @@ void benchOutput(QTextStream &out)
     QTemporaryDir dir;
     benchCjpeg(out, at, rgb, size, dir);
     benchBitmapWrite(out, at, capture, dir);
+    benchLosslessWebp(out, at, size);
 }
