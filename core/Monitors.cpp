@@ -53,10 +53,13 @@ std::variant<MonitorChoice, QString> parseMonitorChoice(const QString &text)
         digitsOnly = digitsOnly && c >= QLatin1Char('0') && c <= QLatin1Char('9');
     if (digitsOnly) {
         bool ok = false;
-        choice.number = text.toInt(&ok);
-        if (!ok)
-            return QStringLiteral("there is no monitor %1").arg(text);
         choice.kind = MonitorChoice::Kind::Number;
+        choice.number = text.toInt(&ok);
+        // Too large for any list: no monitor has it, which is said when one is chosen.
+        if (!ok) {
+            choice.number = -1;
+            choice.name = text;
+        }
         return choice;
     }
     choice.kind = MonitorChoice::Kind::Name;
@@ -91,7 +94,8 @@ QString monitorLabel(const MonitorChoice &choice)
     case MonitorChoice::Kind::All:
         return QStringLiteral("the whole screen");
     case MonitorChoice::Kind::Number:
-        return QStringLiteral("monitor %1").arg(choice.number);
+        return choice.number < 0 ? QStringLiteral("monitor %1").arg(choice.name)
+                                 : QStringLiteral("monitor %1").arg(choice.number);
     case MonitorChoice::Kind::Name:
         break;
     }

@@ -18,7 +18,8 @@ struct Monitor {
 struct MonitorChoice {
     enum class Kind { Primary, All, Number, Name };
     Kind kind = Kind::Primary;
-    int number = 0; // for Number: the place in the desktop's own list, from 0
+    int number = 0; // for Number: the place in the desktop's own list, from 0; -1 for
+                    // a number too large for int, whose digits are then in name
     QString name;   // for Name
 };
 

@@ -202,8 +202,11 @@ private slots:
                                                     QStringLiteral("g.png")}),
                            1, QStringLiteral("is not inside monitor '%1' (%2x%3)").arg(monitor.name).arg(part.width()).arg(part.height()));
         }
-        checkComplaint(runGlimmora(dir.path(), {QStringLiteral("-m"), QString::number(monitors.size()), QStringLiteral("x.png")}),
-                       1, QStringLiteral("there is no monitor %1: there are 0 (%2)").arg(monitors.size()).arg(monitors[0].name));
+        // A number past the list, also one past any integer, is no monitor there: status 1.
+        for (const QString &number : {QString::number(monitors.size()), QStringLiteral("2147483648"),
+                                      QStringLiteral("99999999999")})
+            checkComplaint(runGlimmora(dir.path(), {QStringLiteral("-m"), number, QStringLiteral("x.png")}), 1,
+                           QStringLiteral("there is no monitor %1: there are 0 (%2)").arg(number, monitors[0].name));
         checkComplaint(runGlimmora(dir.path(), {QStringLiteral("-m"), QStringLiteral("nowhere"), QStringLiteral("x.png")}),
                        1, QStringLiteral("there is no monitor 'nowhere'"));
         QVERIFY(!QFile::exists(path("x.png")));

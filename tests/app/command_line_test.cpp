@@ -187,7 +187,6 @@ INSTANTIATE_TEST_SUITE_P(Table, UsageErrors, testing::Values(
     ErrorCase{"flagsWithoutOutput", "-p -s", "no output given: capturing needs -o FILE, a FILE or -c"},
     ErrorCase{"monitorMissing", "a.png -m", "-m/--monitor needs a value"},
     ErrorCase{"monitorEmpty", "a.png --monitor=", "invalid monitor '': give a monitor: primary, all, a number from 0 or a name"},
-    ErrorCase{"monitorHuge", "a.png -m 99999999999", "invalid monitor '99999999999': there is no monitor 99999999999"},
     ErrorCase{"windowMissing", "a.png -w", "-w/--window needs a value"},
     ErrorCase{"windowWord", "a.png -w front",
               "invalid window 'front': give an X window id (decimal or 0x hex) or active"},
@@ -378,6 +377,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Monitors, testing::Values(
     MonitorCase{"byName", "left", QRect(0, 0, 1280, 1024)},
     MonitorCase{"offTheRoot", "away", std::nullopt},
     MonitorCase{"pastTheList", "3", std::nullopt},
+    MonitorCase{"pastInt", "2147483648", std::nullopt},
+    MonitorCase{"farPastInt", "99999999999", std::nullopt},
     MonitorCase{"unknownName", "LEFT", std::nullopt}),
     CaseName());
 
@@ -393,6 +394,10 @@ TEST(Monitors, MessagesListTheMonitorsThereAre)
     away.name = QStringLiteral("away");
     EXPECT_EQ(std::get<QString>(chooseMonitor(kLayout, kRoot, away)),
               QStringLiteral("monitor 'away' lies outside the screen"));
+    // A number too large for any list is no monitor there, said as it was written.
+    EXPECT_EQ(std::get<QString>(chooseMonitor(kLayout, kRoot, std::get<MonitorChoice>(parseMonitorChoice(
+                                                                  QStringLiteral("2147483648"))))),
+              QStringLiteral("there is no monitor 2147483648: there are 0 (left), 1 (wide), 2 (away)"));
 }
 
 TEST(Monitors, PrimaryFallsBackToTheFirstAndThenTheRoot)
