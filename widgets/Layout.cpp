@@ -197,17 +197,6 @@ void setOuterSize(QWidget *window, int width, int height)
     window->resize(qMax(1, width - extraW), qMax(1, height - extraH));
 }
 
-void centreOnScreen(QWidget *window)
-{
-    window->move(centredIn(QGuiApplication::primaryScreen()->geometry(), window->frameGeometry().size()));
-}
-
-void placeOnScreen(QWidget *window, int x, int y)
-{
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    window->move(screen.x() + x, screen.y() + y);
-}
-
 WindowPlacement::WindowPlacement(QWidget *window) : QObject(window), m_window(window)
 {
     window->installEventFilter(this);

@@ -52,12 +52,6 @@ void applyBackground(QWidget *widget, TColor color);
 // Sets a window's outer size (frame included) as far as the frame is known.
 void setOuterSize(QWidget *window, int width, int height);
 
-// Centres a window on the primary screen, never above or left of its origin.
-void centreOnScreen(QWidget *window);
-
-// Places a top-level window with its outer top-left corner at x, y of the screen.
-void placeOnScreen(QWidget *window, int x, int y);
-
 // Keeps a window at an outer size and place while the window system settles it. A window
 // manager's frame is only known once the window is on the screen, and the manager may
 // place the window by its own rules first, so the size and place are applied again each
