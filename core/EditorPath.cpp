@@ -5,15 +5,9 @@
 
 namespace {
 
-// The editors looked for, chosen once for the system the program is built for.
-#ifdef Q_OS_WIN
-constexpr char kSeparator = '\\';
-const char *const kEditors[] = {"pbrush.exe"};
-#else
+// The editors looked for: KDE's, then the ones GNOME and the lighter desktops ship.
 constexpr char kSeparator = '/';
-// KDE's, then the ones GNOME and the lighter desktops ship.
 const char *const kEditors[] = {"kolourpaint", "pinta", "gimp", "mtpaint", "drawing"};
-#endif
 
 } // namespace
 

@@ -1,4 +1,5 @@
-// Text rules shared by the error box.
+// Text rules shared by the error box, and the texts of failures that more than one floor
+// words the same way.
 #pragma once
 
 #include <QString>
@@ -6,3 +7,6 @@
 // The text the error box shows for a failure's message: a full stop is appended when the
 // message's last character sorts after the full stop.
 [[nodiscard]] QString errorBoxText(const QString &message);
+
+// "Stream write error": bytes that could not be stored, by a file or by any other sink.
+[[nodiscard]] QString streamWriteErrorText();

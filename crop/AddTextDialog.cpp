@@ -3,6 +3,7 @@
 
 #include "widgets/Command.h"
 #include "widgets/Layout.h"
+#include "widgets/WindowPlacement.h"
 #include "widgets/WindowTable.h"
 #include "resources/CommandTexts.h"
 

@@ -12,6 +12,8 @@
 #include "widgets/Command.h"
 #include "widgets/Focus.h"
 #include "widgets/Layout.h"
+#include "widgets/ProgramStyle.h"
+#include "widgets/WindowPlacement.h"
 #include "widgets/WindowTable.h"
 
 #include <QGroupBox>

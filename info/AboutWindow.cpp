@@ -4,6 +4,8 @@
 #include "core/Version.h"
 #include "widgets/Command.h"
 #include "widgets/Layout.h"
+#include "widgets/ProgramStyle.h"
+#include "widgets/WindowPlacement.h"
 #include "widgets/WindowTable.h"
 #include "resources/InfoTexts.h"
 

@@ -4,6 +4,7 @@
 
 #include "widgets/Command.h"
 #include "widgets/Layout.h"
+#include "widgets/WindowPlacement.h"
 #include "widgets/GlyphButton.h"
 #include "widgets/ScrollingClient.h"
 #include "widgets/WindowTable.h"

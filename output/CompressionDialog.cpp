@@ -3,6 +3,8 @@
 
 #include "widgets/Focus.h"
 #include "widgets/Layout.h"
+#include "widgets/ProgramStyle.h"
+#include "widgets/WindowPlacement.h"
 #include "widgets/WindowTable.h"
 
 #include <QButtonGroup>

@@ -83,11 +83,6 @@ QString cannotCreateText(const QString &path)
     return QStringLiteral("Cannot create file %1").arg(path);
 }
 
-QString streamWriteErrorText()
-{
-    return QStringLiteral("Stream write error");
-}
-
 QString systemErrorText(int error)
 {
     char buffer[256];

@@ -2,6 +2,7 @@
 // is renamed over the target only once everything is on disk.
 #pragma once
 
+#include "core/ErrorText.h"
 #include "core/WriteAll.h"
 #include "output/RemovedOnSignal.h"
 
@@ -80,6 +81,5 @@ private:
 
 // The failure texts of file writing.
 QString cannotCreateText(const QString &path);
-QString streamWriteErrorText();
 // The system's own text for an errno value.
 QString systemErrorText(int error);

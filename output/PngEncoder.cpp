@@ -8,8 +8,8 @@
 // at the levels fast enough to matter, and filtering costs time.
 #include "output/PngEncoder.h"
 
+#include "core/ErrorText.h"
 #include "core/ThreadPool.h"
-#include "output/FileWriter.h"
 
 #include <zlib.h>
 
@@ -437,15 +437,3 @@ QByteArray encodePng(const Bitmap &bitmap, const PngSettings &settings)
     return bytes;
 }
 
-std::optional<QString> writePngFile(const Bitmap &bitmap, const QString &path, const PngSettings &settings)
-{
-    Encoded encoded;
-    if (auto failure = encode(bitmap, settings, encoded))
-        return failure;
-    AtomicFile file(path);
-    if (auto failure = file.open())
-        return failure;
-    if (!writeOut(encoded, [&file](const char *data, qint64 size) { return file.write(data, size); }))
-        return streamWriteErrorText();
-    return file.commit();
-}

@@ -37,8 +37,3 @@ using PngSink = std::function<bool(const char *data, qint64 size)>;
 
 // The PNG file as bytes; empty for a bitmap without pixels or when encoding failed.
 [[nodiscard]] QByteArray encodePng(const Bitmap &bitmap, const PngSettings &settings = {});
-
-// Writes the PNG file to path whole or not at all: after any failure an earlier file at
-// path is as it was. Returns the failure text.
-[[nodiscard]] std::optional<QString> writePngFile(const Bitmap &bitmap, const QString &path,
-                                                  const PngSettings &settings = {});

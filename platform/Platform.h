@@ -1,5 +1,6 @@
 // The services of the desktop the program uses, each behind a small interface so that
-// tests can put a fake in its place. main() builds the real ones (platform/Desktop*.cpp).
+// tests can put a fake in its place. The window module's entry builds the real ones
+// (app/window/WindowModule.cpp, from platform/desktop/ and the screen factory).
 #pragma once
 
 #include "core/Bitmap.h"
@@ -92,7 +93,7 @@ public:
     virtual void print(const QImage &picture) = 0;
 };
 
-// Everything above, built once in main() and passed by reference.
+// Everything above, built once by the window module's entry and passed by reference.
 struct Platform {
     Screen &screen;
     SystemDirectory &systemDirectory;

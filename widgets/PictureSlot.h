@@ -26,7 +26,6 @@ public:
     bool autoSize() const { return m_autoSize; }
 
     const Graphic &graphic() const { return m_graphic; }
-    bool hasGraphic() const { return !std::holds_alternative<std::monostate>(m_graphic); }
     // The slot's bitmap, or nullptr when it holds none.
     const Bitmap *bitmap() const { return std::get_if<Bitmap>(&m_graphic); }
 

@@ -3,6 +3,8 @@
 
 #include "widgets/Command.h"
 #include "widgets/Layout.h"
+#include "widgets/ProgramStyle.h"
+#include "widgets/WindowPlacement.h"
 #include "widgets/WindowTable.h"
 #include "resources/MenusTexts.h"
 

@@ -12,6 +12,7 @@
 #include "resources/CommandTexts.h"
 #include "widgets/Command.h"
 #include "widgets/Layout.h"
+#include "widgets/WindowPlacement.h"
 #include "widgets/ScrollingClient.h"
 #include "widgets/WindowTable.h"
 

@@ -7,6 +7,7 @@
 #include "widgets/PictureSlot.h"
 #include "widgets/RunLong.h"
 #include "widgets/SaveDialog.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QPoint>
 #include <QSize>

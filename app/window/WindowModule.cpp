@@ -9,7 +9,7 @@
 #include "platform/ModuleEntries.h"
 #include "platform/ScreenFactory.h"
 #include "widgets/Keyboard.h"
-#include "widgets/Layout.h"
+#include "widgets/ProgramStyle.h"
 
 #include <QApplication>
 #include <QDir>

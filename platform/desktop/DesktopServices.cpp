@@ -13,12 +13,8 @@
 
 namespace {
 
-// Where the image editor is looked for, chosen once for the system the program is built for.
-#ifdef Q_OS_WIN
-constexpr char kSystemDirectory[] = "C:\\Windows";
-#else
+// Where the image editor is looked for.
 constexpr char kSystemDirectory[] = "/usr/bin";
-#endif
 
 // Qt words a failed start as "<what failed>: <the system's reason>"; the user needs the reason.
 QString startFailureReason(const QString &qtText)

@@ -227,8 +227,6 @@ X11Screen::~X11Screen()
         xcb_disconnect(d->connection);
 }
 
-bool X11Screen::usesSharedMemory() const { return d->shm; }
-
 bool X11Screen::isXWayland() const { return d->xwayland; }
 
 xcb_connection_t *X11Screen::connection() const { return d->connection; }

@@ -27,7 +27,6 @@ public:
     void grab(Bitmap &target) override;
     void waitUntilGone(QWindow *window) override;
 
-    bool usesSharedMemory() const;
     // Whether the server is XWayland (its XWAYLAND extension, or its outputs' names): it sees the
     // windows of X clients only, and the desktop itself shows through as black.
     bool isXWayland() const;

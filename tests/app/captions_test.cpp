@@ -13,6 +13,7 @@
 #include "output/CompressionDialog.h"
 #include "widgets/GlyphButton.h"
 #include "widgets/Layout.h"
+#include "widgets/ProgramStyle.h"
 
 #include <QCheckBox>
 #include <QFontDatabase>

@@ -6,7 +6,7 @@
 #include "info/MoreSoftwareWindow.h"
 #include "support/MainWindowFixture.h"
 #include "widgets/GlyphButton.h"
-#include "widgets/Layout.h"
+#include "widgets/ProgramStyle.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

@@ -6,7 +6,7 @@
 #include "platform/x11/X11Screen.h"
 #include "support/Processes.h"
 #include "support/RootPicture.h"
-#include "widgets/Layout.h"
+#include "widgets/ProgramStyle.h"
 
 #include <QApplication>
 #include <QProcess>

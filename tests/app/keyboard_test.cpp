@@ -13,7 +13,7 @@
 #include "support/ModalDriver.h"
 #include "support/Processes.h"
 #include "widgets/Keyboard.h"
-#include "widgets/Layout.h"
+#include "widgets/ProgramStyle.h"
 
 #include <QButtonGroup>
 #include <QLineEdit>

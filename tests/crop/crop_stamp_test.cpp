@@ -3,6 +3,7 @@
 #include "CropTestSupport.h"
 
 #include "widgets/Layout.h"
+#include "widgets/ProgramStyle.h"
 #include "crop/TextPosition.h"
 
 #include <QGuiApplication>

@@ -3,6 +3,7 @@
 #include "output/TestPictures.h"
 
 #include "core/ThreadPool.h"
+#include "output/FileWriter.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -24,6 +25,18 @@ QImage decoded(const QByteArray &png, QSize size)
     if (!writeAllTo(path, png))
         return {};
     return decodeWithImageMagick(QStringLiteral("png:") + path, size.width(), size.height());
+}
+
+// The encoder streaming into the file writer: the PNG file at path, whole or not at all.
+std::optional<QString> writePngThroughFile(const Bitmap &bitmap, const QString &path, const PngSettings &settings)
+{
+    AtomicFile file(path);
+    if (auto failure = file.open())
+        return failure;
+    if (auto failure = writePng(bitmap, [&file](const char *data, qint64 size) { return file.write(data, size); },
+                                settings))
+        return failure;
+    return file.commit();
 }
 
 bool sameRgb(const QImage &a, const QImage &b)
@@ -181,14 +194,14 @@ TEST_P(FailingStrip, FailsTheWholeWriteAndKeepsTheEarlierFile)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("shot.png"));
     ASSERT_TRUE(writeAllTo(path, "the earlier file"));
-    EXPECT_EQ(writePngFile(bitmap, path, settings), failure);
+    EXPECT_EQ(writePngThroughFile(bitmap, path, settings), failure);
     EXPECT_EQ(readAll(path), QByteArray("the earlier file"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("shot.png")});
 
     // With every strip given its memory the same call replaces the file.
     settings.mayAllocate = {};
-    EXPECT_EQ(writePngFile(bitmap, path, settings), std::nullopt);
+    EXPECT_EQ(writePngThroughFile(bitmap, path, settings), std::nullopt);
     EXPECT_TRUE(sameRgb(decodeWithImageMagick(path), bitmap.pixels));
 }
 
