@@ -287,7 +287,9 @@ int runCapture(const CaptureRequest &request, char *programName)
 {
     try {
         // The name is looked at before anything is captured.
-        (void)outputFor(request);
+        const std::optional<OutputTarget> target = outputFor(request);
+        if (const auto notice = qualityNotice(request, target ? std::optional(target->format) : std::nullopt))
+            complain(*notice);
         captureAndDeliver(request, programName);
     } catch (const UsageFailure &failure) {
         complain(failure.message + QStringLiteral(" (see glimmora --help)"));
