@@ -599,6 +599,15 @@ private slots:
         QTest::newRow("SIGINT") << int(SIGINT);
         QTest::newRow("SIGTERM") << int(SIGTERM);
         QTest::newRow("SIGHUP") << int(SIGHUP);
+        // Every other signal whose default ends the program.
+        QTest::newRow("SIGQUIT") << int(SIGQUIT);
+        QTest::newRow("SIGUSR1") << int(SIGUSR1);
+        QTest::newRow("SIGUSR2") << int(SIGUSR2);
+        QTest::newRow("SIGALRM") << int(SIGALRM);
+        QTest::newRow("SIGPIPE") << int(SIGPIPE);
+        QTest::newRow("SIGVTALRM") << int(SIGVTALRM);
+        QTest::newRow("SIGXCPU") << int(SIGXCPU);
+        QTest::newRow("a real-time signal") << int(SIGRTMIN + 3);
     }
 
     void signalDuringTheWriteLeavesNothing()
@@ -636,6 +645,25 @@ private slots:
         QCOMPARE(process.exitCode(), 128 + signal);
         QCOMPARE(readAll(path("shot.png")), QByteArray("the earlier file"));
         QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("shot.png")});
+    }
+
+    // A file size limit: the write fails with the system's reason, the program is not
+    // killed by SIGXFSZ, and the new file goes.
+    void aFileSizeLimitIsAFailedWrite()
+    {
+        if (qEnvironmentVariableIsSet("GLIMMORA_TEST_PRIMARY") || depth != 24)
+            QSKIP("the same on every server: run on the plain one");
+        QVERIFY(writeAllTo(path("shot.bmp"), "the earlier file"));
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.setProcessEnvironment(x11Session());
+        const ProcessRun run = runAlongside(process, QStringLiteral("/bin/sh"),
+                                            {QStringLiteral("-c"), QStringLiteral("ulimit -f 500 && exec \"$0\" -o shot.bmp"),
+                                             QStringLiteral(GLIMMORA_BINARY)},
+                                            60000);
+        checkComplaint(run, 1, QStringLiteral("glimmora: stream write error: File too large\n"));
+        QCOMPARE(readAll(path("shot.bmp")), QByteArray("the earlier file"));
+        QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("shot.bmp")});
     }
 
     void delayWaitsBeforeCapturing()
