@@ -90,7 +90,7 @@ QString monitorLabel(const MonitorChoice &choice)
 {
     switch (choice.kind) {
     case MonitorChoice::Kind::Primary:
-        return QStringLiteral("the primary screen");
+        return QStringLiteral("the primary monitor");
     case MonitorChoice::Kind::All:
         return QStringLiteral("the whole screen");
     case MonitorChoice::Kind::Number:

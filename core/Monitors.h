@@ -34,6 +34,6 @@ struct MonitorChoice {
 [[nodiscard]] std::variant<QRect, QString> chooseMonitor(const std::vector<Monitor> &monitors, const QRect &whole,
                                                          const MonitorChoice &choice);
 
-// How messages name the chosen part: "the primary screen", "monitor 1", "monitor 'left'",
+// How messages name the chosen part: "the primary monitor", "monitor 1", "monitor 'left'",
 // "the whole screen".
 [[nodiscard]] QString monitorLabel(const MonitorChoice &choice);

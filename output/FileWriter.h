@@ -13,7 +13,7 @@
 
 // One file being written. Until commit() succeeds the target is untouched; a writer
 // that is destroyed without a successful commit removes its new file again, and so
-// does a SIGINT, SIGTERM or SIGHUP that ends the program meanwhile (RemovedOnSignal).
+// does a signal that ends the program meanwhile (RemovedOnSignal).
 //
 // The target name is replaced, never followed: a link at that name gives way to the new
 // file instead of having its own target overwritten. A name held by something other

@@ -5,6 +5,7 @@
 
 #include <iterator>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -75,7 +76,6 @@ CommandLine usageError(const QString &text)
 // What the arguments have said so far.
 struct Reading {
     CaptureRequest request;
-    QString positional; // the output named without -o
     bool anyOption = false;
     bool monitorGiven = false;
 };
@@ -99,14 +99,23 @@ std::variant<OptionUse, QString> readLong(const QString &argument)
     return OptionUse{row, argument.mid(equals + 1)};
 }
 
-std::variant<OptionUse, QString> readShort(const QString &argument)
+// A short option, or a bundle of them as getopt reads one: flags (-pc), then at most one
+// option that takes a value, the rest of the argument or the next one (-cd 2, -pq90).
+std::variant<std::vector<OptionUse>, QString> readShort(const QString &argument)
 {
-    const OptionRow *row = findShort(argument[1]);
-    if (!row || (!row->takesValue && argument.size() > 2))
-        return QStringLiteral("unknown option '%1'").arg(argument);
-    if (argument.size() > 2)
-        return OptionUse{row, argument.mid(2)};
-    return OptionUse{row, std::nullopt};
+    std::vector<OptionUse> uses;
+    for (qsizetype at = 1; at < argument.size(); ++at) {
+        const OptionRow *row = findShort(argument[at]);
+        if (!row)
+            return at == 1 ? QStringLiteral("unknown option '%1'").arg(argument)
+                           : QStringLiteral("unknown option '-%1' in '%2'").arg(argument[at], argument);
+        if (row->takesValue && at + 1 < argument.size()) {
+            uses.push_back(OptionUse{row, argument.mid(at + 1)});
+            break;
+        }
+        uses.push_back(OptionUse{row, std::nullopt});
+    }
+    return uses;
 }
 
 bool isLongOption(const QString &argument)
@@ -119,14 +128,21 @@ bool isShortOption(const QString &argument)
     return argument.startsWith(QLatin1Char('-')) && argument.size() > 1 && argument != QLatin1String("--");
 }
 
+// The output is named once, by -o or as the one argument that is not an option: a
+// second name, in either way, is the same error.
+std::optional<QString> nameOutput(const QString &value, Reading &reading)
+{
+    if (!reading.request.output.isEmpty())
+        return QStringLiteral("the output is named twice: '%1' and '%2'").arg(reading.request.output, value);
+    reading.request.output = value;
+    return std::nullopt;
+}
+
 std::optional<QString> applyOutput(const QString &value, Reading &reading)
 {
     if (value.isEmpty())
         return QStringLiteral("%1 needs a file name").arg(optionName(Option::Output));
-    if (!reading.positional.isEmpty())
-        return QStringLiteral("the output is named twice: '%1' and '%2'").arg(reading.positional, value);
-    reading.request.output = value;
-    return std::nullopt;
+    return nameOutput(value, reading);
 }
 
 std::optional<QString> applyMonitor(const QString &value, Reading &reading)
@@ -190,12 +206,9 @@ void applyFlag(Option option, CaptureRequest &request)
 
 std::optional<QString> applyPositional(const QString &argument, Reading &reading)
 {
-    // One output only, named once: a second name is not taken for anything else.
-    if (!reading.positional.isEmpty() || !reading.request.output.isEmpty() || argument.isEmpty()
-        || argument == QLatin1String("--"))
+    if (argument.isEmpty() || argument == QLatin1String("--"))
         return QStringLiteral("unexpected argument '%1'").arg(argument);
-    reading.positional = argument;
-    return std::nullopt;
+    return nameOutput(argument, reading);
 }
 
 // The choices that cannot go together, and an output to go to.
@@ -223,16 +236,11 @@ std::optional<QString> checkCombination(const Reading &reading)
     return std::nullopt;
 }
 
-// The option at arguments[i] applied, its separate value taken (i moves past it). Sets
+// One option applied, its separate value taken from arguments (i moves past it). Sets
 // action for -h and -v.
-std::optional<QString> readOption(const QStringList &arguments, int &i, Reading &reading,
-                                  std::optional<CommandLine::Action> &action)
+std::optional<QString> applyOption(const OptionUse &option, const QStringList &arguments, int &i, Reading &reading,
+                                   std::optional<CommandLine::Action> &action)
 {
-    const QString &argument = arguments[i];
-    const auto use = isLongOption(argument) ? readLong(argument) : readShort(argument);
-    if (const auto *problem = std::get_if<QString>(&use))
-        return *problem;
-    const OptionUse &option = std::get<OptionUse>(use);
     const Option which = option.row->option;
     if (which == Option::Help || which == Option::Version) {
         action = which == Option::Help ? CommandLine::Action::Help : CommandLine::Action::Version;
@@ -248,6 +256,31 @@ std::optional<QString> readOption(const QStringList &arguments, int &i, Reading 
     if (i + 1 >= arguments.size())
         return QStringLiteral("%1 needs a value").arg(optionName(*option.row));
     return applyValue(which, arguments[++i], reading);
+}
+
+// The option or bundle of options at arguments[i], applied left to right.
+std::optional<QString> readOption(const QStringList &arguments, int &i, Reading &reading,
+                                  std::optional<CommandLine::Action> &action)
+{
+    const QString &argument = arguments[i];
+    std::variant<std::vector<OptionUse>, QString> uses = QString();
+    if (isLongOption(argument)) {
+        const auto use = readLong(argument);
+        if (const auto *problem = std::get_if<QString>(&use))
+            return *problem;
+        uses = std::vector<OptionUse>{std::get<OptionUse>(use)};
+    } else {
+        uses = readShort(argument);
+    }
+    if (const auto *problem = std::get_if<QString>(&uses))
+        return *problem;
+    for (const OptionUse &use : std::get<std::vector<OptionUse>>(uses)) {
+        if (auto problem = applyOption(use, arguments, i, reading, action))
+            return problem;
+        if (action)
+            return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -269,8 +302,6 @@ CommandLine parseCommandLine(const QStringList &arguments)
             return result;
         }
     }
-    if (!reading.positional.isEmpty())
-        reading.request.output = reading.positional;
     if (const auto problem = checkCombination(reading))
         return usageError(*problem);
     CommandLine result;
@@ -302,6 +333,29 @@ std::variant<OutputTarget, QString> outputTarget(const QString &output, bool isF
         if (name.size() > extension.suffix.size() && name.endsWith(extension.suffix, Qt::CaseInsensitive))
             return OutputTarget{OutputTarget::Kind::File, output, extension.format};
     return QStringLiteral("cannot tell the format of '%1': its name must end in %2").arg(output, kFormats);
+}
+
+std::optional<QString> qualityNotice(const CaptureRequest &request, std::optional<OutputFormat> format)
+{
+    if (!request.qualityGiven)
+        return std::nullopt;
+    const char *name = nullptr;
+    switch (format.value_or(OutputFormat::Png)) {
+    case OutputFormat::Png:
+        name = "PNG";
+        break;
+    case OutputFormat::Bmp:
+        name = "BMP";
+        break;
+    case OutputFormat::Ppm:
+        name = "PPM";
+        break;
+    case OutputFormat::Jpeg:
+    case OutputFormat::Webp:
+        return std::nullopt;
+    }
+    return QStringLiteral("%1 has no effect on %2 (only JPEG and WebP have a quality)")
+        .arg(optionName(Option::Quality), QLatin1String(name));
 }
 
 QString folderFileName(const QDateTime &time, int attempt)

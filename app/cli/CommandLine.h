@@ -46,8 +46,9 @@ struct CommandLine {
 
 // Reads the arguments that follow the program's name, left to right: the first of a
 // usage error, -h or -v decides. Values follow their option as the next argument, or
-// joined to it (-q90, --quality=90). An option given twice keeps its last value. One
-// argument that is not an option names the output, as -o does.
+// joined to it (-q90, --quality=90); short options may be bundled (-pc, -cd 2). An
+// option given twice keeps its last value, but the output is named once: by -o or as
+// the one argument that is not an option.
 [[nodiscard]] CommandLine parseCommandLine(const QStringList &arguments);
 
 enum class OutputFormat { Png, Jpeg, Bmp, Webp, Ppm };
@@ -64,6 +65,10 @@ struct OutputTarget {
 // A file name without one of the known extensions is a usage error (its text).
 [[nodiscard]] std::variant<OutputTarget, QString> outputTarget(const QString &output, bool isFolder);
 
+// What to say when -q was given for a format it does not change (format nothing: the
+// clipboard's PNG alone), or nothing.
+[[nodiscard]] std::optional<QString> qualityNotice(const CaptureRequest &request, std::optional<OutputFormat> format);
+
 // The name of the attempt-th candidate file in a folder for a capture taken at time:
 // glimmora-YYYYMMDD-HHMMSS.png, then glimmora-YYYYMMDD-HHMMSS-1.png and so on.
 [[nodiscard]] QString folderFileName(const QDateTime &time, int attempt);
@@ -71,7 +76,7 @@ struct OutputTarget {
 // Why a rectangle cannot be captured from a screen of the given size, or nothing; where
 // names the screen in the message.
 [[nodiscard]] std::optional<QString> geometryProblem(const QRect &geometry, QSize screen,
-                                                     const QString &where = QStringLiteral("the primary screen"));
+                                                     const QString &where = QStringLiteral("the primary monitor"));
 
 // The rectangle written as WxH+X+Y.
 [[nodiscard]] QString geometryText(const QRect &geometry);

@@ -100,18 +100,19 @@ void openDisplay(ScreenAccess &display)
         throw Failure(QStringLiteral("no display to capture: DISPLAY is not set"));
     display.wayland = isWaylandSession(environment);
     display.x11Name = x11Name.toLocal8Bit();
+    // Qt ends the process when its platform cannot start; look before it tries. Where X
+    // is to be used, this is the one bounded wait for a server that does not answer: the
+    // screen's own connection follows only once the server has answered this one.
+    if (!(display.wayland && waylandReachable(environment))) {
+        const DisplayFacts facts = probeDisplay(environment);
+        if (!facts.x11Opened)
+            throw Failure(x11Name.isEmpty()
+                              ? cannotOpenDisplayText(environment.value(QStringLiteral("WAYLAND_DISPLAY"),
+                                                                        QStringLiteral("wayland-0")),
+                                                      QString())
+                              : cannotOpenDisplayText(x11Name, facts.x11Refusal));
+    }
     display.desktop = makeDesktop(environment, [&] {
-        // Qt ends the process when its platform cannot start; look before it tries.
-        const bool wayland = isWaylandSession(environment) && waylandReachable(environment);
-        if (!wayland) {
-            const DisplayFacts facts = probeDisplay(environment);
-            if (!facts.x11Opened)
-                throw Failure(x11Name.isEmpty()
-                                  ? cannotOpenDisplayText(environment.value(QStringLiteral("WAYLAND_DISPLAY"),
-                                                                            QStringLiteral("wayland-0")),
-                                                          QString())
-                                  : cannotOpenDisplayText(x11Name, facts.x11Refusal));
-        }
         display.application = std::make_unique<QGuiApplication>(display.argc, display.argv);
     });
 }
@@ -289,7 +290,9 @@ int runCapture(const CaptureRequest &request, char *programName)
 {
     try {
         // The name is looked at before anything is captured.
-        (void)outputFor(request);
+        const std::optional<OutputTarget> target = outputFor(request);
+        if (const auto notice = qualityNotice(request, target ? std::optional(target->format) : std::nullopt))
+            complain(*notice);
         captureAndDeliver(request, programName);
     } catch (const UsageFailure &failure) {
         complain(failure.message + QStringLiteral(" (see glimmora --help)"));

@@ -217,8 +217,11 @@ private slots:
         QTest::newRow("bad delay") << "-o a.png -d -2" << "invalid delay '-2'";
         QTest::newRow("bad geometry") << "-o a.png -g 10x10" << "invalid geometry '10x10'";
         QTest::newRow("options without -o") << "-q 50" << "no output given: capturing needs -o FILE";
-        QTest::newRow("stray argument") << "-o a.png b.png" << "unexpected argument 'b.png'";
-        QTest::newRow("two names") << "a.png b.png" << "unexpected argument 'b.png'";
+        QTest::newRow("-o, then a name") << "-o a.png b.png" << "the output is named twice: 'a.png' and 'b.png'";
+        QTest::newRow("two names") << "a.png b.png" << "the output is named twice: 'a.png' and 'b.png'";
+        QTest::newRow("a name, then -o") << "a.png -o b.png" << "the output is named twice: 'a.png' and 'b.png'";
+        QTest::newRow("-o twice") << "-o a.png -o b.png" << "the output is named twice: 'a.png' and 'b.png'";
+        QTest::newRow("unknown in a bundle") << "-pxc" << "unknown option '-x' in '-pxc'";
         QTest::newRow("geometry and window") << "a.png -g 1x1+0+0 -w active"
                                              << "-g/--geometry and -w/--window exclude each other";
         QTest::newRow("select and geometry") << "-s -g 1x1+0+0 a.png"
@@ -227,7 +230,7 @@ private slots:
         QTest::newRow("template without a format") << "shot-%Y"
                                                    << QStringLiteral("cannot tell the format of 'shot-%1'")
                                                           .arg(QDate::currentDate().year());
-        QTest::newRow("qt's own option") << "-platform offscreen" << "unknown option '-platform'";
+        QTest::newRow("qt's own option") << "-platform offscreen" << "unknown option '-l' in '-platform'";
     }
 
     void usageErrorsEndWithStatusTwo()
@@ -292,6 +295,30 @@ private slots:
         // And libjpeg-turbo's own decoder reads it as a picture of the screen's size.
         const QByteArray ppm = runTool(QStringLiteral("djpeg"), {QStringLiteral("-pnm"), written});
         QVERIFY(ppm.startsWith(QStringLiteral("P6\n%1 %2\n").arg(primary.width()).arg(primary.height()).toLatin1()));
+    }
+
+    // -q where the format has no quality: accepted, as scripts pass it to every format,
+    // and said once on standard error; the file is written all the same.
+    void qualityWithoutEffectIsSaidOnce_data()
+    {
+        QTest::addColumn<QString>("args");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("png") << "-q 50 shot.png" << "PNG";
+        QTest::newRow("bmp") << "-o shot.bmp -q 90" << "BMP";
+        QTest::newRow("ppm") << "--quality=9 shot.ppm" << "PPM";
+        QTest::newRow("a folder") << "-q 50 -o ." << "PNG";
+    }
+
+    void qualityWithoutEffectIsSaidOnce()
+    {
+        QFETCH(QString, args);
+        QFETCH(QString, format);
+        const ProcessRun run = runGlimmora(dir.path(), arguments(args));
+        QCOMPARE(run.status, 0);
+        QCOMPARE(QString::fromLocal8Bit(run.err),
+                 QStringLiteral("glimmora: -q/--quality has no effect on %1 (only JPEG and WebP have a quality)\n")
+                     .arg(format));
+        QCOMPARE(entries(dir.path()).size(), 1);
     }
 
     // Names are bytes, also where they are not UTF-8: the file written, or the folder
@@ -444,7 +471,7 @@ private slots:
         QVERIFY(writeAllTo(path("shot.png"), "the earlier file"));
         const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-g"), geometry, QStringLiteral("-o"),
                                                  QStringLiteral("shot.png")});
-        checkComplaint(run, 1, QStringLiteral("glimmora: the rectangle %1 is not inside the primary screen (%2x%3)\n")
+        checkComplaint(run, 1, QStringLiteral("glimmora: the rectangle %1 is not inside the primary monitor (%2x%3)\n")
                                    .arg(geometry).arg(primary.width()).arg(primary.height()));
         QCOMPARE(readAll(path("shot.png")), QByteArray("the earlier file"));
         QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("shot.png")});
@@ -572,6 +599,15 @@ private slots:
         QTest::newRow("SIGINT") << int(SIGINT);
         QTest::newRow("SIGTERM") << int(SIGTERM);
         QTest::newRow("SIGHUP") << int(SIGHUP);
+        // Every other signal whose default ends the program.
+        QTest::newRow("SIGQUIT") << int(SIGQUIT);
+        QTest::newRow("SIGUSR1") << int(SIGUSR1);
+        QTest::newRow("SIGUSR2") << int(SIGUSR2);
+        QTest::newRow("SIGALRM") << int(SIGALRM);
+        QTest::newRow("SIGPIPE") << int(SIGPIPE);
+        QTest::newRow("SIGVTALRM") << int(SIGVTALRM);
+        QTest::newRow("SIGXCPU") << int(SIGXCPU);
+        QTest::newRow("a real-time signal") << int(SIGRTMIN + 3);
     }
 
     void signalDuringTheWriteLeavesNothing()
@@ -609,6 +645,25 @@ private slots:
         QCOMPARE(process.exitCode(), 128 + signal);
         QCOMPARE(readAll(path("shot.png")), QByteArray("the earlier file"));
         QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("shot.png")});
+    }
+
+    // A file size limit: the write fails with the system's reason, the program is not
+    // killed by SIGXFSZ, and the new file goes.
+    void aFileSizeLimitIsAFailedWrite()
+    {
+        if (qEnvironmentVariableIsSet("GLIMMORA_TEST_PRIMARY") || depth != 24)
+            QSKIP("the same on every server: run on the plain one");
+        QVERIFY(writeAllTo(path("shot.bmp"), "the earlier file"));
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.setProcessEnvironment(x11Session());
+        const ProcessRun run = runAlongside(process, QStringLiteral("/bin/sh"),
+                                            {QStringLiteral("-c"), QStringLiteral("ulimit -f 500 && exec \"$0\" -o shot.bmp"),
+                                             QStringLiteral(GLIMMORA_BINARY)},
+                                            60000);
+        checkComplaint(run, 1, QStringLiteral("glimmora: stream write error: File too large\n"));
+        QCOMPARE(readAll(path("shot.bmp")), QByteArray("the earlier file"));
+        QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("shot.bmp")});
     }
 
     void delayWaitsBeforeCapturing()
@@ -675,7 +730,7 @@ private slots:
             QCOMPARE(decodeWithImageMagick(path("later.png")).size(), primary.size());
         } else {
             QCOMPARE(process.exitCode(), 1);
-            QCOMPARE(err, QByteArray("glimmora: the rectangle 300x200+0+0 is not inside the primary screen (200x150)\n"));
+            QCOMPARE(err, QByteArray("glimmora: the rectangle 300x200+0+0 is not inside the primary monitor (200x150)\n"));
             QCOMPARE(entries(dir.path()), QStringList());
         }
     }

@@ -61,7 +61,13 @@ INSTANTIATE_TEST_SUITE_P(Table, CaptureArguments, testing::Values(
     CaptureCase{"geometry", "-g 640x480+10+20 -o a.png", "a.png", 75, 0, QRect(10, 20, 640, 480)},
     CaptureCase{"geometryLong", "--geometry=1x1+0+0 -o a.png", "a.png", 75, 0, QRect(0, 0, 1, 1)},
     CaptureCase{"everything", "-o a.jpeg -q 30 -d 1.5 -g 2x3+4+5", "a.jpeg", 30, 1.5, QRect(4, 5, 2, 3)},
-    CaptureCase{"lastOneCounts", "-o a.png -q 20 -o b.jpg -q 40", "b.jpg", 40, 0, std::nullopt}),
+    CaptureCase{"lastOneCounts", "-o b.jpg -q 20 -q 40", "b.jpg", 40, 0, std::nullopt},
+    // Short options bundled as users type them: flags, then at most one that takes a
+    // value, joined or as the next argument.
+    CaptureCase{"bundledValueNext", "-cd 2 a.png", "a.png", 75, 2, std::nullopt},
+    CaptureCase{"bundledValueJoined", "-pcd1.5 a.png", "a.png", 75, 1.5, std::nullopt},
+    CaptureCase{"bundledOutput", "-po shot.jpg -q5", "shot.jpg", 5, 0, std::nullopt},
+    CaptureCase{"bundledOutputJoined", "-cpoa.bmp", "a.bmp", 75, 0, std::nullopt}),
     CaseName());
 
 // The choices beyond the file and its encoding.
@@ -130,7 +136,11 @@ INSTANTIATE_TEST_SUITE_P(Table, RequestArguments, testing::Values(
     RequestCase{"windowActive", "-w active -p a.png", "a.png", MK::Primary, "", kActive, false, true, false, false},
     RequestCase{"clipboardAlone", "-c", "", MK::Primary, "", std::nullopt, false, false, true, false},
     RequestCase{"clipboardAndFile", "--clipboard --pointer --select -o a.ppm", "a.ppm", MK::Primary, "",
-                std::nullopt, true, true, true, false}),
+                std::nullopt, true, true, true, false},
+    RequestCase{"bundledFlags", "-pc", "", MK::Primary, "", std::nullopt, false, true, true, false},
+    RequestCase{"bundledSelect", "-sc", "", MK::Primary, "", std::nullopt, true, false, true, false},
+    RequestCase{"bundledMonitor", "-pm all a.png", "a.png", MK::All, "", std::nullopt, false, true, false, false},
+    RequestCase{"bundledWindow", "-cwactive", "", MK::Primary, "", kActive, false, false, true, false}),
     CaseName());
 
 struct ErrorCase {
@@ -154,11 +164,16 @@ TEST_P(UsageErrors, SayWhatIsWrong)
 INSTANTIATE_TEST_SUITE_P(Table, UsageErrors, testing::Values(
     ErrorCase{"unknownShort", "-x", "unknown option '-x'"},
     ErrorCase{"unknownLong", "--colour=red -o a.png", "unknown option '--colour'"},
-    ErrorCase{"flagsDoNotCluster", "-hv", "unknown option '-hv'"},
+    ErrorCase{"unknownInABundle", "-pxc a.png", "unknown option '-x' in '-pxc'"},
+    ErrorCase{"valueMissingInABundle", "a.png -cq", "-q/--quality needs a value"},
     ErrorCase{"flagTakesNoValue", "--help=yes", "-h/--help takes no value"},
-    ErrorCase{"positional", "-o a.png extra", "unexpected argument 'extra'"},
-    ErrorCase{"secondPositional", "a.png b.png", "unexpected argument 'b.png'"},
+    // The output named twice, in any of the ways, is one and the same error.
+    ErrorCase{"outputThenPositional", "-o a.png extra.png", "the output is named twice: 'a.png' and 'extra.png'"},
+    ErrorCase{"secondPositional", "a.png b.png", "the output is named twice: 'a.png' and 'b.png'"},
     ErrorCase{"positionalThenOutput", "a.png -o b.png", "the output is named twice: 'a.png' and 'b.png'"},
+    ErrorCase{"outputTwice", "-o a.png -q 5 -o b.png", "the output is named twice: 'a.png' and 'b.png'"},
+    ErrorCase{"outputTwiceBundled", "-o a.png -co b.png", "the output is named twice: 'a.png' and 'b.png'"},
+    ErrorCase{"outputTwiceLong", "--output=a.png --output b.png", "the output is named twice: 'a.png' and 'b.png'"},
     ErrorCase{"doubleDash", "-- -o a.png", "unexpected argument '--'"},
     ErrorCase{"outputMissing", "-o", "-o/--output needs a value"},
     ErrorCase{"outputEmpty", "--output=", "-o/--output needs a file name"},
@@ -197,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(Table, UsageErrors, testing::Values(
               "invalid window '4294967296': give an X window id (decimal or 0x hex) or active"},
     ErrorCase{"windowNegative", "a.png -w -5", "invalid window '-5': give an X window id (decimal or 0x hex) or active"},
     ErrorCase{"flagWithValue", "a.png --select=yes", "-s/--select takes no value"},
-    ErrorCase{"flagJoined", "a.png -px", "unknown option '-px'"},
+    ErrorCase{"flagJoined", "a.png -px", "unknown option '-x' in '-px'"},
     ErrorCase{"geometryAndWindow", "a.png -g 1x1+0+0 -w 0x10", "-g/--geometry and -w/--window exclude each other"},
     ErrorCase{"geometryAndSelect", "-s a.png -g 1x1+0+0", "-g/--geometry and -s/--select exclude each other"},
     ErrorCase{"windowAndSelect", "a.png -w active -s", "-w/--window and -s/--select exclude each other"},
@@ -232,7 +247,9 @@ INSTANTIATE_TEST_SUITE_P(Table, InfoOptions, testing::Values(
     InfoCase{"-v", CommandLine::Action::Version},
     InfoCase{"--version", CommandLine::Action::Version},
     InfoCase{"-v -h", CommandLine::Action::Version},
-    InfoCase{"-q 50 --version", CommandLine::Action::Version}));
+    InfoCase{"-q 50 --version", CommandLine::Action::Version},
+    InfoCase{"-hv", CommandLine::Action::Help},
+    InfoCase{"-cv", CommandLine::Action::Version}));
 
 struct TargetCase {
     const char *output;
@@ -286,6 +303,40 @@ INSTANTIATE_TEST_SUITE_P(Table, Targets, testing::Values(
     TargetCase{"dir.png/", false, std::nullopt, OutputFormat::Png},
     TargetCase{"dir.jpg/shot", false, std::nullopt, OutputFormat::Png}));
 
+struct QualityNoticeCase {
+    const char *name;
+    const char *arguments;
+    std::optional<OutputFormat> format; // nothing: the clipboard alone
+    const char *notice;                 // empty: nothing to say
+};
+
+void PrintTo(const QualityNoticeCase &c, std::ostream *os) { *os << c.arguments; }
+
+class QualityNotices : public testing::TestWithParam<QualityNoticeCase> {};
+
+TEST_P(QualityNotices, SayOnceWhereTheFormatHasNoQuality)
+{
+    const QualityNoticeCase &c = GetParam();
+    const CommandLine line = parseCommandLine(split(c.arguments));
+    ASSERT_EQ(line.action, CommandLine::Action::Capture) << line.error.toStdString();
+    const std::optional<QString> notice = qualityNotice(line.capture, c.format);
+    EXPECT_EQ(notice.value_or(QString()).toStdString(), c.notice);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, QualityNotices, testing::Values(
+    QualityNoticeCase{"png", "-q 50 a.png", OutputFormat::Png,
+                      "-q/--quality has no effect on PNG (only JPEG and WebP have a quality)"},
+    QualityNoticeCase{"bmp", "-q 50 a.bmp", OutputFormat::Bmp,
+                      "-q/--quality has no effect on BMP (only JPEG and WebP have a quality)"},
+    QualityNoticeCase{"ppm", "-q 50 a.ppm", OutputFormat::Ppm,
+                      "-q/--quality has no effect on PPM (only JPEG and WebP have a quality)"},
+    QualityNoticeCase{"clipboard", "-q 50 -c", std::nullopt,
+                      "-q/--quality has no effect on PNG (only JPEG and WebP have a quality)"},
+    QualityNoticeCase{"jpeg", "-q 50 a.jpg", OutputFormat::Jpeg, ""},
+    QualityNoticeCase{"webp", "-q 50 a.webp", OutputFormat::Webp, ""},
+    QualityNoticeCase{"notGiven", "a.png", OutputFormat::Png, ""}),
+    CaseName());
+
 TEST(CommandLine, FolderNamesCarryTheTimeAndCountOnWhenTaken)
 {
     const QDateTime time(QDate(2024, 3, 9), QTime(7, 5, 1));
@@ -306,7 +357,7 @@ TEST_P(Rectangles, MustLieInsideThePrimaryScreen)
     const auto problem = geometryProblem(GetParam().rect, QSize(1280, 1024));
     EXPECT_EQ(!problem.has_value(), GetParam().inside);
     if (problem) {
-        EXPECT_EQ(*problem, QStringLiteral("the rectangle %1 is not inside the primary screen (1280x1024)")
+        EXPECT_EQ(*problem, QStringLiteral("the rectangle %1 is not inside the primary monitor (1280x1024)")
                                 .arg(geometryText(GetParam().rect)));
     }
 }

@@ -1,6 +1,6 @@
 // An X server that takes the connection and never answers, or that answers the
 // connection's set-up and then nothing more: the program run from its command line and
-// the window alike give up after a few seconds with one line and status 1. The server
+// the window alike give up after one wait of 5 seconds with one line and status 1. The server
 // is a listening socket of the test's own.
 #include <QElapsedTimer>
 #include <QProcess>
@@ -163,7 +163,8 @@ TEST_P(SilentDisplay, IsGivenUpOnWithOneLine)
         process.waitForFinished();
     }
     ASSERT_TRUE(finished) << "still waiting after 20 s";
-    EXPECT_LT(timer.elapsed(), 15000);
+    // One bounded wait of 5 s, never one per connection the program makes.
+    EXPECT_LT(timer.elapsed(), 8500);
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 1);
     const QString err = QString::fromLocal8Bit(process.readAllStandardError());

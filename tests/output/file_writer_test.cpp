@@ -20,6 +20,7 @@
 #include <sched.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -454,10 +455,73 @@ TEST_P(EndedBySignal, RemovesTheNewFile)
     EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("shot.png")});
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, EndedBySignal, testing::Values(SIGINT, SIGTERM, SIGHUP),
+INSTANTIATE_TEST_SUITE_P(Table, EndedBySignal,
+                         testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU,
+                                         SIGRTMIN + 3),
                          [](const testing::TestParamInfo<int> &param) {
-                             return std::string(param.param == SIGINT ? "SIGINT" : param.param == SIGTERM ? "SIGTERM" : "SIGHUP");
+                             return std::string(sigabbrev_np(param.param) ? sigabbrev_np(param.param) : "RT");
                          });
+
+// A fault of the program's own (an abort, a bad address) removes the new file too, and
+// then takes its default course: the program is seen to have been ended by it.
+class EndedByFault : public testing::TestWithParam<int> {};
+
+TEST_P(EndedByFault, RemovesTheNewFileAndEndsByTheSignal)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("shot.png"));
+    ASSERT_TRUE(writeAllTo(path, "the earlier file"));
+    const int signal = GetParam();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        AtomicFile file(path);
+        if (file.open() || !file.write("part of a picture", 17))
+            ::_exit(2);
+        ::kill(::getpid(), signal);
+        ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exited with " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_EQ(readAll(path), QByteArray("the earlier file"));
+    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("shot.png")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EndedByFault, testing::Values(SIGABRT, SIGSEGV, SIGBUS),
+                         [](const testing::TestParamInfo<int> &param) { return std::string(sigabbrev_np(param.param)); });
+
+// Past a file size limit the write fails, saying why, instead of SIGXFSZ ending the
+// program; the new file goes.
+TEST(FileSizeLimit, MakesTheWriteFailWithItsReason)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("shot.png"));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit small{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        const QByteArray picture(64 * 1024, 'x');
+        int outcome = 2;
+        {
+            AtomicFile file(path);
+            if (!file.open())
+                outcome = file.write(picture.constData(), picture.size()) && !file.commit() ? 3
+                          : file.reason() == QLatin1String("File too large")               ? 0
+                                                                                            : 4;
+        }
+        ::_exit(outcome);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(entries(dir.path()), QStringList());
+}
 
 // File names are bytes: one that is not UTF-8 comes back byte for byte from its text,
 // and the file written is the one named.
