@@ -96,7 +96,7 @@ bool SelectionWindow::eventFilter(QObject *watched, QEvent *event)
         m_area->press(at);
     else if (type == QEvent::MouseMove)
         m_area->move(at);
-    else if (m_area->selection().Dragging)
+    else if (m_area->selection().dragging)
         m_area->release(at);
     return true;
 }

@@ -78,7 +78,7 @@ private slots:
         whenShown(w->cropOptions, [this] { w->cropOptions->close(); });
         sendMouse(surface, QEvent::MouseButtonRelease, {90, 70}, Qt::LeftButton, Qt::NoButton);
         QVERIFY(surface->focusRects().isEmpty());
-        QVERIFY(!w->form->selection().Dragging);
+        QVERIFY(!w->form->selection().dragging);
     }
 
     // A second button pressed while the first is held starts a new band: the band drawn
