@@ -152,8 +152,8 @@ double measureRepeatedCapture()
     FakePlatform fakes;
     Platform platform = fakes.withScreen(reader);
     MainWindow form(platform);
-    form.CaptureScreen();
-    return medianMs(40, [&] { form.CaptureScreen(); });
+    form.captureScreen();
+    return medianMs(40, [&] { form.captureScreen(); });
 }
 
 // The banded read alone, or with the JPEG encoded from it as the command line makes them, with 2 to 8 bands asked for

@@ -7,11 +7,13 @@
 #include "widgets/WindowTable.h"
 #include "resources/CommandTexts.h"
 
+#include <QButtonGroup>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <array>
 #include <optional>
 
 namespace {
@@ -22,46 +24,55 @@ const FontSpec kWindowFont{"MS Sans Serif", 16, false, false, clBlack};
 const FontSpec kNoteFont{"Terminal", 12, false, false, clNavy};
 const FontSpec kGroupFont{"MS Sans Serif", 11, false, false, clBlack};
 
-const QRect kLabel1(16, 8, 409, 65);
-const QRect kEdbox1(16, 94, 409, 28);
+const QRect kNotePlace(16, 8, 409, 65);
+const QRect kTextPlace(16, 94, 409, 28);
 const int kMaxTextLength = 75;
 
-const TableRow<AddTextDialog, QGroupBox> kGroups[] = {
-    {&AddTextDialog::GroupBox1, "GroupBox1", {33, 135, 185, 90}, "Where should the text start?"},
-    {&AddTextDialog::GroupBox2, "GroupBox2", {241, 136, 185, 89}, "Where should the text be at?"},
-    {&AddTextDialog::GroupBox3, "GroupBox3", {33, 232, 185, 89}, "What sized text do you want?"},
-    {&AddTextDialog::GroupBox4, "GroupBox4", {242, 232, 185, 89}, "What color text?"},
-};
+using Controls = AddTextDialog::Controls;
 
-// A radio button's group and caption font: a height of 0 keeps the group box's font, no
-// colour keeps its text colour.
+// One group box per question, in this order.
+const TableRow<Controls, QGroupBox> kGroups[] = {
+    {nullptr, "startGroup", {33, 135, 185, 90}, "Where should the text start?"},
+    {nullptr, "placeGroup", {241, 136, 185, 89}, "Where should the text be at?"},
+    {nullptr, "sizeGroup", {33, 232, 185, 89}, "What sized text do you want?"},
+    {nullptr, "colorGroup", {242, 232, 185, 89}, "What color text?"},
+};
+enum Question : std::size_t { kStart, kPlace, kSize, kColor, kQuestions };
+
+// A radio button's question, the answer it stands for and its caption font: a height of 0
+// keeps the group box's font, no colour keeps its text colour.
 struct RadioMore {
-    QGroupBox *AddTextDialog::*group;
+    Question question;
+    int answer;
     int pixelHeight;
     std::optional<TColor> color;
 };
 
-const TableRow<AddTextDialog, QRadioButton, RadioMore> kRadios[] = {
-    {&AddTextDialog::radleft, "radleft", {12, 21, 165, 17}, "Left side of the picture", {&AddTextDialog::GroupBox1, 0, {}}},
-    {&AddTextDialog::rad25, "rad25", {12, 37, 165, 17}, "1/4 way across the pictrue", {&AddTextDialog::GroupBox1, 0, {}}},
-    {&AddTextDialog::rad50, "rad50", {12, 53, 165, 17}, "1/2 way across the picture", {&AddTextDialog::GroupBox1, 0, {}}},
-    {&AddTextDialog::rad75, "rad75", {12, 69, 165, 17}, "3/4 way across the picture", {&AddTextDialog::GroupBox1, 0, {}}},
-    {&AddTextDialog::radtop, "radtop", {12, 20, 157, 17}, "Top of picture", {&AddTextDialog::GroupBox2, 0, {}}},
-    {&AddTextDialog::radmid, "radmid", {12, 36, 165, 17}, "Middle of picture", {&AddTextDialog::GroupBox2, 0, {}}},
-    {&AddTextDialog::radbot, "radbot", {12, 52, 165, 17}, "Bottom of picture", {&AddTextDialog::GroupBox2, 0, {}}},
-    {&AddTextDialog::radsmall, "radsmall", {13, 20, 113, 17}, " Small", {&AddTextDialog::GroupBox3, 11, {}}},
-    {&AddTextDialog::radmedium, "radmedium", {13, 40, 113, 17}, " Medium", {&AddTextDialog::GroupBox3, 13, {}}},
-    {&AddTextDialog::radlarge, "radlarge", {13, 60, 113, 21}, "Large", {&AddTextDialog::GroupBox3, 16, {}}},
-    {&AddTextDialog::radred, "radred", {11, 20, 46, 17}, "Red", {&AddTextDialog::GroupBox4, 0, clRed}},
-    {&AddTextDialog::radblue, "radblue", {11, 36, 46, 17}, "Blue", {&AddTextDialog::GroupBox4, 0, clBlue}},
-    {&AddTextDialog::radblack, "radblack", {11, 52, 54, 17}, "Black", {&AddTextDialog::GroupBox4, 0, {}}},
-    {&AddTextDialog::radgreen, "radgreen", {91, 20, 54, 17}, "Green", {&AddTextDialog::GroupBox4, 0, clGreen}},
-    {&AddTextDialog::radnavy, "radnavy", {91, 36, 46, 17}, "Navy", {&AddTextDialog::GroupBox4, 0, clNavy}},
-    {&AddTextDialog::radaqua, "radaqua", {91, 52, 54, 17}, "Aqua", {&AddTextDialog::GroupBox4, 0, clAqua}},
+constexpr int answer(TextStart start) { return static_cast<int>(start); }
+constexpr int answer(TextPlace place) { return static_cast<int>(place); }
+constexpr int answer(TColor color) { return static_cast<int>(color); }
+
+const TableRow<Controls, QRadioButton, RadioMore> kRadios[] = {
+    {nullptr, "leftStart", {12, 21, 165, 17}, "Left side of the picture", {kStart, answer(TextStart::Left), 0, {}}},
+    {nullptr, "quarterStart", {12, 37, 165, 17}, "1/4 way across the pictrue", {kStart, answer(TextStart::Quarter), 0, {}}},
+    {nullptr, "halfStart", {12, 53, 165, 17}, "1/2 way across the picture", {kStart, answer(TextStart::Half), 0, {}}},
+    {nullptr, "threeQuartersStart", {12, 69, 165, 17}, "3/4 way across the picture", {kStart, answer(TextStart::ThreeQuarters), 0, {}}},
+    {nullptr, "topPlace", {12, 20, 157, 17}, "Top of picture", {kPlace, answer(TextPlace::Top), 0, {}}},
+    {nullptr, "middlePlace", {12, 36, 165, 17}, "Middle of picture", {kPlace, answer(TextPlace::Middle), 0, {}}},
+    {nullptr, "bottomPlace", {12, 52, 165, 17}, "Bottom of picture", {kPlace, answer(TextPlace::Bottom), 0, {}}},
+    {nullptr, "smallSize", {13, 20, 113, 17}, " Small", {kSize, kSmallTextSize, 11, {}}},
+    {nullptr, "mediumSize", {13, 40, 113, 17}, " Medium", {kSize, kMediumTextSize, 13, {}}},
+    {nullptr, "largeSize", {13, 60, 113, 21}, "Large", {kSize, kLargeTextSize, 16, {}}},
+    {nullptr, "redColor", {11, 20, 46, 17}, "Red", {kColor, answer(clRed), 0, clRed}},
+    {nullptr, "blueColor", {11, 36, 46, 17}, "Blue", {kColor, answer(clBlue), 0, clBlue}},
+    {nullptr, "blackColor", {11, 52, 54, 17}, "Black", {kColor, answer(clBlack), 0, {}}},
+    {nullptr, "greenColor", {91, 20, 54, 17}, "Green", {kColor, answer(clGreen), 0, clGreen}},
+    {nullptr, "navyColor", {91, 36, 46, 17}, "Navy", {kColor, answer(clNavy), 0, clNavy}},
+    {nullptr, "aquaColor", {91, 52, 54, 17}, "Aqua", {kColor, answer(clAqua), 0, clAqua}},
 };
 
-const QRect kBitBtn1(128, 331, 81, 25);
-const QRect kBitBtn2(224, 331, 81, 25);
+const QRect kCancelPlace(128, 331, 81, 25);
+const QRect kOkPlace(224, 331, 81, 25);
 
 } // namespace
 
@@ -71,23 +82,34 @@ AddTextDialog::AddTextDialog(Platform &platform, QWidget *parent) : TDialog(pare
     setWindowTitle(QString::fromLatin1(kCaption));
     buildControls();
     placeWhenFirstShown(this, kOuterSize);
-    FormCreate();
+    checkDesignedChoices();
 }
 
 void AddTextDialog::buildControls()
 {
     applyFont(this, kWindowFont);
-    Label1 = addLabel(this, "Label1", kLabel1, CommandTexts::kAddTextNote, &kNoteFont);
+    addLabel(this, "textNote", kNotePlace, CommandTexts::kAddTextNote, &kNoteFont);
 
-    Edbox1 = new QLineEdit(this);
-    Edbox1->setObjectName(QStringLiteral("Edbox1"));
-    Edbox1->setGeometry(kEdbox1);
-    Edbox1->setMaxLength(kMaxTextLength);
+    m_ui.textEdit = new QLineEdit(this);
+    m_ui.textEdit->setObjectName(QStringLiteral("textEdit"));
+    m_ui.textEdit->setGeometry(kTextPlace);
+    m_ui.textEdit->setMaxLength(kMaxTextLength);
 
-    buildTable(*this, kGroups, this, [](QGroupBox *group, const auto &) { applyFont(group, kGroupFont); });
-    buildTable(*this, kRadios, [this](const auto &row) { return this->*row.more.group; },
-               [](QRadioButton *radio, const auto &row) {
+    std::array<QGroupBox *, kQuestions> groups{};
+    std::size_t question = 0;
+    buildTable(m_ui, kGroups, this, [&groups, &question](QGroupBox *group, const auto &) {
+        applyFont(group, kGroupFont);
+        groups[question++] = group;
+    });
+    m_start = new QButtonGroup(this);
+    m_place = new QButtonGroup(this);
+    m_size = new QButtonGroup(this);
+    m_color = new QButtonGroup(this);
+    const std::array<QButtonGroup *, kQuestions> answers{m_start, m_place, m_size, m_color};
+    buildTable(m_ui, kRadios, [&groups](const auto &row) { return groups[row.more.question]; },
+               [&answers](QRadioButton *radio, const auto &row) {
                    const RadioMore &more = row.more;
+                   answers[more.question]->addButton(radio, more.answer);
                    if (more.pixelHeight > 0 || more.color) {
                        FontSpec font = kGroupFont;
                        if (more.pixelHeight > 0)
@@ -98,50 +120,42 @@ void AddTextDialog::buildControls()
                    }
                });
 
-    BitBtn1 = addStdButton(StdKind::Cancel, "BitBtn1", QStringLiteral("Cancel"),
-                           command(m_platform.messages, this, &AddTextDialog::BitBtn1Click));
-    BitBtn1->setGeometry(kBitBtn1);
-    BitBtn2 = addStdButton(StdKind::OK, "BitBtn2", QStringLiteral("OK"),
-                           command(m_platform.messages, this, &AddTextDialog::BitBtn2Click));
-    BitBtn2->setGeometry(kBitBtn2);
-    Edbox1->setFocus();
+    m_ui.cancelButton = addStdButton(StdKind::Cancel, "cancelButton", QStringLiteral("Cancel"),
+                                     command(m_platform.messages, this, &AddTextDialog::cancel));
+    m_ui.cancelButton->setGeometry(kCancelPlace);
+    m_ui.okButton = addStdButton(StdKind::OK, "okButton", QStringLiteral("OK"),
+                                 command(m_platform.messages, this, &AddTextDialog::confirm));
+    m_ui.okButton->setGeometry(kOkPlace);
+    m_ui.textEdit->setFocus();
 }
 
-QList<TableEntry> AddTextDialog::tableEntries() { return entriesOf(kGroups, kRadios); }
-
-TextChoice AddTextDialog::Execute()
+TextChoice AddTextDialog::ask()
 {
     exec();
     TextChoice choice;
-    choice.text = Edbox1->text();
-    choice.start = radleft->isChecked() ? TextStart::Left
-                   : rad25->isChecked() ? TextStart::Quarter
-                   : rad50->isChecked() ? TextStart::Half
-                                        : TextStart::ThreeQuarters;
-    choice.place = radtop->isChecked()   ? TextPlace::Top
-                   : radmid->isChecked() ? TextPlace::Middle
-                                         : TextPlace::Bottom;
-    choice.size = TextSize;
-    choice.color = TextColor;
+    choice.text = m_ui.textEdit->text();
+    choice.start = static_cast<TextStart>(m_start->checkedId());
+    choice.place = static_cast<TextPlace>(m_place->checkedId());
+    choice.size = m_textSize;
+    choice.color = m_textColor;
     return choice;
 }
 
 void AddTextDialog::showEvent(QShowEvent *event)
 {
     // Whatever had the focus when the dialog last closed, typing goes into the text box.
-    Edbox1->setFocus(Qt::OtherFocusReason);
+    m_ui.textEdit->setFocus(Qt::OtherFocusReason);
     TDialog::showEvent(event);
 }
 
-void AddTextDialog::FormCreate()
+void AddTextDialog::checkDesignedChoices()
 {
-    // Small, readable and always inside the crop: black at the top-left corner.
-    Edbox1->clear();
-    radleft->setChecked(true);
-    radtop->setChecked(true);
-    radmedium->setChecked(true);
-    radblack->setChecked(true);
-    BitBtn2Click();
+    m_ui.textEdit->clear();
+    m_start->button(answer(TextStart::Left))->setChecked(true);
+    m_place->button(answer(TextPlace::Top))->setChecked(true);
+    m_size->button(kMediumTextSize)->setChecked(true);
+    m_color->button(answer(clBlack))->setChecked(true);
+    confirm();
 }
 
 void AddTextDialog::remember()
@@ -152,30 +166,23 @@ void AddTextDialog::remember()
             m_confirmed << radio;
 }
 
-void AddTextDialog::BitBtn2Click()
+void AddTextDialog::confirm()
 {
-    TextSize = radsmall->isChecked()    ? kSmallTextSize
-               : radmedium->isChecked() ? kMediumTextSize
-                                        : kLargeTextSize;
-    TextColor = radred->isChecked()     ? clRed
-                : radblue->isChecked()  ? clBlue
-                : radblack->isChecked() ? clBlack
-                : radgreen->isChecked() ? clGreen
-                : radnavy->isChecked()  ? clNavy
-                                        : clAqua;
+    m_textSize = m_size->checkedId();
+    m_textColor = static_cast<TColor>(m_color->checkedId());
     remember();
 }
 
-void AddTextDialog::BitBtn1Click()
+void AddTextDialog::cancel()
 {
-    Edbox1->clear();
+    m_ui.textEdit->clear();
     for (QRadioButton *radio : std::as_const(m_confirmed))
         radio->setChecked(true);
 }
 
 void AddTextDialog::reject()
 {
-    // Esc and Cancel have run BitBtn1Click already and close through done().
-    runCommand(m_platform.messages, [this] { BitBtn1Click(); });
+    // Esc and Cancel have run cancel() already and close through done().
+    runCommand(m_platform.messages, [this] { cancel(); });
     TDialog::reject();
 }

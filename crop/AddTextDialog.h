@@ -8,10 +8,9 @@
 
 #include <QString>
 
-struct TableEntry;
-class QGroupBox;
-class QLabel;
+class QButtonGroup;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 
 // Sizes in points behind Small, Medium and Large.
@@ -34,47 +33,26 @@ class AddTextDialog : public TDialog {
 public:
     explicit AddTextDialog(Platform &platform, QWidget *parent = nullptr);
 
-    // The rows of the window's layout tables, as written there.
-    static QList<TableEntry> tableEntries();
-
     // Shows the dialog modally and returns what it was left with.
-    TextChoice Execute();
+    TextChoice ask();
 
-    void FormCreate();
     // Cancel: nothing is to be stamped, and the choices go back to the last confirmed ones.
-    void BitBtn1Click();
-    // OK: the checked size and colour become TextSize and TextColor; the text stays for
+    void cancel();
+    // OK: the checked size and colour become textSize and textColor; the text stays for
     // the next use.
-    void BitBtn2Click();
-
-    QLabel *Label1 = nullptr;
-    QLineEdit *Edbox1 = nullptr;
-    QGroupBox *GroupBox1 = nullptr;
-    QRadioButton *radleft = nullptr;
-    QRadioButton *rad25 = nullptr;
-    QRadioButton *rad50 = nullptr;
-    QRadioButton *rad75 = nullptr;
-    QGroupBox *GroupBox2 = nullptr;
-    QRadioButton *radtop = nullptr;
-    QRadioButton *radmid = nullptr;
-    QRadioButton *radbot = nullptr;
-    QGroupBox *GroupBox3 = nullptr;
-    QRadioButton *radsmall = nullptr;
-    QRadioButton *radmedium = nullptr;
-    QRadioButton *radlarge = nullptr;
-    QGroupBox *GroupBox4 = nullptr;
-    QRadioButton *radred = nullptr;
-    QRadioButton *radblue = nullptr;
-    QRadioButton *radblack = nullptr;
-    QRadioButton *radgreen = nullptr;
-    QRadioButton *radnavy = nullptr;
-    QRadioButton *radaqua = nullptr;
-    QPushButton *BitBtn1 = nullptr;
-    QPushButton *BitBtn2 = nullptr;
+    void confirm();
 
     // Font size in points and colour to stamp with, set by OK.
-    int TextSize = kMediumTextSize;
-    TColor TextColor = clBlack;
+    int textSize() const { return m_textSize; }
+    TColor textColor() const { return m_textColor; }
+
+    // The controls a test drives; each choice is a radio button found by its name.
+    struct Controls {
+        QLineEdit *textEdit = nullptr;
+        QPushButton *cancelButton = nullptr;
+        QPushButton *okButton = nullptr;
+    };
+    const Controls &controlsForTests() const { return m_ui; }
 
 public slots:
     // The close box does what Cancel does.
@@ -85,8 +63,19 @@ protected:
 
 private:
     void buildControls();
+    // Small, readable and always inside the crop: black at the top-left corner.
+    void checkDesignedChoices();
     void remember();
 
     Platform &m_platform;
+    Controls m_ui;
+    // One group per question; a button's id is its TextStart, TextPlace, size in points or
+    // colour.
+    QButtonGroup *m_start = nullptr;
+    QButtonGroup *m_place = nullptr;
+    QButtonGroup *m_size = nullptr;
+    QButtonGroup *m_color = nullptr;
+    int m_textSize = kMediumTextSize;
+    TColor m_textColor = clBlack;
     QList<QRadioButton *> m_confirmed; // the checked buttons at the last OK
 };

@@ -7,19 +7,19 @@ void AreaMode::press(QPoint at)
 {
     // A second button pressed during a drag starts a new band: the one drawn goes first.
     removeDrawnBand();
-    m_selection.Dragging = true;
-    m_selection.DownPoint = at;
-    m_selection.SelRect = {at.x(), at.y(), at.x(), at.y()};
+    m_selection.dragging = true;
+    m_selection.pressPoint = at;
+    m_selection.band = {at.x(), at.y(), at.x(), at.y()};
     invertBand();
 }
 
 void AreaMode::move(QPoint at)
 {
-    if (!m_selection.Dragging)
+    if (!m_selection.dragging)
         return;
     invertBand();
-    m_selection.SelRect.Right = at.x();
-    m_selection.SelRect.Bottom = at.y();
+    m_selection.band.Right = at.x();
+    m_selection.band.Bottom = at.y();
     invertBand();
 }
 
@@ -27,33 +27,33 @@ void AreaMode::release(QPoint at)
 {
     // A release without a press leaves no band behind.
     removeDrawnBand();
-    m_selection.Dragging = false;
-    m_selection.UpPoint = at;
-    OrderSelection();
+    m_selection.dragging = false;
+    m_selection.releasePoint = at;
+    orderSelection();
     if (m_released)
         m_released();
 }
 
-void AreaMode::OrderSelection()
+void AreaMode::orderSelection()
 {
-    m_selection.CropRect = orderedRect(m_selection.DownPoint, m_selection.UpPoint);
+    m_selection.cropRect = orderedRect(m_selection.pressPoint, m_selection.releasePoint);
 }
 
-bool AreaMode::drawnBackwards() const { return ::drawnBackwards(m_selection.SelRect); }
+bool AreaMode::drawnBackwards() const { return ::drawnBackwards(m_selection.band); }
 
 Bitmap AreaMode::cut(int depth) const
 {
-    const QSize size = rectSize(m_selection.CropRect);
+    const QSize size = rectSize(m_selection.cropRect);
     Bitmap crop = makeBitmap(size.width(), size.height(), depth);
     if (const Bitmap *source = m_surface.frozenCopy())
-        copyBlock(crop, *source, m_selection.CropRect);
+        copyBlock(crop, *source, m_selection.cropRect);
     return crop;
 }
 
 void AreaMode::removeDrawnBand()
 {
-    if (m_selection.Dragging)
+    if (m_selection.dragging)
         invertBand();
 }
 
-QRect AreaMode::bandPixels() const { return ::bandPixels(m_selection.SelRect); }
+QRect AreaMode::bandPixels() const { return ::bandPixels(m_selection.band); }

@@ -42,14 +42,14 @@ public:
     // Ends the drag and calls back with cropRect() set.
     void release(QPoint at);
     // Sets cropRect() from the press and release points.
-    void OrderSelection();
+    void orderSelection();
     // Forgets a drag in progress without drawing (the surface is shown afresh).
-    void reset() { m_selection.Dragging = false; }
+    void reset() { m_selection.dragging = false; }
 
     // True when the band was dragged to the left of or above its press point.
     [[nodiscard]] bool drawnBackwards() const;
     // The press and release points in order, Right and Bottom exclusive.
-    [[nodiscard]] const TRect &cropRect() const { return m_selection.CropRect; }
+    [[nodiscard]] const TRect &cropRect() const { return m_selection.cropRect; }
     // cropRect()'s pixels of the frozen copy, in a new bitmap of the given depth.
     [[nodiscard]] Bitmap cut(int depth) const;
 

@@ -13,9 +13,9 @@ struct TRect {
 };
 
 struct AreaSelection {
-    bool Dragging = false;
-    TRect SelRect;    // the band as dragged: press point, then the pointer's point
-    QPoint DownPoint;
-    QPoint UpPoint;
-    TRect CropRect;   // the band's corners in order, Right and Bottom exclusive
+    bool dragging = false;
+    TRect band; // as dragged: the press point, then the pointer's point
+    QPoint pressPoint;
+    QPoint releasePoint;
+    TRect cropRect; // the band's corners in order, Right and Bottom exclusive
 };

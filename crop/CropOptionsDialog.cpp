@@ -16,6 +16,7 @@
 #include "widgets/WindowPlacement.h"
 #include "widgets/WindowTable.h"
 
+#include <QButtonGroup>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -24,7 +25,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QScrollArea>
 
 namespace {
 
@@ -40,34 +40,41 @@ struct LabelMore {
     const FontSpec *font;
 };
 
-const TableRow<CropOptionsDialog, QLabel, LabelMore> kLabels[] = {
-    {&CropOptionsDialog::Label1, "Label1", {16, 8, 361, 25},
-     "What would you like to do with this cropped image?", {&kTitleFont}},
-    {&CropOptionsDialog::Label2, "Label2", {354, 94, 207, 43},
-     "Here is your cropped image! (The box may be larger than the image).", {&kNoteFont}},
-    {&CropOptionsDialog::Label3, "Label3", {312, 214, 241, 43},
-     "You can include a text message directly into the image.  Just click the button below.",
+using Controls = CropOptionsDialog::Controls;
+
+const TableRow<Controls, QLabel, LabelMore> kLabels[] = {
+    {nullptr, "questionText", {16, 8, 361, 25}, "What would you like to do with this cropped image?", {&kTitleFont}},
+    {nullptr, "cropNote", {354, 94, 207, 43}, "Here is your cropped image! (The box may be larger than the image).",
      {&kNoteFont}},
+    {nullptr, "textNote", {312, 214, 241, 43},
+     "You can include a text message directly into the image.  Just click the button below.", {&kNoteFont}},
 };
 
-const QRect kScrollBox1(32, 40, 273, 153);
-const char kImage1Hint[] = "Here is your cropped image.  Choose an option below.";
-const QRect kImage3(422, 18, 67, 55);
-const QRect kImage2(310, 90, 43, 31);
-const QRect kGroupBox1(33, 204, 272, 197);
-const char kGroupBox1Caption[] = "Options";
+const QRect kPreviewPlace(32, 40, 273, 153);
+const char kPreviewHint[] = "Here is your cropped image.  Choose an option below.";
+const QRect kUnmarkedPlace(422, 18, 67, 55);
+const QRect kHandPlace(310, 90, 43, 31);
+const QRect kOptionsPlace(33, 204, 272, 197);
+const char kOptionsCaption[] = "Options";
 
-const TableRow<CropOptionsDialog, QRadioButton> kOptions[] = {
-    {&CropOptionsDialog::OptionJ, "OptionJ", {36, 36, 157, 17}, "Save as JPEG"},
-    {&CropOptionsDialog::OptionB, "OptionB", {36, 68, 149, 17}, "Save as BITMAP"},
-    {&CropOptionsDialog::OptionP, "OptionP", {36, 100, 189, 17}, "Pass into PC Paintbrush"},
-    {&CropOptionsDialog::OptionC, "OptionC", {36, 162, 165, 17}, "Cancel and Return"},
+// What is done with the crop once the dialog has closed.
+enum class CropOption { Jpeg, Bitmap, Editor, Cancel };
+
+struct OptionMore {
+    CropOption option;
 };
 
-const QRect kCmdtext(349, 268, 164, 25);
-const char kCmdtextCaption[] = "Click here to add text!";
-const char kCmdtextHint[] = "Copy text message into the image.";
-const QRect kButton1(448, 380, 75, 25);
+const TableRow<Controls, QRadioButton, OptionMore> kOptions[] = {
+    {nullptr, "jpegOption", {36, 36, 157, 17}, "Save as JPEG", {CropOption::Jpeg}},
+    {nullptr, "bitmapOption", {36, 68, 149, 17}, "Save as BITMAP", {CropOption::Bitmap}},
+    {nullptr, "editorOption", {36, 100, 189, 17}, "Pass into PC Paintbrush", {CropOption::Editor}},
+    {nullptr, "cancelOption", {36, 162, 165, 17}, "Cancel and Return", {CropOption::Cancel}},
+};
+
+const QRect kAddTextPlace(349, 268, 164, 25);
+const char kAddTextCaption[] = "Click here to add text!";
+const char kAddTextHint[] = "Copy text message into the image.";
+const QRect kOkPlace(448, 380, 75, 25);
 
 } // namespace
 
@@ -77,71 +84,70 @@ CropOptionsDialog::CropOptionsDialog(Platform &platform, ImageOutput &output, Ad
                           | Qt::WindowCloseButtonHint),
       m_platform(platform),
       m_output(output),
-      m_frmtext(addText)
+      m_addText(addText)
 {
     setObjectName(QStringLiteral("CropOptionsDialog"));
     setWindowTitle(QString::fromLatin1(kCaption));
     buildControls();
-    installClipboardCopy(this, Image1);
+    installClipboardCopy(this, m_ui.cropPreview);
     placeWhenFirstShown(this, kOuterSize);
-    FormCreate();
+    m_options->button(static_cast<int>(CropOption::Cancel))->setChecked(true);
 }
 
 void CropOptionsDialog::buildControls()
 {
     applyFont(this, kWindowFont);
-    buildTable(*this, kLabels, this, [](QLabel *label, const auto &row) { applyFont(label, *row.more.font); });
+    buildTable(m_ui, kLabels, this, [](QLabel *label, const auto &row) { applyFont(label, *row.more.font); });
 
-    const ScrolledPicture pane = addScrolledPicture(this, kScrollBox1, QString::fromLatin1(kImage1Hint));
-    ScrollBox1 = pane.box;
-    Image1 = pane.slot;
-    Image3 = addHiddenSlot(this, "Image3", kImage3);
+    m_ui.cropPreview = addScrolledPicture(this, "cropScroller", "cropPreview", kPreviewPlace,
+                                          QString::fromLatin1(kPreviewHint))
+                           .slot;
+    m_ui.unmarkedCrop = addHiddenSlot(this, "unmarkedCrop", kUnmarkedPlace);
 
-    Image2 = new QLabel(this);
-    Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setGeometry(kImage2);
-    Image2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image2->setPixmap(pointingHand());
+    auto *hand = new QLabel(this);
+    hand->setObjectName(QStringLiteral("pointingHand"));
+    hand->setGeometry(kHandPlace);
+    hand->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    hand->setPixmap(pointingHand());
 
-    GroupBox1 = addGroup(this, "GroupBox1", kGroupBox1, kGroupBox1Caption, &kGroupFont);
-    buildTable(*this, kOptions, GroupBox1);
+    m_ui.optionGroup = addGroup(this, "optionGroup", kOptionsPlace, kOptionsCaption, &kGroupFont);
+    m_options = new QButtonGroup(this);
+    buildTable(m_ui, kOptions, m_ui.optionGroup, [this](QRadioButton *radio, const auto &row) {
+        m_options->addButton(radio, static_cast<int>(row.more.option));
+    });
     buildButtons();
 }
 
 void CropOptionsDialog::buildButtons()
 {
-    cmdtext = new QPushButton(writingHandGlyph(), QString::fromLatin1(kCmdtextCaption), this);
-    cmdtext->setObjectName(QStringLiteral("cmdtext"));
-    cmdtext->setGeometry(kCmdtext);
-    cmdtext->setIconSize(QSize(16, 16));
-    cmdtext->setToolTip(QString::fromLatin1(kCmdtextHint));
-    cmdtext->setAutoDefault(false);
-    connectCommand(cmdtext, &QPushButton::clicked, m_platform.messages, this, &CropOptionsDialog::cmdtextClick);
+    m_ui.addTextButton = new QPushButton(writingHandGlyph(), QString::fromLatin1(kAddTextCaption), this);
+    m_ui.addTextButton->setObjectName(QStringLiteral("addTextButton"));
+    m_ui.addTextButton->setGeometry(kAddTextPlace);
+    m_ui.addTextButton->setIconSize(QSize(16, 16));
+    m_ui.addTextButton->setToolTip(QString::fromLatin1(kAddTextHint));
+    m_ui.addTextButton->setAutoDefault(false);
+    connectCommand(m_ui.addTextButton, &QPushButton::clicked, m_platform.messages, this, &CropOptionsDialog::addText);
 
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(kButton1);
-    Button1->setAutoDefault(false);
-    connectCommand(Button1, &QPushButton::clicked, m_platform.messages, this, &CropOptionsDialog::Button1Click);
+    m_ui.okButton = new QPushButton(QStringLiteral("OK"), this);
+    m_ui.okButton->setObjectName(QStringLiteral("okButton"));
+    m_ui.okButton->setGeometry(kOkPlace);
+    m_ui.okButton->setAutoDefault(false);
+    connectCommand(m_ui.okButton, &QPushButton::clicked, m_platform.messages, this, &CropOptionsDialog::confirm);
 }
 
-QList<TableEntry> CropOptionsDialog::tableEntries() { return entriesOf(kLabels, kOptions); }
-
-Graphic CropOptionsDialog::Execute(const Graphic &crop)
+Graphic CropOptionsDialog::offer(const Graphic &crop)
 {
-    Image1->assign(crop);
-    Image3->assign(crop);
+    m_ui.cropPreview->assign(crop);
+    m_ui.unmarkedCrop->assign(crop);
     exec();
-    return Image1->graphic();
+    return m_ui.cropPreview->graphic();
 }
 
-void CropOptionsDialog::FormCreate() { OptionC->setChecked(true); }
-
-void CropOptionsDialog::Button1Click() { close(); }
+void CropOptionsDialog::confirm() { close(); }
 
 void CropOptionsDialog::showEvent(QShowEvent *event)
 {
-    focusCheckedRadio(GroupBox1);
+    focusCheckedRadio(m_ui.optionGroup);
     QDialog::showEvent(event);
 }
 
@@ -155,33 +161,34 @@ void CropOptionsDialog::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void CropOptionsDialog::cmdtextClick()
+void CropOptionsDialog::addText()
 {
     // Every use starts again from the unmarked crop.
-    Image1->assign(*Image3);
-    const TextChoice choice = m_frmtext.Execute();
+    m_ui.cropPreview->assign(*m_ui.unmarkedCrop);
+    const TextChoice choice = m_addText.ask();
     if (choice.text.isEmpty())
         return;
-    const Bitmap *crop = Image1->bitmap();
-    TextX = textX(choice.start, crop ? crop->width() : 0);
-    TextY = textY(choice.place, crop ? crop->height() : 0);
+    const Bitmap *crop = m_ui.cropPreview->bitmap();
+    m_textCorner = QPoint(textX(choice.start, crop ? crop->width() : 0), textY(choice.place, crop ? crop->height() : 0));
     // The crop holds the screen's device pixels: on a scaled screen the text is as many
     // device pixels high as it would be on the screen.
     const qreal scale = QGuiApplication::primaryScreen()->devicePixelRatio();
     const FontSpec font{"MS Sans Serif", qRound(pointsToPixels(choice.size, screenPixelsPerInch()) * scale), false,
                         false, choice.color};
-    stampText(Image1->canvas(), QPoint(TextX, TextY), choice.text, makeFont(font), toQColor(choice.color));
-    Image1->changed();
+    stampText(m_ui.cropPreview->canvas(), m_textCorner, choice.text, makeFont(font), toQColor(choice.color));
+    m_ui.cropPreview->changed();
 }
 
-void CropOptionsDialog::DoCropOption(const Graphic &crop, const QString &editorPath)
+void CropOptionsDialog::carryOutOption(const Graphic &crop, const QString &editorPath)
 {
-    if (OptionJ->isChecked())
-        m_output.SaveAsJpeg(crop);
-    else if (OptionB->isChecked())
-        m_output.SaveAsBitmap(crop);
-    else if (OptionP->isChecked())
+    switch (static_cast<CropOption>(m_options->checkedId())) {
+    case CropOption::Jpeg: m_output.saveAsJpeg(crop); break;
+    case CropOption::Bitmap: m_output.saveAsBitmap(crop); break;
+    case CropOption::Editor:
         m_output.openInEditor(crop, editorPath, QString::fromLatin1(CommandTexts::kCropNotFound));
-    else
+        break;
+    case CropOption::Cancel:
         m_platform.messages.confirmation(QString::fromLatin1(CommandTexts::kCropCancel));
+        break;
+    }
 }

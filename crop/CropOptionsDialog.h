@@ -7,12 +7,9 @@
 
 #include <QDialog>
 
-struct TableEntry;
+class QButtonGroup;
 class QGroupBox;
-class QLabel;
 class QPushButton;
-class QRadioButton;
-class QScrollArea;
 class ImageOutput;
 class AddTextDialog;
 
@@ -22,37 +19,28 @@ public:
     // The crop goes out through output; texts are asked for with addText.
     CropOptionsDialog(Platform &platform, ImageOutput &output, AddTextDialog &addText, QWidget *parent = nullptr);
 
-    // The rows of the window's layout tables, as written there.
-    static QList<TableEntry> tableEntries();
-
     // Offers crop until the dialog closes; gives back the crop as it is to be used, with
     // the text stamped on it, if any.
-    Graphic Execute(const Graphic &crop);
+    Graphic offer(const Graphic &crop);
 
-    void FormCreate();
-    void Button1Click();
-    void cmdtextClick();
+    void confirm();
+    // Asks for a line of text and stamps it on the unmarked crop.
+    void addText();
     // Carries out the checked option on crop, the editor being the one at editorPath.
-    void DoCropOption(const Graphic &crop, const QString &editorPath);
-
-    QLabel *Label1 = nullptr;
-    QScrollArea *ScrollBox1 = nullptr;
-    PictureSlot *Image1 = nullptr;
-    PictureSlot *Image3 = nullptr;
-    QLabel *Image2 = nullptr;
-    QLabel *Label2 = nullptr;
-    QGroupBox *GroupBox1 = nullptr;
-    QRadioButton *OptionJ = nullptr;
-    QRadioButton *OptionB = nullptr;
-    QRadioButton *OptionP = nullptr;
-    QRadioButton *OptionC = nullptr;
-    QLabel *Label3 = nullptr;
-    QPushButton *cmdtext = nullptr;
-    QPushButton *Button1 = nullptr;
+    void carryOutOption(const Graphic &crop, const QString &editorPath);
 
     // Top-left corner of the last stamped text, in crop pixels.
-    int TextX = 0;
-    int TextY = 0;
+    QPoint textCorner() const { return m_textCorner; }
+
+    // The controls a test drives; each option is a radio button found by its name.
+    struct Controls {
+        PictureSlot *cropPreview = nullptr;  // the crop as it is to be used
+        PictureSlot *unmarkedCrop = nullptr; // hidden
+        QGroupBox *optionGroup = nullptr;
+        QPushButton *addTextButton = nullptr;
+        QPushButton *okButton = nullptr;
+    };
+    const Controls &controlsForTests() const { return m_ui; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -64,5 +52,8 @@ private:
 
     Platform &m_platform;
     ImageOutput &m_output;
-    AddTextDialog &m_frmtext;
+    AddTextDialog &m_addText;
+    Controls m_ui;
+    QButtonGroup *m_options = nullptr; // a button's id is its CropOption
+    QPoint m_textCorner;
 };

@@ -36,15 +36,15 @@ SelectionWindow::SelectionWindow(const Bitmap &frozen, const QRect &monitor)
     setObjectName(QStringLiteral("SelectionWindow"));
     setWindowTitle(QStringLiteral("Glimmora: drag a rectangle"));
     setCursor(Qt::CrossCursor);
-    Image3 = new PictureSlot(this);
-    Image3->setObjectName(QStringLiteral("Image3"));
-    Image3->setDisplayDepth(frozen.depth);
-    Image3->assign(Graphic(frozen));
-    Image3->setPixelSize(frozen.width(), frozen.height());
-    Image3->move(0, 0);
-    Image3->setMouseTracking(true);
-    Image3->installEventFilter(this);
-    m_band = std::make_unique<PictureSlotBand>(*Image3);
+    m_frozenView = new PictureSlot(this);
+    m_frozenView->setObjectName(QStringLiteral("frozenView"));
+    m_frozenView->setDisplayDepth(frozen.depth);
+    m_frozenView->assign(Graphic(frozen));
+    m_frozenView->setPixelSize(frozen.width(), frozen.height());
+    m_frozenView->move(0, 0);
+    m_frozenView->setMouseTracking(true);
+    m_frozenView->installEventFilter(this);
+    m_band = std::make_unique<PictureSlotBand>(*m_frozenView);
     m_area = std::make_unique<AreaMode>(*m_band, [this] { released(); });
 }
 
@@ -79,7 +79,7 @@ bool SelectionWindow::eventFilter(QObject *watched, QEvent *event)
         grabKeyboard();
         return false;
     }
-    if (watched != Image3
+    if (watched != m_frozenView
         || (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease))
         return QWidget::eventFilter(watched, event);
     const auto *mouse = static_cast<QMouseEvent *>(event);
@@ -90,13 +90,13 @@ bool SelectionWindow::eventFilter(QObject *watched, QEvent *event)
     if (mouse->button() == Qt::RightButton)
         return true;
     // Mouse points in device pixels, as the picture is shown.
-    const QPointF p = mouse->position() * Image3->devicePixelRatioF();
+    const QPointF p = mouse->position() * m_frozenView->devicePixelRatioF();
     const QPoint at(qFloor(p.x()), qFloor(p.y()));
     if (type == QEvent::MouseButtonPress)
         m_area->press(at);
     else if (type == QEvent::MouseMove)
         m_area->move(at);
-    else if (m_area->selection().Dragging)
+    else if (m_area->selection().dragging)
         m_area->release(at);
     return true;
 }
@@ -114,7 +114,7 @@ void SelectionWindow::released()
     if (m_done)
         return;
     const TRect &r = m_area->cropRect();
-    const QRect rect = QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top) & Image3->bitmap()->pixels.rect();
+    const QRect rect = QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top) & m_frozenView->bitmap()->pixels.rect();
     // A click without a drag chooses nothing: it is taken as a press that missed.
     if (rect.isEmpty())
         return;

@@ -37,7 +37,7 @@ private:
     void cancel();
 
     QRect m_monitor;
-    PictureSlot *Image3;
+    PictureSlot *m_frozenView;
     std::unique_ptr<PictureSlotBand> m_band;
     std::unique_ptr<AreaMode> m_area;
     std::optional<QRect> m_chosen;

@@ -22,30 +22,30 @@ ImageOutput::ImageOutput(Platform &platform, FileNameQuestion &bitmapName, FileN
 {
 }
 
-void ImageOutput::AskCompression() { JpegQuality = m_compression.askQuality(); }
+void ImageOutput::askCompression() { jpegQuality = m_compression.askQuality(); }
 
-void ImageOutput::SaveAsJpeg(const Graphic &source)
+void ImageOutput::saveAsJpeg(const Graphic &source)
 {
-    AskCompression();
+    askCompression();
     const Bitmap bitmap = bitmapOf(source);
-    JpegEncoding encoding = encodeJpeg(bitmap, JpegQuality);
+    JpegEncoding encoding = encodeJpeg(bitmap, jpegQuality);
     if (encoding.errorCode)
         throw Failure(jpegErrorText(*encoding.errorCode));
-    Image2 = JpegData{std::move(encoding.bytes), bitmap.width(), bitmap.height()};
+    jpegHolder = JpegData{std::move(encoding.bytes), bitmap.width(), bitmap.height()};
 
-    writeUnderAskedName(m_jpegName, Image2);
+    writeUnderAskedName(m_jpegName, jpegHolder);
 }
 
-void ImageOutput::SaveAsBitmap(const Graphic &source) { writeUnderAskedName(m_bitmapName, source); }
+void ImageOutput::saveAsBitmap(const Graphic &source) { writeUnderAskedName(m_bitmapName, source); }
 
 void ImageOutput::writeUnderAskedName(FileNameQuestion &question, const Graphic &graphic)
 {
     const std::optional<QString> name = question.askFileName();
     if (!name)
         return;
-    LastFileName = *name;
-    if (!LastFileName.isEmpty())
-        writeOrFail(graphic, LastFileName);
+    lastFileName = *name;
+    if (!lastFileName.isEmpty())
+        writeOrFail(graphic, lastFileName);
 }
 
 void ImageOutput::openInEditor(const Graphic &source, const QString &editorPath,
@@ -62,4 +62,4 @@ void ImageOutput::openInEditor(const Graphic &source, const QString &editorPath,
     m_platform.programs.start(editorPath, {name});
 }
 
-void ImageOutput::Print(const Graphic &source) { m_platform.printer.print(bitmapOf(source).pixels); }
+void ImageOutput::print(const Graphic &source) { m_platform.printer.print(bitmapOf(source).pixels); }

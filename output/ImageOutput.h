@@ -16,29 +16,29 @@ public:
     ImageOutput(Platform &platform, FileNameQuestion &bitmapName, FileNameQuestion &jpegName,
                 CompressionQuestion &compression);
 
-    // Asks for the compression level and sets JpegQuality from it.
-    void AskCompression();
-    // Asks for the compression level, encodes source into Image2, asks for a name and
-    // writes Image2 there.
-    void SaveAsJpeg(const Graphic &source);
+    // Asks for the compression level and sets jpegQuality from it.
+    void askCompression();
+    // Asks for the compression level, encodes source into jpegHolder, asks for a name and
+    // writes jpegHolder there.
+    void saveAsJpeg(const Graphic &source);
     // Asks for a name (and before replacing a file) and writes source as a bitmap file.
-    void SaveAsBitmap(const Graphic &source);
+    void saveAsBitmap(const Graphic &source);
     // Writes source to "tempbitm.bmp" and starts the editor at editorPath on it, or
     // shows notFoundText when there is no editor there.
     void openInEditor(const Graphic &source, const QString &editorPath,
                           const QString &notFoundText);
     // Prints source as one page on the default printer.
-    void Print(const Graphic &source);
+    void print(const Graphic &source);
 
     // The libjpeg quality of the next encoding: 10, 25, 50, 75 or 100.
-    int JpegQuality = 75;
+    int jpegQuality = 75;
     // The file name the last confirmed save dialog returned.
-    QString LastFileName;
+    QString lastFileName;
     // The JPEG holder: the last encoded JPEG, waiting to be written.
-    Graphic Image2;
+    Graphic jpegHolder;
 
 private:
-    // Asks question for a name; a name given becomes LastFileName, and graphic is written
+    // Asks question for a name; a name given becomes lastFileName, and graphic is written
     // there unless it is empty.
     void writeUnderAskedName(FileNameQuestion &question, const Graphic &graphic);
 

@@ -17,9 +17,9 @@ public:
 
     std::optional<QString> askFileName() override
     {
-        if (!m_dialog.Execute(m_dialogs, m_owner))
+        if (!m_dialog.run(m_dialogs, m_owner))
             return std::nullopt;
-        return m_dialog.FileName;
+        return m_dialog.fileName;
     }
 
 private:

@@ -122,15 +122,16 @@ PictureSlot *addHiddenSlot(QWidget *parent, const char *name, const QRect &place
     return slot;
 }
 
-ScrolledPicture addScrolledPicture(QWidget *parent, const QRect &place, const QString &hint)
+ScrolledPicture addScrolledPicture(QWidget *parent, const char *boxName, const char *slotName, const QRect &place,
+                                   const QString &hint)
 {
     auto *box = new QScrollArea(parent);
-    box->setObjectName(QStringLiteral("ScrollBox1"));
+    box->setObjectName(QString::fromLatin1(boxName));
     box->setGeometry(place);
     box->setFocusPolicy(Qt::NoFocus);
     box->setWidgetResizable(false);
     auto *slot = new PictureSlot;
-    slot->setObjectName(QStringLiteral("Image1"));
+    slot->setObjectName(QString::fromLatin1(slotName));
     slot->setAutoSize(true);
     slot->setToolTip(hint);
     box->setWidget(slot);

@@ -68,10 +68,11 @@ private:
 // A picture slot on parent named name at place, hidden: a holder whose place plays no part.
 PictureSlot *addHiddenSlot(QWidget *parent, const char *name, const QRect &place);
 
-// A scroll box "ScrollBox1" on parent at place, framing an auto-size picture slot "Image1"
-// with hint as its tip; scroll bars appear when the picture is larger than the box.
+// A scroll box named boxName on parent at place, framing an auto-size picture slot named
+// slotName with hint as its tip; scroll bars appear when the picture is larger than the box.
 struct ScrolledPicture {
     QScrollArea *box;
     PictureSlot *slot;
 };
-ScrolledPicture addScrolledPicture(QWidget *parent, const QRect &place, const QString &hint);
+ScrolledPicture addScrolledPicture(QWidget *parent, const char *boxName, const char *slotName, const QRect &place,
+                                   const QString &hint);

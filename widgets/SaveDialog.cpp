@@ -4,16 +4,16 @@
 #include <QDir>
 #include <QFileInfo>
 
-bool SaveDialog::Execute(SaveDialogs &dialogs, QWidget *owner)
+bool SaveDialog::run(SaveDialogs &dialogs, QWidget *owner)
 {
-    const std::optional<QString> chosen = dialogs.run(owner, m_settings, FileName);
+    const std::optional<QString> chosen = dialogs.run(owner, m_settings, fileName);
     if (!chosen)
         return false;
-    FileName = *chosen;
+    fileName = *chosen;
     // The dialog does not keep the current directory: the next relative name (the
     // editor's temporary file) lands in the folder just chosen.
-    const QString folder = QFileInfo(FileName).absolutePath();
-    if (!FileName.isEmpty() && QFileInfo(folder).isDir())
+    const QString folder = QFileInfo(fileName).absolutePath();
+    if (!fileName.isEmpty() && QFileInfo(folder).isDir())
         QDir::setCurrent(folder);
     return true;
 }

@@ -6,11 +6,11 @@
 class SaveDialog {
 public:
     SaveDialog(SaveDialogSettings settings, QString initialFileName)
-        : m_settings(std::move(settings)), FileName(std::move(initialFileName)) {}
+        : m_settings(std::move(settings)), fileName(std::move(initialFileName)) {}
 
-    // Runs the dialog. On confirmation FileName becomes the full path chosen and the
+    // Runs the dialog. On confirmation fileName becomes the full path chosen and the
     // current directory moves to its folder; a cancelled dialog keeps the old name.
-    bool Execute(SaveDialogs &dialogs, QWidget *owner);
+    bool run(SaveDialogs &dialogs, QWidget *owner);
 
     const SaveDialogSettings &settings() const { return m_settings; }
 
@@ -18,5 +18,5 @@ private:
     SaveDialogSettings m_settings;
 
 public:
-    QString FileName;
+    QString fileName;
 };

@@ -12,7 +12,7 @@ ScrollingClient addScrollingClient(QWidget *window)
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setWidgetResizable(true);
     auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("FormClient"));
+    content->setObjectName(QStringLiteral("clientArea"));
     scroller->setWidget(content);
     auto *frame = new QVBoxLayout(window);
     frame->setContentsMargins(0, 0, 0, 0);

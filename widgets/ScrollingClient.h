@@ -11,5 +11,5 @@ struct ScrollingClient {
 };
 
 // Fills window, without a margin, with a frameless scroll area named "FormScroller" over
-// a content widget named "FormClient" that the scroll area sizes to its view.
+// a content widget named "clientArea" that the scroll area sizes to its view.
 ScrollingClient addScrollingClient(QWidget *window);

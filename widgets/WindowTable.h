@@ -42,14 +42,6 @@ template <>
 GlyphButton *makeTableControl<GlyphButton>(QWidget *parent, const char *name, const QRect &place,
                                            const char *text);
 
-// A row as the table says it, whatever the kind of control: for a test holding a window
-// against its own table.
-struct TableEntry {
-    const char *name;
-    QRect place;
-    const char *text;
-};
-
 // Makes the rows' controls in table order, each on the parent that parentOf names (a
 // widget, or a function of the row), keeps each in its member and hands it with its row
 // to finish for what the window adds (font, hint, handler).
@@ -74,20 +66,4 @@ template <class Window, class Control, class More, std::size_t N, class ParentOf
 void buildTable(Window &window, const TableRow<Window, Control, More> (&rows)[N], ParentOf parentOf)
 {
     buildTable(window, rows, parentOf, [](Control *, const TableRow<Window, Control, More> &) {});
-}
-
-// The entries of one or more tables, in order.
-template <class Window, class Control, class More, std::size_t N>
-void appendEntries(QList<TableEntry> &entries, const TableRow<Window, Control, More> (&rows)[N])
-{
-    for (const TableRow<Window, Control, More> &row : rows)
-        entries.append({row.name, row.place, row.text});
-}
-
-template <class... Tables>
-QList<TableEntry> entriesOf(const Tables &...tables)
-{
-    QList<TableEntry> entries;
-    (appendEntries(entries, tables), ...);
-    return entries;
 }

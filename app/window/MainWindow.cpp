@@ -36,44 +36,46 @@ const FontSpec kGroupFont{"System", 13, true, false, clBlack};
 const FontSpec kButtonFont{"MS Sans Serif", 11, true, false, clBlack};
 const FontSpec kLabelFont{"MS Sans Serif", 13, true, false, clBlack};
 
+using Controls = MainWindow::Controls;
+
 // A button's group, hint and handler.
 struct ButtonMore {
-    QGroupBox *MainWindow::*group;
+    QGroupBox *Controls::*group;
     const char *hint;
     void (MainWindow::*handler)();
 };
 
-const TableRow<MainWindow, QGroupBox> kGroups[] = {
-    {&MainWindow::GroupBox1, "GroupBox1", {415, 285, 185, 146}, ""},
-    {&MainWindow::GroupBox2, "GroupBox2", {415, 3, 185, 93}, "Capture or Crop"},
-    {&MainWindow::GroupBox3, "GroupBox3", {415, 101, 185, 82}, "Save Entire Image"},
-    {&MainWindow::GroupBox4, "GroupBox4", {415, 195, 185, 82}, "Other Options"},
+const TableRow<Controls, QGroupBox> kGroups[] = {
+    {&Controls::programGroup, "programGroup", {415, 285, 185, 146}, ""},
+    {&Controls::captureGroup, "captureGroup", {415, 3, 185, 93}, "Capture or Crop"},
+    {&Controls::saveGroup, "saveGroup", {415, 101, 185, 82}, "Save Entire Image"},
+    {&Controls::otherGroup, "otherGroup", {415, 195, 185, 82}, "Other Options"},
 };
 
 // Listed in tab order within each group.
-const TableRow<MainWindow, QPushButton, ButtonMore> kButtons[] = {
-    {&MainWindow::cmdhelpl, "cmdhelpl", {23, 71, 146, 18}, "Read Me",
-     {&MainWindow::GroupBox1, "Advantages of Glimmora", &MainWindow::cmdhelplClick}},
-    {&MainWindow::cmdexit, "cmdexit", {23, 121, 146, 18}, "Exit",
-     {&MainWindow::GroupBox1, "", &MainWindow::cmdexitClick}},
-    {&MainWindow::Button1, "Button1", {23, 96, 146, 18}, "About",
-     {&MainWindow::GroupBox1, "", &MainWindow::Button1Click}},
-    {&MainWindow::Button2, "Button2", {23, 46, 146, 18}, "More Software",
-     {&MainWindow::GroupBox1, "Automatically download more software programs", &MainWindow::Button2Click}},
-    {&MainWindow::cmdcap, "cmdcap", {16, 20, 161, 17}, "Capture New Screen",
-     {&MainWindow::GroupBox2, "Capture the screen behind this window", &MainWindow::cmdcapClick}},
-    {&MainWindow::cmdarea, "cmdarea", {16, 43, 161, 17}, "Capture An Area",
-     {&MainWindow::GroupBox2, "Capture an area of the image", &MainWindow::cmdareaClick}},
-    {&MainWindow::Button3, "Button3", {16, 67, 161, 17}, "Capture Pulldown Menus",
-     {&MainWindow::GroupBox2, "Allows capturing \"pull down\" menus on applications", &MainWindow::Button3Click}},
-    {&MainWindow::cmdjpeg, "cmdjpeg", {15, 24, 161, 17}, "Save As Jpeg",
-     {&MainWindow::GroupBox3, "Save the image as a jpeg format", &MainWindow::cmdjpegClick}},
-    {&MainWindow::cmdbitm, "cmdbitm", {15, 56, 161, 17}, "Save As Bitmap",
-     {&MainWindow::GroupBox3, "Save the image as a bitmap format", &MainWindow::cmdbitmClick}},
-    {&MainWindow::cmdpass, "cmdpass", {15, 24, 161, 17}, "Pass To Paintbrush",
-     {&MainWindow::GroupBox4, "Pass the image into PC Paintbrush for modifying or printing", &MainWindow::cmdpassClick}},
-    {&MainWindow::cmdprint, "cmdprint", {15, 56, 161, 17}, "Print",
-     {&MainWindow::GroupBox4, "Print the image showing in the box", &MainWindow::cmdprintClick}},
+const TableRow<Controls, QPushButton, ButtonMore> kButtons[] = {
+    {&Controls::readMeButton, "readMeButton", {23, 71, 146, 18}, "Read Me",
+     {&Controls::programGroup, "Advantages of Glimmora", &MainWindow::showReadMe}},
+    {&Controls::exitButton, "exitButton", {23, 121, 146, 18}, "Exit",
+     {&Controls::programGroup, "", &MainWindow::exitProgram}},
+    {&Controls::aboutButton, "aboutButton", {23, 96, 146, 18}, "About",
+     {&Controls::programGroup, "", &MainWindow::showAbout}},
+    {&Controls::moreSoftwareButton, "moreSoftwareButton", {23, 46, 146, 18}, "More Software",
+     {&Controls::programGroup, "Automatically download more software programs", &MainWindow::showMoreSoftware}},
+    {&Controls::captureButton, "captureButton", {16, 20, 161, 17}, "Capture New Screen",
+     {&Controls::captureGroup, "Capture the screen behind this window", &MainWindow::captureNewScreen}},
+    {&Controls::areaButton, "areaButton", {16, 43, 161, 17}, "Capture An Area",
+     {&Controls::captureGroup, "Capture an area of the image", &MainWindow::captureArea}},
+    {&Controls::menusButton, "menusButton", {16, 67, 161, 17}, "Capture Pulldown Menus",
+     {&Controls::captureGroup, "Allows capturing \"pull down\" menus on applications", &MainWindow::startDelayedCapture}},
+    {&Controls::jpegButton, "jpegButton", {15, 24, 161, 17}, "Save As Jpeg",
+     {&Controls::saveGroup, "Save the image as a jpeg format", &MainWindow::saveAsJpeg}},
+    {&Controls::bitmapButton, "bitmapButton", {15, 56, 161, 17}, "Save As Bitmap",
+     {&Controls::saveGroup, "Save the image as a bitmap format", &MainWindow::saveAsBitmap}},
+    {&Controls::editorButton, "editorButton", {15, 24, 161, 17}, "Pass To Paintbrush",
+     {&Controls::otherGroup, "Pass the image into PC Paintbrush for modifying or printing", &MainWindow::passToEditor}},
+    {&Controls::printButton, "printButton", {15, 56, 161, 17}, "Print",
+     {&Controls::otherGroup, "Print the image showing in the box", &MainWindow::printPicture}},
 };
 
 SaveDialogSettings bitmapDialog()
@@ -90,8 +92,8 @@ SaveDialogSettings jpegDialog()
 
 MainWindow::MainWindow(Platform &platform, QWidget *parent)
     : QWidget(parent),
-      SaveDialog1(bitmapDialog(), QStringLiteral("*.bmp")),
-      SaveDialog2(jpegDialog(), QStringLiteral("*.jpg")),
+      bitmapSaveDialog(bitmapDialog(), QStringLiteral("*.bmp")),
+      jpegSaveDialog(jpegDialog(), QStringLiteral("*.jpg")),
       // Each dialog stands over the main window: a tiling compositor floats a window with
       // an owner above it instead of giving it a tile of its own.
       compressionDialog([this] { return std::make_unique<CompressionDialog>(this); }),
@@ -99,30 +101,28 @@ MainWindow::MainWindow(Platform &platform, QWidget *parent)
       aboutWindow([this, &platform] { return std::make_unique<AboutWindow>(platform, this); }),
       cropOptionsDialog([this, &platform] { return std::make_unique<CropOptionsDialog>(platform, *m_output, *addTextDialog, this); }),
       m_platform(platform),
-      m_bitmapName(platform.saveDialogs, SaveDialog1, this),
-      m_jpegName(platform.saveDialogs, SaveDialog2, this),
+      m_bitmapName(platform.saveDialogs, bitmapSaveDialog, this),
+      m_jpegName(platform.saveDialogs, jpegSaveDialog, this),
       m_compression(compressionDialog)
 {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("Glimmora (capture and work with screen images)"));
     setWindowIconText(QStringLiteral("Glimmora")); // the name under its icon
     buildControls();
-    m_band = std::make_unique<PictureSlotBand>(*Image3);
+    m_band = std::make_unique<PictureSlotBand>(*m_ui.selectionCopy);
     m_area = std::make_unique<AreaMode>(*m_band, [this] { areaReleased(); });
-    installClipboardCopy(this, Image1);
+    installClipboardCopy(this, m_ui.pictureView);
     m_placement = placeWhenFirstShown(this, kNormalSize);
-    FormCreate();
+    prepare();
 
     m_output = std::make_unique<ImageOutput>(platform, m_bitmapName, m_jpegName, m_compression);
 }
 
 MainWindow::~MainWindow() = default;
 
-QList<TableEntry> MainWindow::tableEntries() { return entriesOf(kGroups, kButtons); }
-
 QList<QWidget *> MainWindow::normalModeControls() const
 {
-    return {ScrollBox1, Label1, GroupBox1, GroupBox2, GroupBox3, GroupBox4};
+    return {m_ui.pictureScroller, m_ui.captureNote, m_ui.programGroup, m_ui.captureGroup, m_ui.saveGroup, m_ui.otherGroup};
 }
 
 void MainWindow::buildControls()
@@ -131,25 +131,25 @@ void MainWindow::buildControls()
     applyBackground(this, clGray);
     buildClientArea();
 
-    const ScrolledPicture pane = addScrolledPicture(
-        m_client, {1, 1, 380, 333}, QStringLiteral("You can use the scroll bars to slide the screen"));
-    ScrollBox1 = pane.box;
-    Image1 = pane.slot;
-    Label1 = addLabel(m_client, "Label1", {8, 347, 393, 86}, CommandTexts::kMainLabel, &kLabelFont);
+    const ScrolledPicture pane = addScrolledPicture(m_client, "pictureScroller", "pictureView", {1, 1, 380, 333},
+                                                    QStringLiteral("You can use the scroll bars to slide the screen"));
+    m_ui.pictureScroller = pane.box;
+    m_ui.pictureView = pane.slot;
+    m_ui.captureNote = addLabel(m_client, "captureNote", {8, 347, 393, 86}, CommandTexts::kMainLabel, &kLabelFont);
     buildCommandButtons();
 
-    Image3 = addHiddenSlot(m_client, "Image3", {0, 0, 42, 41});
-    Image3->installEventFilter(this);
-    Image3->setMouseTracking(true);
-    Image4 = addHiddenSlot(m_client, "Image4", {312, 376, 81, 33});
+    m_ui.selectionCopy = addHiddenSlot(m_client, "selectionCopy", {0, 0, 42, 41});
+    m_ui.selectionCopy->installEventFilter(this);
+    m_ui.selectionCopy->setMouseTracking(true);
+    m_ui.cropImage = addHiddenSlot(m_client, "cropImage", {312, 376, 81, 33});
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
-    Timer1->setTimerType(Qt::PreciseTimer); // never early: the capture is promised after eight ticks
-    connectCommand(Timer1, &QTimer::timeout, m_platform.messages, this, &MainWindow::Timer1Timer);
+    m_ui.delayTimer = new QTimer(this);
+    m_ui.delayTimer->setObjectName(QStringLiteral("delayTimer"));
+    m_ui.delayTimer->setInterval(1000);
+    m_ui.delayTimer->setTimerType(Qt::PreciseTimer); // never early: the capture is promised after eight ticks
+    connectCommand(m_ui.delayTimer, &QTimer::timeout, m_platform.messages, this, &MainWindow::delayTick);
 
-    cmdhelpl->setFocus();
+    m_ui.readMeButton->setFocus();
 }
 
 void MainWindow::buildClientArea()
@@ -166,9 +166,9 @@ void MainWindow::buildClientArea()
 
 void MainWindow::buildCommandButtons()
 {
-    buildTable(*this, kGroups, m_client, [](QGroupBox *group, const auto &) { applyFont(group, kGroupFont); });
+    buildTable(m_ui, kGroups, m_client, [](QGroupBox *group, const auto &) { applyFont(group, kGroupFont); });
     QWidget *previous = nullptr;
-    buildTable(*this, kButtons, [this](const auto &row) { return this->*row.more.group; },
+    buildTable(m_ui, kButtons, [this](const auto &row) { return m_ui.*row.more.group; },
                [this, &previous](QPushButton *button, const auto &row) {
                    button->setToolTip(QString::fromLatin1(row.more.hint));
                    button->setAutoDefault(false);
@@ -180,7 +180,7 @@ void MainWindow::buildCommandButtons()
                });
 }
 
-void MainWindow::FormCreate()
+void MainWindow::prepare()
 {
     editorFolder = findEditorFolder([this](char *buffer, unsigned size) {
         return m_platform.systemDirectory.read(buffer, size);
@@ -189,17 +189,15 @@ void MainWindow::FormCreate()
         return m_platform.programs.fileExists(path);
     });
     m_area->reset();
-    const QSize screen = m_platform.screen.size();
-    ScreenWidth = screen.width();
-    ScreenHeight = screen.height();
+    m_screenSize = m_platform.screen.size();
     const int depth = m_platform.screen.depth();
-    for (PictureSlot *slot : {Image1, Image3, Image4})
+    for (PictureSlot *slot : {m_ui.pictureView, m_ui.selectionCopy, m_ui.cropImage})
         slot->setDisplayDepth(depth);
-    Image1->setPixelSize(ScreenWidth, ScreenHeight);
-    runCommand(m_platform.messages, [this] { CaptureScreen(); });
+    m_ui.pictureView->setPixelSize(m_screenSize.width(), m_screenSize.height());
+    runCommand(m_platform.messages, [this] { captureScreen(); });
 }
 
-void MainWindow::cmdexitClick() { close(); }
+void MainWindow::exitProgram() { close(); }
 
 void MainWindow::setBorderless(bool on)
 {
@@ -249,17 +247,17 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Image3) {
+    if (watched == m_ui.selectionCopy) {
         void (MainWindow::*handler)(int, int) = nullptr;
         switch (event->type()) {
-        case QEvent::MouseButtonPress: handler = &MainWindow::Image3MouseDown; break;
-        case QEvent::MouseMove: handler = &MainWindow::Image3MouseMove; break;
-        case QEvent::MouseButtonRelease: handler = &MainWindow::Image3MouseUp; break;
+        case QEvent::MouseButtonPress: handler = &MainWindow::pressOnSelection; break;
+        case QEvent::MouseMove: handler = &MainWindow::moveOnSelection; break;
+        case QEvent::MouseButtonRelease: handler = &MainWindow::releaseOnSelection; break;
         default: break;
         }
         if (handler) {
             // Mouse points in device pixels, as the picture is shown.
-            const QPointF p = static_cast<QMouseEvent *>(event)->position() * Image3->devicePixelRatioF();
+            const QPointF p = static_cast<QMouseEvent *>(event)->position() * m_ui.selectionCopy->devicePixelRatioF();
             const int x = qFloor(p.x());
             const int y = qFloor(p.y());
             runCommand(m_platform.messages, [&] { (this->*handler)(x, y); });

@@ -27,7 +27,6 @@ class AddTextDialog;
 class CompressionDialog;
 class AboutWindow;
 class WindowPlacement;
-struct TableEntry;
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -38,74 +37,80 @@ public:
     explicit MainWindow(Platform &platform, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // The rows of the window's layout tables, as written there.
-    static QList<TableEntry> tableEntries();
-
     Platform &platform() { return m_platform; }
 
     // Application shell and capture.
-    void FormCreate();
-    void CaptureScreen();
-    void cmdcapClick();
-    void cmdexitClick();
-    void Button3Click();
-    void Timer1Timer();
+    // Finds the image editor, takes the screen's size and captures it, before the window
+    // is first shown.
+    void prepare();
+    void captureScreen();
+    void captureNewScreen();
+    void exitProgram();
+    void startDelayedCapture();
+    // One second of the delayed capture has passed.
+    void delayTick();
 
     // Area cropping.
-    void cmdareaClick();
-    void ShowAreaMode();
-    void ShowNormalMode();
+    void captureArea();
+    void showAreaMode();
+    void showNormalMode();
     const AreaSelection &selection() const { return m_area->selection(); }
-    void Image3MouseDown(int x, int y);
-    void Image3MouseMove(int x, int y);
-    void Image3MouseUp(int x, int y);
+    // The mouse on the selection copy, in its device pixels.
+    void pressOnSelection(int x, int y);
+    void moveOnSelection(int x, int y);
+    void releaseOnSelection(int x, int y);
 
     // Image output.
-    void cmdjpegClick();
-    void cmdbitmClick();
-    void cmdpassClick();
-    void cmdprintClick();
+    void saveAsJpeg();
+    void saveAsBitmap();
+    void passToEditor();
+    void printPicture();
 
     // Information windows.
-    void cmdhelplClick();
-    void Button1Click();
-    void Button2Click();
+    void showReadMe();
+    void showAbout();
+    void showMoreSoftware();
 
     // Window frame: border style none or sizeable, window state maximized or normal.
     void setBorderless(bool on);
     void setMaximizedState(bool on);
 
-    QScrollArea *ScrollBox1 = nullptr;
-    PictureSlot *Image1 = nullptr;
-    PictureSlot *Image3 = nullptr;
-    PictureSlot *Image4 = nullptr;
-    QLabel *Label1 = nullptr;
-    QGroupBox *GroupBox1 = nullptr;
-    QGroupBox *GroupBox2 = nullptr;
-    QGroupBox *GroupBox3 = nullptr;
-    QGroupBox *GroupBox4 = nullptr;
-    QPushButton *cmdcap = nullptr;
-    QPushButton *cmdarea = nullptr;
-    QPushButton *Button3 = nullptr;
-    QPushButton *cmdjpeg = nullptr;
-    QPushButton *cmdbitm = nullptr;
-    QPushButton *cmdpass = nullptr;
-    QPushButton *cmdprint = nullptr;
-    QPushButton *Button2 = nullptr;
-    QPushButton *cmdhelpl = nullptr;
-    QPushButton *Button1 = nullptr;
-    QPushButton *cmdexit = nullptr;
-    QTimer *Timer1 = nullptr;
-    SaveDialog SaveDialog1;
-    SaveDialog SaveDialog2;
+    // The controls a test drives.
+    struct Controls {
+        QScrollArea *pictureScroller = nullptr;
+        PictureSlot *pictureView = nullptr;   // the working image
+        PictureSlot *selectionCopy = nullptr; // what area mode shows and cuts from
+        PictureSlot *cropImage = nullptr;     // the cut, hidden
+        QLabel *captureNote = nullptr;
+        QGroupBox *programGroup = nullptr;
+        QGroupBox *captureGroup = nullptr;
+        QGroupBox *saveGroup = nullptr;
+        QGroupBox *otherGroup = nullptr;
+        QPushButton *readMeButton = nullptr;
+        QPushButton *exitButton = nullptr;
+        QPushButton *aboutButton = nullptr;
+        QPushButton *moreSoftwareButton = nullptr;
+        QPushButton *captureButton = nullptr;
+        QPushButton *areaButton = nullptr;
+        QPushButton *menusButton = nullptr;
+        QPushButton *jpegButton = nullptr;
+        QPushButton *bitmapButton = nullptr;
+        QPushButton *editorButton = nullptr;
+        QPushButton *printButton = nullptr;
+        QTimer *delayTimer = nullptr;
+    };
+    const Controls &controlsForTests() const { return m_ui; }
 
-    // Set by FormCreate and handed to what needs them.
+    SaveDialog bitmapSaveDialog;
+    SaveDialog jpegSaveDialog;
+
+    // Set by prepare() and handed to what needs them.
     QString editorFolder;
     QString editorPath;
-    int ScreenWidth = 0;
-    int ScreenHeight = 0;
+    // The primary screen's size in device pixels at the last capture.
+    QSize screenSize() const { return m_screenSize; }
     // Timer ticks since "Start" of a delayed capture; the capture comes on the eighth.
-    std::int16_t TickCount = 0;
+    std::int16_t tickCount = 0;
 
     // The run-long windows, kept for the whole run; each is made at its first use.
     RunLong<CompressionDialog> compressionDialog;
@@ -138,6 +143,8 @@ private:
     void areaReleased();
 
     Platform &m_platform;
+    Controls m_ui;
+    QSize m_screenSize;
     // What the output asks the user, through this window's dialogs.
     SaveDialogQuestion m_bitmapName;
     SaveDialogQuestion m_jpegName;
@@ -146,7 +153,7 @@ private:
     QScrollArea *m_scroller = nullptr;
     QWidget *m_client = nullptr;
     WindowPlacement *m_placement = nullptr;
-    std::unique_ptr<PictureSlotBand> m_band; // Image3, as area mode draws on it
+    std::unique_ptr<PictureSlotBand> m_band; // the selection copy, as area mode draws on it
     std::unique_ptr<AreaMode> m_area;
     QPoint m_placeBeforeAreaMode; // where the window stood; it goes back there afterwards
 };

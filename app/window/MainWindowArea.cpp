@@ -6,32 +6,32 @@
 #include "resources/CommandTexts.h"
 #include "widgets/Layout.h"
 
-void MainWindow::cmdareaClick()
+void MainWindow::captureArea()
 {
     // A placement still settling from the last area mode must not answer this one.
     m_placement->stop();
     m_placeBeforeAreaMode = frameGeometry().topLeft();
-    ShowAreaMode();
+    showAreaMode();
     setBorderless(true);
     setMaximizedState(true);
 }
 
-void MainWindow::ShowAreaMode()
+void MainWindow::showAreaMode()
 {
     setCursor(Qt::UpArrowCursor);
     for (QWidget *w : normalModeControls())
         w->hide();
-    Image3->move(0, 0);
-    Image3->setPixelSize(ScreenWidth, ScreenHeight);
-    Image3->show();
+    m_ui.selectionCopy->move(0, 0);
+    m_ui.selectionCopy->setPixelSize(m_screenSize.width(), m_screenSize.height());
+    m_ui.selectionCopy->show();
 }
 
-void MainWindow::ShowNormalMode()
+void MainWindow::showNormalMode()
 {
     unsetCursor();
     for (QWidget *w : normalModeControls())
         w->show();
-    Image3->hide();
+    m_ui.selectionCopy->hide();
     // A resize while the window is still full-screen would end that state behind the
     // platform's back, so the size waits for the normal state; a window manager puts the
     // frame back some time after the window is shown again.
@@ -39,11 +39,11 @@ void MainWindow::ShowNormalMode()
     m_placement->start(kNormalSize, [place] { return place; }, false);
 }
 
-void MainWindow::Image3MouseDown(int x, int y) { m_area->press(QPoint(x, y)); }
+void MainWindow::pressOnSelection(int x, int y) { m_area->press(QPoint(x, y)); }
 
-void MainWindow::Image3MouseMove(int x, int y) { m_area->move(QPoint(x, y)); }
+void MainWindow::moveOnSelection(int x, int y) { m_area->move(QPoint(x, y)); }
 
-void MainWindow::Image3MouseUp(int x, int y) { m_area->release(QPoint(x, y)); }
+void MainWindow::releaseOnSelection(int x, int y) { m_area->release(QPoint(x, y)); }
 
 void MainWindow::areaReleased()
 {
@@ -52,16 +52,17 @@ void MainWindow::areaReleased()
     // asked for again.
     setMaximizedState(false);
     setBorderless(false);
-    ShowNormalMode();
+    showNormalMode();
 
     if (m_area->drawnBackwards()) {
         m_platform.messages.information(QString::fromLatin1(CommandTexts::kDirection));
         return;
     }
     const QSize size = rectSize(m_area->cropRect());
-    Image4->setPixelSize(size.width(), size.height());
-    Image4->assign(m_area->cut(Image4->displayDepth()));
+    PictureSlot *crop = m_ui.cropImage;
+    crop->setPixelSize(size.width(), size.height());
+    crop->assign(m_area->cut(crop->displayDepth()));
 
-    Image4->assign(cropOptionsDialog->Execute(Image4->graphic()));
-    cropOptionsDialog->DoCropOption(Image4->graphic(), editorPath);
+    crop->assign(cropOptionsDialog->offer(crop->graphic()));
+    cropOptionsDialog->carryOutOption(crop->graphic(), editorPath);
 }

@@ -5,50 +5,51 @@
 
 #include <QPushButton>
 
-void MainWindow::CaptureScreen()
+void MainWindow::captureScreen()
 {
     // A monitor plugged in or out, or a new resolution: the working image and the area
     // surface take the primary screen's size as it is now.
+    PictureSlot *const working = m_ui.pictureView;
+    PictureSlot *const selection = m_ui.selectionCopy;
     const QSize screen = m_platform.screen.size();
-    if (screen != QSize(ScreenWidth, ScreenHeight)) {
-        ScreenWidth = screen.width();
-        ScreenHeight = screen.height();
-        Image3->clear();
-        Image1->clear();
-        Image1->setPixelSize(ScreenWidth, ScreenHeight);
+    if (screen != m_screenSize) {
+        m_screenSize = screen;
+        selection->clear();
+        working->clear();
+        working->setPixelSize(screen.width(), screen.height());
     }
     // The selection copy is replaced below anyway; letting go of it first means the
     // working image does not share its pixels, so the capture reuses them in place
     // (Screen::grab).
-    const bool shared = Image3->bitmap() && Image1->bitmap()
-                        && Image3->bitmap()->pixels.constBits() == Image1->bitmap()->pixels.constBits();
+    const bool shared = selection->bitmap() && working->bitmap()
+                        && selection->bitmap()->pixels.constBits() == working->bitmap()->pixels.constBits();
     if (shared)
-        Image3->clear();
+        selection->clear();
     // The grab writes every pixel, so a new canvas is not filled white first, unless
     // the grab fails: then it is the white canvas the slot would have made.
-    const bool made = !Image1->bitmap();
+    const bool made = !working->bitmap();
     try {
-        Bitmap &target = Image1->canvasToOverwrite();
+        Bitmap &target = working->canvasToOverwrite();
         m_platform.screen.grab(target);
     } catch (...) {
         if (made)
-            fillWhite(Image1->canvas());
+            fillWhite(working->canvas());
         if (shared)
-            Image3->assign(*Image1);
+            selection->assign(*working);
         throw;
     }
-    Image1->changed();
-    Image3->assign(*Image1);
+    working->changed();
+    selection->assign(*working);
 }
 
-void MainWindow::cmdcapClick()
+void MainWindow::captureNewScreen()
 {
     hide();
     // Counted, not timed, and without handling any message: every increment is done.
     volatile int counter = 1;
     while (counter != 35000001)
         counter = counter + 1;
-    captureWhileHidden(cmdcap);
+    captureWhileHidden(m_ui.captureButton);
 }
 
 void MainWindow::captureWhileHidden(QWidget *starter)
@@ -62,7 +63,7 @@ void MainWindow::captureWhileHidden(QWidget *starter)
         returnFocusTo(starter);
     };
     try {
-        CaptureScreen();
+        captureScreen();
     } catch (...) {
         comeBack();
         throw;

@@ -5,15 +5,15 @@
 #include "info/ReadMeWindow.h"
 #include "info/AboutWindow.h"
 
-void MainWindow::cmdhelplClick()
+void MainWindow::showReadMe()
 {
     ReadMeWindow readMe(m_platform, this);
     readMe.exec();
 }
 
-void MainWindow::Button1Click() { aboutWindow->exec(); }
+void MainWindow::showAbout() { aboutWindow->exec(); }
 
-void MainWindow::Button2Click()
+void MainWindow::showMoreSoftware()
 {
     // The blink timer goes with the window.
     MoreSoftwareWindow moreSoftware(m_platform, this);

@@ -7,23 +7,23 @@
 #include <QTimer>
 #include <memory>
 
-void MainWindow::Button3Click()
+void MainWindow::startDelayedCapture()
 {
     // Built for this use only, so it opens in its designed state, Start not chosen.
     auto dialog = std::make_unique<DelayedCaptureDialog>(m_platform, this);
     dialog->exec();
     if (dialog->startChosen()) {
-        TickCount = 0;
+        tickCount = 0;
         hide();
-        Timer1->start();
+        m_ui.delayTimer->start();
     }
 }
 
-void MainWindow::Timer1Timer()
+void MainWindow::delayTick()
 {
-    TickCount = std::int16_t(TickCount + 1);
-    if (TickCount < 8)
+    tickCount = std::int16_t(tickCount + 1);
+    if (tickCount < 8)
         return;
-    Timer1->stop();
-    captureWhileHidden(Button3);
+    m_ui.delayTimer->stop();
+    captureWhileHidden(m_ui.menusButton);
 }

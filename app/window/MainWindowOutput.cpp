@@ -4,17 +4,17 @@
 #include "output/ImageOutput.h"
 #include "resources/CommandTexts.h"
 
-void MainWindow::cmdjpegClick() { m_output->SaveAsJpeg(Image1->graphic()); }
+void MainWindow::saveAsJpeg() { m_output->saveAsJpeg(m_ui.pictureView->graphic()); }
 
-void MainWindow::cmdbitmClick() { m_output->SaveAsBitmap(Image1->graphic()); }
+void MainWindow::saveAsBitmap() { m_output->saveAsBitmap(m_ui.pictureView->graphic()); }
 
-void MainWindow::cmdpassClick()
+void MainWindow::passToEditor()
 {
-    m_output->openInEditor(Image1->graphic(), editorPath, QString::fromLatin1(CommandTexts::kEditorNotFound));
+    m_output->openInEditor(m_ui.pictureView->graphic(), editorPath, QString::fromLatin1(CommandTexts::kEditorNotFound));
 }
 
-void MainWindow::cmdprintClick()
+void MainWindow::printPicture()
 {
     m_platform.messages.information(QString::fromLatin1(CommandTexts::kPrintHint));
-    m_output->Print(Image1->graphic());
+    m_output->print(m_ui.pictureView->graphic());
 }

@@ -52,10 +52,10 @@ int glimmora_window_main(int argc, char *argv[])
     Platform platform{*screen, systemDirectory, programs, saveDialogs, messages, printer};
 
     // The main window makes the run-long dialogs and owns them.
-    MainWindow form1(platform);
+    MainWindow mainWindow(platform);
     // Closing the main window ends the program without any question.
-    QObject::connect(&form1, &MainWindow::closed, &app, &QApplication::quit, Qt::QueuedConnection);
-    form1.show();
+    QObject::connect(&mainWindow, &MainWindow::closed, &app, &QApplication::quit, Qt::QueuedConnection);
+    mainWindow.show();
     const int status = app.exec();
     // While the event loop can still run: a large copy goes to the manager in pieces.
     handClipboardToManager();

@@ -41,11 +41,11 @@ private slots:
         const QImage pattern = makePattern(screen->size(), 1);
         setRootPicture(pattern);
         MainWindow form(*platform);
-        QCOMPARE(QSize(form.ScreenWidth, form.ScreenHeight), screen->size());
-        QVERIFY(samePixels(picture(form.Image1), shown(pattern)));
-        QVERIFY(samePixels(picture(form.Image3), shown(pattern)));
-        QCOMPARE(form.Image1->size(), screen->size());
-        QCOMPARE(form.Image1->bitmap()->depth, qEnvironmentVariableIntValue("GLIMMORA_TEST_DEPTH"));
+        QCOMPARE(form.screenSize(), screen->size());
+        QVERIFY(samePixels(picture(form.controlsForTests().pictureView), shown(pattern)));
+        QVERIFY(samePixels(picture(form.controlsForTests().selectionCopy), shown(pattern)));
+        QCOMPARE(form.controlsForTests().pictureView->size(), screen->size());
+        QCOMPARE(form.controlsForTests().pictureView->bitmap()->depth, qEnvironmentVariableIntValue("GLIMMORA_TEST_DEPTH"));
         QVERIFY(fakes->messages.errors.isEmpty());
     }
 
@@ -59,11 +59,11 @@ private slots:
         // The window is on the screen now, over a new picture.
         const QImage pattern = makePattern(screen->size(), 3);
         setRootPicture(pattern);
-        QImage live = picture(form.Image1);
-        form.cmdcap->click();
+        QImage live = picture(form.controlsForTests().pictureView);
+        form.controlsForTests().captureButton->click();
         QVERIFY(form.isVisible());
-        QVERIFY(samePixels(picture(form.Image1), shown(pattern)));
-        QVERIFY(samePixels(picture(form.Image3), shown(pattern)));
+        QVERIFY(samePixels(picture(form.controlsForTests().pictureView), shown(pattern)));
+        QVERIFY(samePixels(picture(form.controlsForTests().selectionCopy), shown(pattern)));
         // The capture replaced both slots; a copy taken before is untouched.
         QVERIFY(samePixels(live, shown(makePattern(screen->size(), 2))));
         QVERIFY(fakes->messages.errors.isEmpty());
@@ -75,15 +75,15 @@ private slots:
         MainWindow form(*platform);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.cmdcap->click();
-        const uchar *memory = picture(form.Image1).constBits();
+        form.controlsForTests().captureButton->click();
+        const uchar *memory = picture(form.controlsForTests().pictureView).constBits();
         for (quint32 seed = 5; seed < 8; ++seed) {
             const QImage pattern = makePattern(screen->size(), seed);
             setRootPicture(pattern);
-            form.cmdcap->click();
-            QCOMPARE(picture(form.Image1).constBits(), memory);
-            QCOMPARE(picture(form.Image1).size(), screen->size());
-            QVERIFY(samePixels(picture(form.Image3), shown(pattern)));
+            form.controlsForTests().captureButton->click();
+            QCOMPARE(picture(form.controlsForTests().pictureView).constBits(), memory);
+            QCOMPARE(picture(form.controlsForTests().pictureView).size(), screen->size());
+            QVERIFY(samePixels(picture(form.controlsForTests().selectionCopy), shown(pattern)));
         }
     }
 

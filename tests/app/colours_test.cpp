@@ -5,6 +5,7 @@
 #include "crop/AddTextDialog.h"
 #include "info/MoreSoftwareWindow.h"
 #include "support/MainWindowFixture.h"
+#include "support/NamedChild.h"
 #include "widgets/GlyphButton.h"
 #include "widgets/ProgramStyle.h"
 
@@ -59,7 +60,7 @@ private slots:
         MainWindowFixture world(QImage(QSize(900, 700), QImage::Format_RGB32));
         world.form->show();
         QVERIFY(QTest::qWaitForWindowExposed(world.form.get()));
-        for (QScrollBar *bar : {world.form->ScrollBox1->horizontalScrollBar(), world.form->ScrollBox1->verticalScrollBar()}) {
+        for (QScrollBar *bar : {world.form->controlsForTests().pictureScroller->horizontalScrollBar(), world.form->controlsForTests().pictureScroller->verticalScrollBar()}) {
             QVERIFY(bar->isVisible());
             const QImage shot = drawn(bar);
             QCOMPARE(pixelsOf(shot, clRed), 0);
@@ -88,8 +89,8 @@ private slots:
         text.show();
         QVERIFY(QTest::qWaitForWindowExposed(&text));
         const QList<std::pair<QRadioButton *, TColor>> choices = {
-            {text.radred, clRed}, {text.radblue, clBlue}, {text.radgreen, clGreen},
-            {text.radnavy, clNavy}, {text.radaqua, clAqua}};
+            {namedChild<QRadioButton>(text, "redColor"), clRed}, {namedChild<QRadioButton>(text, "blueColor"), clBlue}, {namedChild<QRadioButton>(text, "greenColor"), clGreen},
+            {namedChild<QRadioButton>(text, "navyColor"), clNavy}, {namedChild<QRadioButton>(text, "aquaColor"), clAqua}};
         for (const auto &[radio, colour] : choices) {
             radio->setChecked(true);
             QStyleOptionButton option;

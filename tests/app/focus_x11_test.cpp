@@ -84,33 +84,33 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QTest::qWait(1200); // the window manager's frame and the first placement settle
-        QCOMPARE(QApplication::focusWidget(), form.cmdhelpl);
+        QCOMPARE(QApplication::focusWidget(), form.controlsForTests().readMeButton);
         xdotool({"mousemove", "5", "5"}); // the pointer rests away from every button
         // Pictures of the window's part of the screen, and the buttons in them.
         const QRect part = form.frameGeometry();
-        const QRect readMe = onScreen(form.cmdhelpl).translated(-part.topLeft());
-        const QRect capture = onScreen(form.cmdcap).translated(-part.topLeft());
-        const QRect area = onScreen(form.cmdarea).translated(-part.topLeft());
+        const QRect readMe = onScreen(form.controlsForTests().readMeButton).translated(-part.topLeft());
+        const QRect capture = onScreen(form.controlsForTests().captureButton).translated(-part.topLeft());
+        const QRect area = onScreen(form.controlsForTests().areaButton).translated(-part.topLeft());
         // At start-up none of the capture buttons has the focus.
         const QImage atStart = screenshot(part);
         QVERIFY(!atStart.isNull());
 
         const QImage behind = makePattern(screen.size(), 31);
         setRootPicture(behind);
-        const QPoint click = onScreen(form.cmdcap).center();
+        const QPoint click = onScreen(form.controlsForTests().captureButton).center();
         xdotool({"mousemove", QString::number(click.x()), QString::number(click.y())});
         xdotool({"click", "1"});
         xdotool({"mousemove", "5", "5"});
-        QTRY_VERIFY_WITH_TIMEOUT(form.isVisible() && form.Image1->bitmap()
-                                     && samePixels(form.Image1->bitmap()->pixels, behind), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(form.isVisible() && form.controlsForTests().pictureView->bitmap()
+                                     && samePixels(form.controlsForTests().pictureView->bitmap()->pixels, behind), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(showsFocusRectangle(screenshot(part), atStart, capture), 5000);
-        QCOMPARE(QApplication::focusWidget(), form.cmdcap);
+        QCOMPARE(QApplication::focusWidget(), form.controlsForTests().captureButton);
 
         xdotool({"key", "Tab"});
         QImage afterTab;
         QTRY_VERIFY_WITH_TIMEOUT(showsFocusRectangle(afterTab = screenshot(part), atStart, area), 5000);
         QVERIFY(looksPlain(afterTab, atStart, capture));
-        QCOMPARE(QApplication::focusWidget(), form.cmdarea);
+        QCOMPARE(QApplication::focusWidget(), form.controlsForTests().areaButton);
         // The same rectangle as the one "Read Me" showed at start-up.
         QVERIFY(showsFocusRectangle(atStart, afterTab, readMe));
     }

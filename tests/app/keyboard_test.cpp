@@ -10,6 +10,7 @@
 #include "widgets/GlyphButton.h"
 #include "output/CompressionDialog.h"
 #include "support/MainWindowFixture.h"
+#include "support/NamedChild.h"
 #include "support/ModalDriver.h"
 #include "support/Processes.h"
 #include "widgets/Keyboard.h"
@@ -66,7 +67,7 @@ private slots:
     void enterPressesTheMainWindowsFocusedButton()
     {
         QSignalSpy closed(form, &MainWindow::closed);
-        form->cmdexit->setFocus();
+        form->controlsForTests().exitButton->setFocus();
         key("Return");
         QTRY_COMPARE(closed.count(), 1);
     }
@@ -84,13 +85,13 @@ private slots:
             QTRY_VERIFY(!d->isVisible());
             readMe = true;
         });
-        form->cmdhelpl->click();
+        form->controlsForTests().readMeButton->click();
         QVERIFY(readMe);
 
         bool options = false;
         whenModal<CropOptionsDialog>([&](CropOptionsDialog *d) {
             QVERIFY(takeKeyboard(d));
-            d->Button1->setFocus();
+            d->controlsForTests().okButton->setFocus();
             key("KP_Enter");
             QTRY_VERIFY(!d->isVisible());
             options = true;
@@ -105,18 +106,18 @@ private slots:
             whenModal<AddTextDialog>([&](AddTextDialog *d) {
                 QVERIFY(takeKeyboard(d));
                 xdotool({QStringLiteral("type"), QStringLiteral("abc")});
-                QTRY_COMPARE(d->Edbox1->text(), QStringLiteral("abc"));
+                QTRY_COMPARE(d->controlsForTests().textEdit->text(), QStringLiteral("abc"));
                 if (onCancel)
-                    d->BitBtn1->setFocus();
+                    d->controlsForTests().cancelButton->setFocus();
                 key("Return");
                 QTRY_VERIFY(!d->isVisible());
                 done = true;
             });
-            const TextChoice choice = text.Execute();
+            const TextChoice choice = text.ask();
             QVERIFY(done);
             QCOMPARE(text.result(), int(onCancel ? ModalResult::Cancel : ModalResult::OK));
             QCOMPARE(choice.text, onCancel ? QString() : QStringLiteral("abc"));
-            text.Edbox1->clear();
+            text.controlsForTests().textEdit->clear();
         }
 
         // The compression level has the focus: Enter is OK's.
@@ -150,7 +151,7 @@ private slots:
             QTRY_VERIFY(!d->isVisible());
             readMe = true;
         });
-        form->cmdhelpl->click();
+        form->controlsForTests().readMeButton->click();
         QVERIFY(readMe);
 
         bool catalogue = false;
@@ -171,7 +172,7 @@ private slots:
             QTRY_VERIFY(!d->isVisible());
             catalogue = true;
         });
-        form->Button2->click();
+        form->controlsForTests().moreSoftwareButton->click();
         QVERIFY(catalogue);
     }
 
@@ -180,13 +181,13 @@ private slots:
     void addTextOpensOnTheTextBoxAndTabsToCheckedButtons()
     {
         AddTextDialog &text = *form->addTextDialog;
-        const QList<QWidget *> tabs = {text.Edbox1, text.radleft, text.radtop, text.radmedium, text.radblack,
-                                       text.BitBtn1};
+        const QList<QWidget *> tabs = {text.controlsForTests().textEdit, namedChild<QRadioButton>(text, "leftStart"), namedChild<QRadioButton>(text, "topPlace"), namedChild<QRadioButton>(text, "mediumSize"), namedChild<QRadioButton>(text, "blackColor"),
+                                       text.controlsForTests().cancelButton};
         for (int use = 0; use < 2; ++use) {
             bool done = false;
             whenModal<AddTextDialog>([&](AddTextDialog *d) {
                 QVERIFY(takeKeyboard(d));
-                QCOMPARE(QApplication::focusWidget(), d->Edbox1);
+                QCOMPARE(QApplication::focusWidget(), d->controlsForTests().textEdit);
                 for (int i = 1; i < tabs.size(); ++i) {
                     key("Tab");
                     QTRY_COMPARE(QApplication::focusWidget(), tabs[i]);
@@ -196,15 +197,15 @@ private slots:
                 // unchecked.
                 xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab"), QStringLiteral("Up"),
                          QStringLiteral("Up")});
-                QTRY_VERIFY(!text.radblack->isChecked());
-                QVERIFY(QApplication::focusWidget() != text.radblack);
+                QTRY_VERIFY(!namedChild<QRadioButton>(text, "blackColor")->isChecked());
+                QVERIFY(QApplication::focusWidget() != namedChild<QRadioButton>(text, "blackColor"));
                 key("Escape");
                 QTRY_VERIFY(!d->isVisible());
                 done = true;
             });
-            text.Execute();
+            text.ask();
             QVERIFY(done);
-            QVERIFY(text.radblack->isChecked());
+            QVERIFY(namedChild<QRadioButton>(text, "blackColor")->isChecked());
         }
     }
 };

@@ -30,30 +30,30 @@ struct Row {
 const QRgb black = qRgb(0, 0, 0);
 
 const Row kMainWindow[] = {
-    {"ScrollBox1", "FormClient", {1, 1, 380, 333}, "", "", "System", 13, true, qRgb(255, 0, 0)},
-    {"Label1", "FormClient", {8, 347, 393, 86},
+    {"pictureScroller", "clientArea", {1, 1, 380, 333}, "", "", "System", 13, true, qRgb(255, 0, 0)},
+    {"captureNote", "clientArea", {8, 347, 393, 86},
      "The entire screen picture is already captured for you! You can view the rest of the screen "
      "by sliding the scroll bars alongside the picture above.  You can also capture and work with "
      "a different background screen by simply clicking the top button!", "", "MS Sans Serif", 13, true, black},
-    {"GroupBox2", "FormClient", {415, 3, 185, 93}, "Capture or Crop", "", "System", 13, true, black},
-    {"cmdcap", "GroupBox2", {16, 20, 161, 17}, "Capture New Screen", "Capture the screen behind this window", "MS Sans Serif", 11, true, black},
-    {"cmdarea", "GroupBox2", {16, 43, 161, 17}, "Capture An Area", "Capture an area of the image", "MS Sans Serif", 11, true, black},
-    {"Button3", "GroupBox2", {16, 67, 161, 17}, "Capture Pulldown Menus", "Allows capturing \"pull down\" menus on applications", "MS Sans Serif", 11, true, black},
-    {"GroupBox3", "FormClient", {415, 101, 185, 82}, "Save Entire Image", "", "System", 13, true, black},
-    {"cmdjpeg", "GroupBox3", {15, 24, 161, 17}, "Save As Jpeg", "Save the image as a jpeg format", "MS Sans Serif", 11, true, black},
-    {"cmdbitm", "GroupBox3", {15, 56, 161, 17}, "Save As Bitmap", "Save the image as a bitmap format", "MS Sans Serif", 11, true, black},
-    {"GroupBox4", "FormClient", {415, 195, 185, 82}, "Other Options", "", "System", 13, true, black},
-    {"cmdpass", "GroupBox4", {15, 24, 161, 17}, "Pass To Paintbrush", "Pass the image into PC Paintbrush for modifying or printing", "MS Sans Serif", 11, true, black},
-    {"cmdprint", "GroupBox4", {15, 56, 161, 17}, "Print", "Print the image showing in the box", "MS Sans Serif", 11, true, black},
-    {"GroupBox1", "FormClient", {415, 285, 185, 146}, "", "", "System", 13, true, black},
-    {"Button2", "GroupBox1", {23, 46, 146, 18}, "More Software", "Automatically download more software programs", "MS Sans Serif", 11, true, black},
-    {"cmdhelpl", "GroupBox1", {23, 71, 146, 18}, "Read Me", "Advantages of Glimmora", "MS Sans Serif", 11, true, black},
-    {"Button1", "GroupBox1", {23, 96, 146, 18}, "About", "", "MS Sans Serif", 11, true, black},
-    {"cmdexit", "GroupBox1", {23, 121, 146, 18}, "Exit", "", "MS Sans Serif", 11, true, black},
+    {"captureGroup", "clientArea", {415, 3, 185, 93}, "Capture or Crop", "", "System", 13, true, black},
+    {"captureButton", "captureGroup", {16, 20, 161, 17}, "Capture New Screen", "Capture the screen behind this window", "MS Sans Serif", 11, true, black},
+    {"areaButton", "captureGroup", {16, 43, 161, 17}, "Capture An Area", "Capture an area of the image", "MS Sans Serif", 11, true, black},
+    {"menusButton", "captureGroup", {16, 67, 161, 17}, "Capture Pulldown Menus", "Allows capturing \"pull down\" menus on applications", "MS Sans Serif", 11, true, black},
+    {"saveGroup", "clientArea", {415, 101, 185, 82}, "Save Entire Image", "", "System", 13, true, black},
+    {"jpegButton", "saveGroup", {15, 24, 161, 17}, "Save As Jpeg", "Save the image as a jpeg format", "MS Sans Serif", 11, true, black},
+    {"bitmapButton", "saveGroup", {15, 56, 161, 17}, "Save As Bitmap", "Save the image as a bitmap format", "MS Sans Serif", 11, true, black},
+    {"otherGroup", "clientArea", {415, 195, 185, 82}, "Other Options", "", "System", 13, true, black},
+    {"editorButton", "otherGroup", {15, 24, 161, 17}, "Pass To Paintbrush", "Pass the image into PC Paintbrush for modifying or printing", "MS Sans Serif", 11, true, black},
+    {"printButton", "otherGroup", {15, 56, 161, 17}, "Print", "Print the image showing in the box", "MS Sans Serif", 11, true, black},
+    {"programGroup", "clientArea", {415, 285, 185, 146}, "", "", "System", 13, true, black},
+    {"moreSoftwareButton", "programGroup", {23, 46, 146, 18}, "More Software", "Automatically download more software programs", "MS Sans Serif", 11, true, black},
+    {"readMeButton", "programGroup", {23, 71, 146, 18}, "Read Me", "Advantages of Glimmora", "MS Sans Serif", 11, true, black},
+    {"aboutButton", "programGroup", {23, 96, 146, 18}, "About", "", "MS Sans Serif", 11, true, black},
+    {"exitButton", "programGroup", {23, 121, 146, 18}, "Exit", "", "MS Sans Serif", 11, true, black},
 };
 
-const char *const kTabOrder[] = {"cmdhelpl", "cmdexit", "Button1", "Button2", "cmdcap", "cmdarea",
-                                 "Button3", "cmdjpeg", "cmdbitm", "cmdpass", "cmdprint"};
+const char *const kTabOrder[] = {"readMeButton", "exitButton", "aboutButton", "moreSoftwareButton", "captureButton", "areaButton",
+                                 "menusButton", "jpegButton", "bitmapButton", "editorButton", "printButton"};
 
 QString captionOf(QWidget *w)
 {
@@ -92,12 +92,12 @@ private slots:
                                                                              : QPalette::WindowText;
             QCOMPARE(w->palette().color(role).rgb(), row.color);
         }
-        QCOMPARE(form.Image1->toolTip(), QStringLiteral("You can use the scroll bars to slide the screen"));
+        QCOMPARE(form.controlsForTests().pictureView->toolTip(), QStringLiteral("You can use the scroll bars to slide the screen"));
         QCOMPARE(form.windowTitle(), QStringLiteral("Glimmora (capture and work with screen images)"));
         QCOMPARE(form.palette().color(QPalette::Window).rgb(), qRgb(128, 128, 128));
-        QVERIFY(form.Image3->isHidden() && form.Image4->isHidden());
-        QVERIFY(!form.Timer1->isActive());
-        QCOMPARE(form.Timer1->interval(), 1000);
+        QVERIFY(form.controlsForTests().selectionCopy->isHidden() && form.controlsForTests().cropImage->isHidden());
+        QVERIFY(!form.controlsForTests().delayTimer->isActive());
+        QCOMPARE(form.controlsForTests().delayTimer->interval(), 1000);
     }
 
     void tabOrderStartsOnReadMe()
@@ -107,12 +107,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        QCOMPARE(QApplication::focusWidget(), form.cmdhelpl);
+        QCOMPARE(QApplication::focusWidget(), form.controlsForTests().readMeButton);
         for (const char *name : kTabOrder) {
             QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(name));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
-        QCOMPARE(QApplication::focusWidget(), form.cmdhelpl); // round again; the pane takes no focus
+        QCOMPARE(QApplication::focusWidget(), form.controlsForTests().readMeButton); // round again; the pane takes no focus
     }
 
     void outerSizeAndCentredPlace()
@@ -134,9 +134,9 @@ private slots:
         MainWindow form(fakes.platform);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QCOMPARE(form.Image1->size(), QSize(1280, 1024));
-        QVERIFY(form.ScrollBox1->horizontalScrollBar()->maximum() > 0);
-        QVERIFY(form.ScrollBox1->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(form.controlsForTests().pictureView->size(), QSize(1280, 1024));
+        QVERIFY(form.controlsForTests().pictureScroller->horizontalScrollBar()->maximum() > 0);
+        QVERIFY(form.controlsForTests().pictureScroller->verticalScrollBar()->maximum() > 0);
     }
 
     void exitAndTheCloseBoxEndTheProgram()
@@ -147,7 +147,7 @@ private slots:
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
             if (byButton)
-                form.cmdexit->click();
+                form.controlsForTests().exitButton->click();
             else
                 form.close();
             QCOMPARE(closed.count(), 1);
@@ -178,10 +178,10 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         fakes.screen.failNext = true;
-        form.cmdcap->click();
+        form.controlsForTests().captureButton->click();
         QCOMPARE(fakes.messages.errors, QStringList{QStringLiteral("The screen could not be read.")});
         QVERIFY(form.isVisible());
-        QVERIFY(form.Image3->bitmap()); // the selection copy is still there
+        QVERIFY(form.controlsForTests().selectionCopy->bitmap()); // the selection copy is still there
     }
 
     void aFailedStartUpCaptureLeavesAWhiteWorkingImageOfTheScreensSize()
@@ -190,7 +190,7 @@ private slots:
         fresh.screen.failNext = true;
         MainWindow form(fresh.platform);
         QCOMPARE(fresh.messages.errors, QStringList{QStringLiteral("The screen could not be read.")});
-        const Bitmap *image = form.Image1->bitmap();
+        const Bitmap *image = form.controlsForTests().pictureView->bitmap();
         QVERIFY(image);
         QCOMPARE(image->pixels.size(), fresh.screen.screenSize);
         QCOMPARE(image->depth, fresh.screen.displayDepth);

@@ -79,7 +79,7 @@ class MenusTest : public QObject {
     void runDialog(Leave how)
     {
         whenModal([how](QWidget *w) { leave(w, how); });
-        form->Button3->click();
+        form->controlsForTests().menusButton->click();
     }
 
 private slots:
@@ -131,7 +131,7 @@ private slots:
             checked = true;
             d->controlsForTests().cancelButton->click();
         });
-        form->Button3->click();
+        form->controlsForTests().menusButton->click();
         QVERIFY(checked);
     }
 
@@ -151,7 +151,7 @@ private slots:
         QFETCH(Leave, how);
         QFETCH(bool, starts);
         // Left over from an earlier use: a new count must start from nothing.
-        form->TickCount = 5;
+        form->tickCount = 5;
         bool freshAtOpen = false;
         bool chosen = !starts;
         QPointer<QWidget> dialog;
@@ -161,56 +161,56 @@ private slots:
             dialog = d;
             leave(d, how);
         });
-        form->Button3->click();
+        form->controlsForTests().menusButton->click();
         QVERIFY(freshAtOpen);
         QVERIFY(dialog.isNull()); // destroyed once it has closed
         QCOMPARE(chosen, starts);
-        QCOMPARE(form->Timer1->isActive(), starts);
+        QCOMPARE(form->controlsForTests().delayTimer->isActive(), starts);
         QCOMPARE(form->isVisible(), !starts);
-        QCOMPARE(form->TickCount, std::int16_t(starts ? 0 : 5));
+        QCOMPARE(form->tickCount, std::int16_t(starts ? 0 : 5));
         QCOMPARE(fakes->screen.grabs, 1); // the start-up capture only
         QVERIFY(fakes->messages.errors.isEmpty());
     }
 
     void captureComesOnTheEighthTick()
     {
-        const QImage before = picture(form->Image1);
+        const QImage before = picture(form->controlsForTests().pictureView);
         for (int round = 0; round < 2; ++round) {
             runDialog(Leave::StartButton);
-            QCOMPARE(form->Timer1->interval(), 1000);
+            QCOMPARE(form->controlsForTests().delayTimer->interval(), 1000);
             const QImage screen = makePattern(fakes->screen.screenSize, 10 + round);
             fakes->screen.picture = screen;
             const int grabs = fakes->screen.grabs;
             for (int tick = 1; tick <= 7; ++tick) {
-                form->Timer1Timer();
-                QCOMPARE(form->TickCount, std::int16_t(tick));
-                QVERIFY(form->Timer1->isActive());
+                form->delayTick();
+                QCOMPARE(form->tickCount, std::int16_t(tick));
+                QVERIFY(form->controlsForTests().delayTimer->isActive());
                 QVERIFY(!form->isVisible());
                 QCOMPARE(fakes->screen.grabs, grabs);
             }
             const int waits = fakes->screen.waits;
-            form->Timer1Timer();
+            form->delayTick();
             QCOMPARE(fakes->screen.grabs, grabs + 1);
             QVERIFY(fakes->screen.waits > waits);
-            QVERIFY(!form->Timer1->isActive());
+            QVERIFY(!form->controlsForTests().delayTimer->isActive());
             QVERIFY(form->isVisible());
-            QVERIFY(samePixels(picture(form->Image1), screen));
-            QVERIFY(samePixels(picture(form->Image3), screen));
+            QVERIFY(samePixels(picture(form->controlsForTests().pictureView), screen));
+            QVERIFY(samePixels(picture(form->controlsForTests().selectionCopy), screen));
         }
-        QVERIFY(!samePixels(picture(form->Image1), before));
+        QVERIFY(!samePixels(picture(form->controlsForTests().pictureView), before));
     }
 
     void failedCaptureBringsTheWindowBack()
     {
         runDialog(Leave::StartButton);
         for (int tick = 1; tick <= 7; ++tick)
-            form->Timer1Timer();
+            form->delayTick();
         fakes->screen.failNext = true;
         // Through the program's own command wrapper, as the timer's tick goes.
-        runCommand(fakes->messages, [this] { form->Timer1Timer(); });
+        runCommand(fakes->messages, [this] { form->delayTick(); });
         QCOMPARE(fakes->messages.errors, QStringList{QStringLiteral("The screen could not be read.")});
         QVERIFY(form->isVisible());
-        QVERIFY(!form->Timer1->isActive());
+        QVERIFY(!form->controlsForTests().delayTimer->isActive());
     }
 
     // About eight seconds: the real timer, the real screen.
@@ -223,7 +223,7 @@ private slots:
         const QSize size = screen.size();
         setRootPicture(makePattern(size, 20));
         MainWindow main(platform);
-        const QImage atStart = picture(main.Image1);
+        const QImage atStart = picture(main.controlsForTests().pictureView);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         setRootPicture(makePattern(size, 21));
@@ -238,18 +238,18 @@ private slots:
         std::vector<Tick> ticks;
         QElapsedTimer clock;
         // Connected after the program's own handler, so it sees each tick's outcome.
-        connect(main.Timer1, &QTimer::timeout, this, [&] {
-            ticks.push_back({clock.elapsed(), main.TickCount, main.isVisible(),
-                             samePixels(picture(main.Image1), atStart)});
+        connect(main.controlsForTests().delayTimer, &QTimer::timeout, this, [&] {
+            ticks.push_back({clock.elapsed(), main.tickCount, main.isVisible(),
+                             samePixels(picture(main.controlsForTests().pictureView), atStart)});
             // What the screen shows only after the seventh tick.
-            if (main.TickCount == 7)
+            if (main.tickCount == 7)
                 setRootPicture(late);
         });
         whenModal([&](QWidget *w) {
             clock.start();
             leave(w, Leave::Enter);
         });
-        main.Button3->click();
+        main.controlsForTests().menusButton->click();
         QVERIFY(!main.isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(main.isVisible(), 12000);
 
@@ -262,12 +262,12 @@ private slots:
         QVERIFY2(ticks[0].at >= 1000, qPrintable(QString::number(ticks[0].at)));
         QVERIFY2(ticks[7].at >= 8000, qPrintable(QString::number(ticks[7].at)));
         QVERIFY(ticks[7].visible);
-        QVERIFY(samePixels(picture(main.Image1), late));
-        QVERIFY(samePixels(picture(main.Image3), late));
+        QVERIFY(samePixels(picture(main.controlsForTests().pictureView), late));
+        QVERIFY(samePixels(picture(main.controlsForTests().selectionCopy), late));
         QVERIFY(fakes->messages.errors.isEmpty());
         // Back with the keyboard focus on the button that started it.
         QTRY_VERIFY(main.isActiveWindow());
-        QCOMPARE(QApplication::focusWidget(), main.Button3);
+        QCOMPARE(QApplication::focusWidget(), main.controlsForTests().menusButton);
     }
 };
 

@@ -43,17 +43,17 @@ private slots:
         const QImage now = makePattern(next, 2);
         w.fakes.screen.screenSize = next;
         w.fakes.screen.picture = now;
-        form.cmdcap->click();
+        form.controlsForTests().captureButton->click();
         QCOMPARE(w.fakes.messages.errors, QStringList());
-        QCOMPARE(QSize(form.ScreenWidth, form.ScreenHeight), next);
-        QVERIFY(samePixels(picture(form.Image1), now));
-        QCOMPARE(form.Image1->pixelSize(), next);
-        QVERIFY(samePixels(picture(form.Image3), now));
+        QCOMPARE(form.screenSize(), next);
+        QVERIFY(samePixels(picture(form.controlsForTests().pictureView), now));
+        QCOMPARE(form.controlsForTests().pictureView->pixelSize(), next);
+        QVERIFY(samePixels(picture(form.controlsForTests().selectionCopy), now));
 
         // Area mode covers the new screen with the new capture.
-        form.cmdareaClick();
-        QCOMPARE(form.Image3->pixelSize(), next);
-        QVERIFY(samePixels(picture(form.Image3), now));
+        form.captureArea();
+        QCOMPARE(form.controlsForTests().selectionCopy->pixelSize(), next);
+        QVERIFY(samePixels(picture(form.controlsForTests().selectionCopy), now));
     }
 
     // The real screen resized and its primary monitor moved (RandR) between captures.
@@ -86,11 +86,11 @@ private slots:
             const QRect primary = step.primary.isEmpty() ? QRect(QPoint(), root) : step.primary;
             const QImage pattern = makePattern(root, ++seed);
             setRootPicture(pattern);
-            form.cmdcap->click();
+            form.controlsForTests().captureButton->click();
             QVERIFY2(w.fakes.messages.errors.isEmpty(), qPrintable(what + ": " + w.fakes.messages.errors.join(' ')));
-            QCOMPARE(QSize(form.ScreenWidth, form.ScreenHeight), primary.size());
-            QVERIFY2(samePixels(picture(form.Image1), pattern.copy(primary)), qPrintable(what));
-            QVERIFY2(samePixels(picture(form.Image3), pattern.copy(primary)), qPrintable(what));
+            QCOMPARE(form.screenSize(), primary.size());
+            QVERIFY2(samePixels(picture(form.controlsForTests().pictureView), pattern.copy(primary)), qPrintable(what));
+            QVERIFY2(samePixels(picture(form.controlsForTests().selectionCopy), pattern.copy(primary)), qPrintable(what));
         }
     }
 };

@@ -33,14 +33,14 @@ private slots:
         FakePlatform fakes;
         Platform platform = fakes.withScreen(screen);
         MainWindow form(platform);
-        QCOMPARE(QRect(0, 0, form.ScreenWidth, form.ScreenHeight), QRect(QPoint(0, 0), primary.size()));
-        QCOMPARE(form.Image1->pixelSize(), primary.size());
-        QVERIFY(samePixels(form.Image1->bitmap()->pixels, root.copy(primary)));
+        QCOMPARE(QRect(QPoint(0, 0), form.screenSize()), QRect(QPoint(0, 0), primary.size()));
+        QCOMPARE(form.controlsForTests().pictureView->pixelSize(), primary.size());
+        QVERIFY(samePixels(form.controlsForTests().pictureView->bitmap()->pixels, root.copy(primary)));
 
         // The pane shows the capture one device pixel per picture pixel.
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        const QImage shown = form.Image1->grab(QRect(0, 0, 100, 80)).toImage();
+        const QImage shown = form.controlsForTests().pictureView->grab(QRect(0, 0, 100, 80)).toImage();
         const qreal ratio = form.devicePixelRatioF();
         QCOMPARE(shown.size(), (QSizeF(100, 80) * ratio).toSize());
         QVERIFY(samePixels(shown, root.copy(QRect(primary.topLeft(), shown.size()))));

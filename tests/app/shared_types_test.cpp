@@ -153,17 +153,17 @@ private slots:
         FakeSaveDialogs dialogs;
         SaveDialog dialog({QStringLiteral("bmp"), QStringLiteral("Bitmap|*.bmp"), QDir::homePath(), true},
                            QStringLiteral("*.bmp"));
-        QVERIFY(!dialog.Execute(dialogs, nullptr)); // cancelled
-        QCOMPARE(dialog.FileName, QStringLiteral("*.bmp"));
+        QVERIFY(!dialog.run(dialogs, nullptr)); // cancelled
+        QCOMPARE(dialog.fileName, QStringLiteral("*.bmp"));
         QCOMPARE(QDir::currentPath(), start);
         const QString chosen = dir.filePath(QStringLiteral("shot.bmp"));
         dialogs.answers.push_back(chosen);
-        QVERIFY(dialog.Execute(dialogs, nullptr));
-        QCOMPARE(dialog.FileName, chosen);
+        QVERIFY(dialog.run(dialogs, nullptr));
+        QCOMPARE(dialog.fileName, chosen);
         QCOMPARE(QDir::currentPath(), QDir(dir.path()).canonicalPath());
-        QVERIFY(!dialog.Execute(dialogs, nullptr));
+        QVERIFY(!dialog.run(dialogs, nullptr));
         QCOMPARE(dialogs.calls.back().fileName, chosen); // shown again at the next use
-        QCOMPARE(dialog.FileName, chosen);
+        QCOMPARE(dialog.fileName, chosen);
         QDir::setCurrent(start);
     }
 };

@@ -58,13 +58,13 @@ private slots:
 
         // The live screen changes after the capture; area mode must show the capture.
         setRootPicture(makePattern(rootSize(), 22));
-        form.cmdarea->click();
+        form.controlsForTests().areaButton->click();
         const QRect logical = QGuiApplication::primaryScreen()->geometry();
         QTRY_COMPARE(form.frameGeometry(), logical);
-        QTRY_COMPARE(form.Image3->mapToGlobal(QPoint(0, 0)), logical.topLeft());
-        QCOMPARE(form.Image3->pixelSize(), screenSize);
+        QTRY_COMPARE(form.controlsForTests().selectionCopy->mapToGlobal(QPoint(0, 0)), logical.topLeft());
+        QCOMPARE(form.controlsForTests().selectionCopy->pixelSize(), screenSize);
         QCOMPARE(form.cursor().shape(), Qt::UpArrowCursor);
-        QVERIFY(!form.ScrollBox1->isVisible());
+        QVERIFY(!form.controlsForTests().pictureScroller->isVisible());
         // What the screen shows now is the capture, pixel for pixel: it looks frozen.
         QTest::qWait(300);
         Bitmap shown = makeBitmap(screenSize.width(), screenSize.height(), 24);
@@ -77,27 +77,27 @@ private slots:
         QTest::qWait(100);
         xdotool({"mousedown", "1"});
         moveTo(180, 170);
-        QTRY_COMPARE(form.Image3->focusRects(), QList<QRect>{QRect(100, 120, 80, 50)});
+        QTRY_COMPARE(form.controlsForTests().selectionCopy->focusRects(), QList<QRect>{QRect(100, 120, 80, 50)});
         moveTo(300, 250);
-        QTRY_COMPARE(form.Image3->focusRects(), QList<QRect>{QRect(100, 120, 200, 130)});
+        QTRY_COMPARE(form.controlsForTests().selectionCopy->focusRects(), QList<QRect>{QRect(100, 120, 200, 130)});
 
         // The crop dialog is modal: look at it and close it from inside its own loop.
         QImage offered;
         bool dialogSeen = false;
         whenShown(&cropOptions, [&] {
             dialogSeen = true;
-            offered = slotPicture(cropOptions.Image1);
-            cropOptions.Button1->click();
+            offered = slotPicture(cropOptions.controlsForTests().cropPreview);
+            cropOptions.controlsForTests().okButton->click();
         });
         xdotool({"mouseup", "1"});
         QTRY_COMPARE_WITH_TIMEOUT(fakes->messages.confirmations.size(), 1, 10000);
         QVERIFY(dialogSeen);
 
         const QImage expected = captured.copy(100, 120, 200, 130);
-        QCOMPARE(slotPicture(form.Image4).size(), QSize(200, 130));
-        QVERIFY(samePixels(slotPicture(form.Image4), expected));
+        QCOMPARE(slotPicture(form.controlsForTests().cropImage).size(), QSize(200, 130));
+        QVERIFY(samePixels(slotPicture(form.controlsForTests().cropImage), expected));
         QVERIFY(samePixels(offered, expected));
-        QVERIFY(form.Image3->focusRects().isEmpty());
+        QVERIFY(form.controlsForTests().selectionCopy->focusRects().isEmpty());
         QCOMPARE(fakes->messages.confirmations.first(), QStringLiteral("You chose cancel. Nothing was done. "));
         QVERIFY(fakes->messages.informations.isEmpty());
 
@@ -108,8 +108,8 @@ private slots:
         QTest::qWait(500);
         QCOMPARE(form.frameGeometry().size(), QSize(622, 465));
         QCOMPARE(bool(form.windowFlags() & Qt::FramelessWindowHint), false);
-        QVERIFY(form.ScrollBox1->isVisible());
-        QVERIFY(!form.Image3->isVisible());
+        QVERIFY(form.controlsForTests().pictureScroller->isVisible());
+        QVERIFY(!form.controlsForTests().selectionCopy->isVisible());
         QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);
         QCOMPARE(form.frameGeometry().topLeft(), normalPlace);
     }
@@ -133,24 +133,24 @@ private slots:
             xdotool({"mousemove", QString::number(at.x() + from.x()), QString::number(at.y() + from.y())});
             // The press is the user's once the surface is really under the pointer: a
             // window manager maps the full-screen window back in its own time.
-            QTRY_VERIFY_WITH_TIMEOUT(form.Image3->underMouse(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(form.controlsForTests().selectionCopy->underMouse(), 10000);
             xdotool({"mousedown", "1"});
             xdotool({"mousemove", QString::number(at.x() + to.x()), QString::number(at.y() + to.y())});
-            QTRY_COMPARE(form.Image3->focusRects(), QList<QRect>{QRect(from, to - QPoint(1, 1))});
+            QTRY_COMPARE(form.controlsForTests().selectionCopy->focusRects(), QList<QRect>{QRect(from, to - QPoint(1, 1))});
             bool seen = false;
             whenShown(&cropOptions, [&] {
                 seen = true;
-                offered = slotPicture(cropOptions.Image1);
-                cropOptions.Button1->click(); // "Cancel and Return", then the confirmation box
+                offered = slotPicture(cropOptions.controlsForTests().cropPreview);
+                cropOptions.controlsForTests().okButton->click(); // "Cancel and Return", then the confirmation box
             });
             xdotool({"mouseup", "1"});
             QTRY_VERIFY_WITH_TIMEOUT(seen, 10000);
         };
 
         for (int round = 0; round < 3; ++round) {
-            form.cmdarea->click();
+            form.controlsForTests().areaButton->click();
             QTRY_COMPARE(form.frameGeometry(), logical);
-            QTRY_COMPARE(form.Image3->mapToGlobal(QPoint(0, 0)), logical.topLeft());
+            QTRY_COMPARE(form.controlsForTests().selectionCopy->mapToGlobal(QPoint(0, 0)), logical.topLeft());
             QTest::qWait(200);
             const QPoint from(100 + 10 * round, 120), to(300, 250 - 20 * round);
             QImage offered;
@@ -159,7 +159,7 @@ private slots:
                 return;
             QCOMPARE(fakes->messages.confirmations.size(), round + 1);
             QVERIFY(samePixels(offered, captured.copy(QRect(from, to - QPoint(1, 1)))));
-            QVERIFY(samePixels(slotPicture(form.Image4), captured.copy(QRect(from, to - QPoint(1, 1)))));
+            QVERIFY(samePixels(slotPicture(form.controlsForTests().cropImage), captured.copy(QRect(from, to - QPoint(1, 1)))));
         }
         QVERIFY(fakes->messages.informations.isEmpty());
     }

@@ -43,7 +43,7 @@ struct CropWindows : MainWindowFixture {
     // Press at down, move through moves, release at up, on the selection copy.
     void drag(QPoint down, const QList<QPoint> &moves, QPoint up)
     {
-        PictureSlot *surface = form->Image3;
+        PictureSlot *surface = form->controlsForTests().selectionCopy;
         sendMouse(surface, QEvent::MouseButtonPress, down, Qt::LeftButton, Qt::LeftButton);
         for (QPoint p : moves)
             sendMouse(surface, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
@@ -66,17 +66,17 @@ struct CropWindows : MainWindowFixture {
         CropOptionsDialog *dialog = cropOptions;
         QPointer<QTimer> pending = whenShown(dialog, [&seen, dialog, inside] {
             seen.shown = true;
-            seen.image1 = pictureOf(dialog->Image1);
-            seen.image3 = pictureOf(dialog->Image3);
-            seen.previewSize = dialog->Image1->pixelSize();
-            for (QRadioButton *b : dialog->GroupBox1->findChildren<QRadioButton *>())
+            seen.image1 = pictureOf(dialog->controlsForTests().cropPreview);
+            seen.image3 = pictureOf(dialog->controlsForTests().unmarkedCrop);
+            seen.previewSize = dialog->controlsForTests().cropPreview->pixelSize();
+            for (QRadioButton *b : dialog->controlsForTests().optionGroup->findChildren<QRadioButton *>())
                 if (b->isChecked())
                     seen.checked = b->objectName();
             if (inside)
                 inside();
             dialog->close(); // the close box: the same as OK
         });
-        form->cmdareaClick();
+        form->captureArea();
         drag(down, moves, up);
         delete pending;
         return seen;
@@ -84,7 +84,7 @@ struct CropWindows : MainWindowFixture {
 };
 
 // Runs the add-text dialog modally; act sets it up and closes it from inside.
-inline void runFrmtext(AddTextDialog &dialog, std::function<void()> act)
+inline void runAddText(AddTextDialog &dialog, std::function<void()> act)
 {
     whenShown(&dialog, act);
     dialog.exec();

@@ -13,9 +13,9 @@ struct OrderCase {
     QSize size;
 };
 
-class OrderSelection : public testing::TestWithParam<OrderCase> {};
+class OrderedSelection : public testing::TestWithParam<OrderCase> {};
 
-TEST_P(OrderSelection, OrdersCornersAndSizesWithoutPlusOne)
+TEST_P(OrderedSelection, OrdersCornersAndSizesWithoutPlusOne)
 {
     const OrderCase &c = GetParam();
     const TRect r = orderedRect(c.down, c.up);
@@ -26,7 +26,7 @@ TEST_P(OrderSelection, OrdersCornersAndSizesWithoutPlusOne)
     EXPECT_EQ(rectSize(r), c.size);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, OrderSelection, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Table, OrderedSelection, testing::Values(
     OrderCase{{10, 5}, {20, 9}, {10, 5, 20, 9}, {10, 4}},
     OrderCase{{20, 9}, {10, 5}, {10, 5, 20, 9}, {10, 4}},
     OrderCase{{20, 5}, {10, 9}, {10, 5, 20, 9}, {10, 4}},
@@ -114,7 +114,7 @@ TEST_F(AreaModeOnSurface, BandFollowsThePointerAndGoesBeforeTheCallBack)
     EXPECT_TRUE(surface.shown.isEmpty()); // no band before a press
     area.press({20, 10});
     EXPECT_EQ(surface.shown, QList<QRect>{QRect(20, 10, 0, 0)});
-    EXPECT_TRUE(area.selection().Dragging);
+    EXPECT_TRUE(area.selection().dragging);
     area.move({60, 40});
     EXPECT_EQ(surface.shown, QList<QRect>{QRect(20, 10, 40, 30)});
     area.move({5, 70}); // over to the left: drawing and removing still pair up
@@ -124,7 +124,7 @@ TEST_F(AreaModeOnSurface, BandFollowsThePointerAndGoesBeforeTheCallBack)
     area.release({90, 70});
     EXPECT_EQ(releases, 1);
     EXPECT_TRUE(shownAtRelease.isEmpty());
-    EXPECT_FALSE(area.selection().Dragging);
+    EXPECT_FALSE(area.selection().dragging);
     EXPECT_FALSE(area.drawnBackwards());
     const TRect r = area.cropRect();
     EXPECT_EQ(QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1)), QRect(20, 10, 70, 60));

@@ -1,6 +1,7 @@
 // The add-text dialog's own handlers, and the choice carried out after the crop options
 // dialog has closed.
 #include "CropTestSupport.h"
+#include "support/NamedChild.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,25 +19,25 @@ private slots:
     void init() { w = std::make_unique<CropWindows>(QImage(64, 48, QImage::Format_RGB32)); }
     void cleanup() { w.reset(); }
 
-    void frmtextStartsReadableAtTheTopLeft()
+    void addTextStartsReadableAtTheTopLeft()
     {
         AddTextDialog &d = *w->addText;
-        QVERIFY(d.Edbox1->text().isEmpty());
-        QCOMPARE(checkedIn(&d), (QStringList{"radblack", "radleft", "radmedium", "radtop"}));
-        QCOMPARE(w->addText->TextSize, kMediumTextSize);
-        QCOMPARE(w->addText->TextColor, clBlack);
+        QVERIFY(d.controlsForTests().textEdit->text().isEmpty());
+        QCOMPARE(checkedIn(&d), (QStringList{"blackColor", "leftStart", "mediumSize", "topPlace"}));
+        QCOMPARE(w->addText->textSize(), kMediumTextSize);
+        QCOMPARE(w->addText->textColor(), clBlack);
     }
 
     void okTakesTheCheckedColour_data()
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<TColor>("color");
-        QTest::newRow("red") << "radred" << clRed;
-        QTest::newRow("blue") << "radblue" << clBlue;
-        QTest::newRow("black") << "radblack" << clBlack;
-        QTest::newRow("green") << "radgreen" << clGreen;
-        QTest::newRow("navy") << "radnavy" << clNavy;
-        QTest::newRow("aqua") << "radaqua" << clAqua;
+        QTest::newRow("red") << "redColor" << clRed;
+        QTest::newRow("blue") << "blueColor" << clBlue;
+        QTest::newRow("black") << "blackColor" << clBlack;
+        QTest::newRow("green") << "greenColor" << clGreen;
+        QTest::newRow("navy") << "navyColor" << clNavy;
+        QTest::newRow("aqua") << "aquaColor" << clAqua;
     }
     void okTakesTheCheckedColour()
     {
@@ -44,27 +45,27 @@ private slots:
         QFETCH(TColor, color);
         AddTextDialog &d = *w->addText;
         // Start from a colour other than the one under test.
-        runFrmtext(d, [&d, &button] {
-            (button == "radaqua" ? d.radred : d.radaqua)->click();
-            d.BitBtn2->click();
+        runAddText(d, [&d, &button] {
+            (button == "aquaColor" ? namedChild<QRadioButton>(d, "redColor") : namedChild<QRadioButton>(d, "aquaColor"))->click();
+            d.controlsForTests().okButton->click();
         });
-        runFrmtext(d, [&d, &button] {
+        runAddText(d, [&d, &button] {
             d.findChild<QRadioButton *>(button)->click();
-            d.BitBtn2->click();
+            d.controlsForTests().okButton->click();
         });
-        QCOMPARE(w->addText->TextColor, color);
+        QCOMPARE(w->addText->textColor(), color);
     }
 
     void sizesGrowFromSmallToLarge()
     {
         AddTextDialog &d = *w->addText;
         QList<int> sizes;
-        for (QRadioButton *b : {d.radsmall, d.radmedium, d.radlarge}) {
-            runFrmtext(d, [&d, b] {
+        for (QRadioButton *b : {namedChild<QRadioButton>(d, "smallSize"), namedChild<QRadioButton>(d, "mediumSize"), namedChild<QRadioButton>(d, "largeSize")}) {
+            runAddText(d, [&d, b] {
                 b->click();
-                d.BitBtn2->click();
+                d.controlsForTests().okButton->click();
             });
-            sizes << w->addText->TextSize;
+            sizes << w->addText->textSize();
         }
         QVERIFY(sizes[0] > 0);
         QVERIFY(sizes[0] < sizes[1]);
@@ -74,19 +75,19 @@ private slots:
     void okKeepsTextAndChoicesForTheNextUse()
     {
         AddTextDialog &d = *w->addText;
-        runFrmtext(d, [&d] {
-            QTest::keyClicks(d.Edbox1, QStringLiteral("Holiday 2026"));
-            d.rad50->click();
-            d.radbot->click();
-            d.radlarge->click();
-            d.radnavy->click();
-            QTest::keyClick(d.Edbox1, Qt::Key_Return); // Enter presses OK
+        runAddText(d, [&d] {
+            QTest::keyClicks(d.controlsForTests().textEdit, QStringLiteral("Holiday 2026"));
+            namedChild<QRadioButton>(d, "halfStart")->click();
+            namedChild<QRadioButton>(d, "bottomPlace")->click();
+            namedChild<QRadioButton>(d, "largeSize")->click();
+            namedChild<QRadioButton>(d, "navyColor")->click();
+            QTest::keyClick(d.controlsForTests().textEdit, Qt::Key_Return); // Enter presses OK
         });
         QCOMPARE(d.result(), int(QDialog::Accepted));
-        QCOMPARE(d.Edbox1->text(), QStringLiteral("Holiday 2026"));
-        QCOMPARE(w->addText->TextSize, kLargeTextSize);
-        QCOMPARE(w->addText->TextColor, clNavy);
-        QCOMPARE(checkedIn(&d), (QStringList{"rad50", "radbot", "radlarge", "radnavy"}));
+        QCOMPARE(d.controlsForTests().textEdit->text(), QStringLiteral("Holiday 2026"));
+        QCOMPARE(w->addText->textSize(), kLargeTextSize);
+        QCOMPARE(w->addText->textColor(), clNavy);
+        QCOMPARE(checkedIn(&d), (QStringList{"bottomPlace", "halfStart", "largeSize", "navyColor"}));
     }
 
     void cancelEmptiesTheTextAndGoesBackToTheLastChoices_data()
@@ -100,41 +101,41 @@ private slots:
     {
         QFETCH(QString, how);
         AddTextDialog &d = *w->addText;
-        runFrmtext(d, [&d] {
-            d.Edbox1->setText(QStringLiteral("kept"));
-            d.rad25->click();
-            d.radred->click();
-            d.BitBtn2->click();
+        runAddText(d, [&d] {
+            d.controlsForTests().textEdit->setText(QStringLiteral("kept"));
+            namedChild<QRadioButton>(d, "quarterStart")->click();
+            namedChild<QRadioButton>(d, "redColor")->click();
+            d.controlsForTests().okButton->click();
         });
-        runFrmtext(d, [&d, &how] {
-            QCOMPARE(d.Edbox1->text(), QStringLiteral("kept"));
-            d.Edbox1->setText(QStringLiteral("changed my mind"));
-            d.rad75->click();
-            d.radmid->click();
-            d.radsmall->click();
-            d.radgreen->click();
+        runAddText(d, [&d, &how] {
+            QCOMPARE(d.controlsForTests().textEdit->text(), QStringLiteral("kept"));
+            d.controlsForTests().textEdit->setText(QStringLiteral("changed my mind"));
+            namedChild<QRadioButton>(d, "threeQuartersStart")->click();
+            namedChild<QRadioButton>(d, "middlePlace")->click();
+            namedChild<QRadioButton>(d, "smallSize")->click();
+            namedChild<QRadioButton>(d, "greenColor")->click();
             if (how == "button")
-                d.BitBtn1->click();
+                d.controlsForTests().cancelButton->click();
             else if (how == "escape")
                 QTest::keyClick(&d, Qt::Key_Escape);
             else
                 d.close();
         });
         QVERIFY(!d.isVisible());
-        QVERIFY(d.Edbox1->text().isEmpty());
-        QCOMPARE(w->addText->TextColor, clRed);
-        QCOMPARE(w->addText->TextSize, kMediumTextSize);
-        QCOMPARE(checkedIn(&d), (QStringList{"rad25", "radmedium", "radred", "radtop"}));
+        QVERIFY(d.controlsForTests().textEdit->text().isEmpty());
+        QCOMPARE(w->addText->textColor(), clRed);
+        QCOMPARE(w->addText->textSize(), kMediumTextSize);
+        QCOMPARE(checkedIn(&d), (QStringList{"mediumSize", "quarterStart", "redColor", "topPlace"}));
     }
 
     void textIsLimitedTo75Characters()
     {
         AddTextDialog &d = *w->addText;
-        runFrmtext(d, [&d] {
-            QTest::keyClicks(d.Edbox1, QString(80, QLatin1Char('x')));
-            d.BitBtn2->click();
+        runAddText(d, [&d] {
+            QTest::keyClicks(d.controlsForTests().textEdit, QString(80, QLatin1Char('x')));
+            d.controlsForTests().okButton->click();
         });
-        QCOMPARE(d.Edbox1->text(), QString(75, QLatin1Char('x')));
+        QCOMPARE(d.controlsForTests().textEdit->text(), QString(75, QLatin1Char('x')));
     }
 
     void doCropOptionFollowsTheFirstCheckedButton_data()
@@ -142,11 +143,11 @@ private slots:
         QTest::addColumn<QString>("option");
         QTest::addColumn<bool>("editorThere");
         QTest::addColumn<QString>("outcome");
-        QTest::newRow("cancel") << "OptionC" << true << "confirmation";
-        QTest::newRow("jpeg") << "OptionJ" << true << "jpg";
-        QTest::newRow("bitmap") << "OptionB" << true << "bmp";
-        QTest::newRow("editor") << "OptionP" << true << "editor";
-        QTest::newRow("editor missing") << "OptionP" << false << "not found";
+        QTest::newRow("cancel") << "cancelOption" << true << "confirmation";
+        QTest::newRow("jpeg") << "jpegOption" << true << "jpg";
+        QTest::newRow("bitmap") << "bitmapOption" << true << "bmp";
+        QTest::newRow("editor") << "editorOption" << true << "editor";
+        QTest::newRow("editor missing") << "editorOption" << false << "not found";
     }
     void doCropOptionFollowsTheFirstCheckedButton()
     {
@@ -159,13 +160,13 @@ private slots:
         if (editorThere)
             w->fakes.programs.existing << w->form->editorPath;
         w->cropOptions->findChild<QRadioButton *>(option)->setChecked(true);
-        w->form->Image4->assign(makeBitmap(3, 2, 24));
+        w->form->controlsForTests().cropImage->assign(makeBitmap(3, 2, 24));
         bool askedLevel = false;
         whenShown(w->compressionDialog, [&] {
             askedLevel = true;
             w->compressionDialog->controlsForTests().okButton->click();
         });
-        w->cropOptions->DoCropOption(w->form->Image4->graphic(), w->form->editorPath);
+        w->cropOptions->carryOutOption(w->form->controlsForTests().cropImage->graphic(), w->form->editorPath);
         const bool wroteTemp = QFileInfo::exists(QStringLiteral("tempbitm.bmp"));
         QDir::setCurrent(previous);
 

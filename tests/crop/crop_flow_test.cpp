@@ -3,6 +3,7 @@
 #include "CropTestSupport.h"
 #include "crop/AreaSelection.h"
 #include "support/RootPicture.h"
+#include "support/NamedChild.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -36,32 +37,32 @@ private slots:
     void areaModeShowsOnlyTheCaptureAtFullScreenSize()
     {
         MainWindow &form = *w->form;
-        form.cmdarea->click();
+        form.controlsForTests().areaButton->click();
         QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
         QVERIFY(form.windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized));
         QCOMPARE(form.cursor().shape(), Qt::UpArrowCursor);
-        for (QWidget *hidden : {static_cast<QWidget *>(form.ScrollBox1), static_cast<QWidget *>(form.Label1),
-                                static_cast<QWidget *>(form.GroupBox1), static_cast<QWidget *>(form.GroupBox2),
-                                static_cast<QWidget *>(form.GroupBox3), static_cast<QWidget *>(form.GroupBox4)})
+        for (QWidget *hidden : {static_cast<QWidget *>(form.controlsForTests().pictureScroller), static_cast<QWidget *>(form.controlsForTests().captureNote),
+                                static_cast<QWidget *>(form.controlsForTests().programGroup), static_cast<QWidget *>(form.controlsForTests().captureGroup),
+                                static_cast<QWidget *>(form.controlsForTests().saveGroup), static_cast<QWidget *>(form.controlsForTests().otherGroup)})
             QVERIFY2(hidden->isHidden(), qPrintable(hidden->objectName()));
-        QVERIFY(!form.Image3->isHidden());
-        QCOMPARE(form.Image3->pos(), QPoint(0, 0));
-        QCOMPARE(form.Image3->pixelSize(), kScreen);
-        QVERIFY(samePixels(pictureOf(form.Image3), screen));
+        QVERIFY(!form.controlsForTests().selectionCopy->isHidden());
+        QCOMPARE(form.controlsForTests().selectionCopy->pos(), QPoint(0, 0));
+        QCOMPARE(form.controlsForTests().selectionCopy->pixelSize(), kScreen);
+        QVERIFY(samePixels(pictureOf(form.controlsForTests().selectionCopy), screen));
         w->fakes.messages.onMessage = [] {};
         w->drag({5, 5}, {{1, 1}}, {1, 1}); // leave area mode through the direction message
         QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);
         QVERIFY(!(form.windowFlags() & Qt::FramelessWindowHint));
         QVERIFY(!(form.windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized)));
-        QVERIFY(form.Image3->isHidden());
-        QVERIFY(!form.ScrollBox1->isHidden() && !form.GroupBox4->isHidden() && !form.Label1->isHidden());
+        QVERIFY(form.controlsForTests().selectionCopy->isHidden());
+        QVERIFY(!form.controlsForTests().pictureScroller->isHidden() && !form.controlsForTests().otherGroup->isHidden() && !form.controlsForTests().captureNote->isHidden());
     }
 
     void bandFollowsThePointerAndIsGoneAfterRelease()
     {
         MainWindow &form = *w->form;
-        form.cmdareaClick();
-        PictureSlot *surface = form.Image3;
+        form.captureArea();
+        PictureSlot *surface = form.controlsForTests().selectionCopy;
         sendMouse(surface, QEvent::MouseMove, {30, 30}, Qt::NoButton, Qt::NoButton);
         QVERIFY(surface->focusRects().isEmpty()); // no band before a press
         sendMouse(surface, QEvent::MouseButtonPress, {20, 10}, Qt::LeftButton, Qt::LeftButton);
@@ -77,7 +78,7 @@ private slots:
         whenShown(w->cropOptions, [this] { w->cropOptions->close(); });
         sendMouse(surface, QEvent::MouseButtonRelease, {90, 70}, Qt::LeftButton, Qt::NoButton);
         QVERIFY(surface->focusRects().isEmpty());
-        QVERIFY(!w->form->selection().Dragging);
+        QVERIFY(!w->form->selection().dragging);
     }
 
     // A second button pressed while the first is held starts a new band: the band drawn
@@ -85,8 +86,8 @@ private slots:
     void aSecondPressStartsAFreshBand()
     {
         MainWindow &form = *w->form;
-        form.cmdareaClick();
-        PictureSlot *surface = form.Image3;
+        form.captureArea();
+        PictureSlot *surface = form.controlsForTests().selectionCopy;
         sendMouse(surface, QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton, Qt::LeftButton);
         sendMouse(surface, QEvent::MouseMove, {300, 200}, Qt::NoButton, Qt::LeftButton);
         QCOMPARE(surface->focusRects(), QList<QRect>{QRect(100, 100, 200, 100)});
@@ -94,16 +95,16 @@ private slots:
         QCOMPARE(surface->focusRects(), QList<QRect>{QRect(300, 200, 0, 0)});
         QImage offered;
         whenShown(w->cropOptions, [this, &offered] {
-            offered = pictureOf(w->cropOptions->Image1);
+            offered = pictureOf(w->cropOptions->controlsForTests().cropPreview);
             w->cropOptions->close();
         });
         sendMouse(surface, QEvent::MouseButtonRelease, {300, 200}, Qt::RightButton, Qt::LeftButton);
         QVERIFY(surface->focusRects().isEmpty());
         QVERIFY(offered.isNull()); // a crop of no pixels
 
-        form.cmdareaClick();
-        QVERIFY(form.Image3->focusRects().isEmpty());
-        QVERIFY(samePixels(pictureOf(form.Image3), screen));
+        form.captureArea();
+        QVERIFY(form.controlsForTests().selectionCopy->focusRects().isEmpty());
+        QVERIFY(samePixels(pictureOf(form.controlsForTests().selectionCopy), screen));
     }
 
     void directionMessageCutsNothing_data()
@@ -122,13 +123,13 @@ private slots:
         QFETCH(QPoint, down);
         QFETCH(QPoint, lastMove);
         QFETCH(QPoint, up);
-        const QImage before = pictureOf(w->form->Image4);
+        const QImage before = pictureOf(w->form->controlsForTests().cropImage);
         const CropWindows::Offered seen = w->cropWith(down, {lastMove}, up);
         QVERIFY(!seen.shown);
         QCOMPARE(w->fakes.messages.informations, QStringList{kDirectionText});
         QVERIFY(w->fakes.messages.confirmations.isEmpty());
-        QCOMPARE(pictureOf(w->form->Image4), before);
-        QVERIFY(w->form->Image3->isHidden());
+        QCOMPARE(pictureOf(w->form->controlsForTests().cropImage), before);
+        QVERIFY(w->form->controlsForTests().selectionCopy->isHidden());
         QVERIFY(!(w->form->windowFlags() & Qt::FramelessWindowHint));
     }
 
@@ -161,8 +162,8 @@ private slots:
         QVERIFY(samePixels(seen.image1, expected));
         QVERIFY(samePixels(seen.image3, expected));
         QCOMPARE(seen.previewSize, cut.size());
-        QVERIFY(samePixels(pictureOf(w->form->Image4), expected));
-        QCOMPARE(w->form->Image4->bitmap()->depth, w->form->Image4->displayDepth());
+        QVERIFY(samePixels(pictureOf(w->form->controlsForTests().cropImage), expected));
+        QCOMPARE(w->form->controlsForTests().cropImage->bitmap()->depth, w->form->controlsForTests().cropImage->displayDepth());
         QCOMPARE(w->fakes.messages.confirmations, QStringList{kCancelText});
         QVERIFY(w->fakes.messages.informations.isEmpty());
     }
@@ -175,8 +176,8 @@ private slots:
         QVERIFY(seen.shown);
         QVERIFY(seen.image1.isNull());
         QCOMPARE(seen.previewSize, QSize(40, 30));
-        QVERIFY(w->form->Image4->bitmap());
-        QVERIFY(w->form->Image4->bitmap()->isEmpty());
+        QVERIFY(w->form->controlsForTests().cropImage->bitmap());
+        QVERIFY(w->form->controlsForTests().cropImage->bitmap()->isEmpty());
         QCOMPARE(w->fakes.messages.confirmations, (QStringList{kCancelText, kCancelText}));
         QVERIFY(w->fakes.messages.informations.isEmpty());
     }
@@ -192,24 +193,24 @@ private slots:
             });
         };
         const CropWindows::Offered first = w->cropWith({10, 10}, {{20, 20}}, {20, 20});
-        QCOMPARE(first.checked, QStringLiteral("OptionC"));
+        QCOMPARE(first.checked, QStringLiteral("cancelOption"));
         QCOMPARE(w->fakes.messages.confirmations, QStringList{kCancelText});
 
         const CropWindows::Offered second = w->cropWith({10, 10}, {{20, 20}}, {20, 20}, [&dialog] {
-            dialog.OptionB->click();
+            namedChild<QRadioButton>(dialog, "bitmapOption")->click();
         });
-        QCOMPARE(second.checked, QStringLiteral("OptionC"));
+        QCOMPARE(second.checked, QStringLiteral("cancelOption"));
         QCOMPARE(int(w->fakes.saveDialogs.calls.size()), 1);
         const CropWindows::Offered third = w->cropWith({10, 10}, {{20, 20}}, {20, 20}, [&dialog, answerLevel] {
-            dialog.OptionJ->click();
+            namedChild<QRadioButton>(dialog, "jpegOption")->click();
             answerLevel();
-            dialog.Button1->click(); // OK closes as the close box does
+            dialog.controlsForTests().okButton->click(); // OK closes as the close box does
         });
-        QCOMPARE(third.checked, QStringLiteral("OptionB"));
+        QCOMPARE(third.checked, QStringLiteral("bitmapOption"));
         QCOMPARE(levelAsked, 1);
         // Closed by its close box with JPEG checked: the level and the name are still asked.
         const CropWindows::Offered fourth = w->cropWith({10, 10}, {{20, 20}}, {20, 20}, answerLevel);
-        QCOMPARE(fourth.checked, QStringLiteral("OptionJ"));
+        QCOMPARE(fourth.checked, QStringLiteral("jpegOption"));
         QCOMPARE(levelAsked, 2);
         QCOMPARE(int(w->fakes.saveDialogs.calls.size()), 3);
         QCOMPARE(w->fakes.saveDialogs.calls.back().settings.defaultExtension, QStringLiteral("jpg"));
@@ -224,17 +225,17 @@ private slots:
         QImage stampedInDialog;
         const CropWindows::Offered seen = w->cropWith({40, 40}, {{200, 120}}, {200, 120}, [&] {
             whenShown(&text, [&text] {
-                text.Edbox1->setText(QStringLiteral("Hello"));
-                text.BitBtn2->click();
+                text.controlsForTests().textEdit->setText(QStringLiteral("Hello"));
+                text.controlsForTests().okButton->click();
             });
-            dialog.cmdtext->click();
-            stampedInDialog = pictureOf(dialog.Image1);
+            dialog.controlsForTests().addTextButton->click();
+            stampedInDialog = pictureOf(dialog.controlsForTests().cropPreview);
         });
         QVERIFY(seen.shown);
         const QImage unmarked = screen.copy(40, 40, 160, 80);
         QVERIFY(!samePixels(stampedInDialog, unmarked));
-        QVERIFY(samePixels(pictureOf(w->form->Image4), stampedInDialog));
-        QVERIFY(samePixels(pictureOf(dialog.Image3), unmarked));
+        QVERIFY(samePixels(pictureOf(w->form->controlsForTests().cropImage), stampedInDialog));
+        QVERIFY(samePixels(pictureOf(dialog.controlsForTests().unmarkedCrop), unmarked));
     }
 
     void cropHoldsTheCaptureNotTheLiveScreen()
@@ -242,7 +243,7 @@ private slots:
         w->fakes.screen.picture = makePattern(kScreen, 32); // the screen changes afterwards
         const CropWindows::Offered seen = w->cropWith({5, 6}, {{25, 36}}, {25, 36});
         QVERIFY(samePixels(seen.image1, screen.copy(5, 6, 20, 30)));
-        w->form->cmdcap->click(); // a new capture is what the next crop is cut from
+        w->form->controlsForTests().captureButton->click(); // a new capture is what the next crop is cut from
         const CropWindows::Offered next = w->cropWith({5, 6}, {{25, 36}}, {25, 36});
         QVERIFY(samePixels(next.image1, makePattern(kScreen, 32).copy(5, 6, 20, 30)));
     }

@@ -1,6 +1,7 @@
 // The crop options and add-text dialogs held against their layouts: places, captions,
 // fonts and colours, window frames and pictures.
 #include "CropTestSupport.h"
+#include "support/NamedChild.h"
 
 #include "widgets/Layout.h"
 
@@ -28,47 +29,47 @@ struct Row {
     const char *hint = "";
 };
 
-const Row kFrmoptLayout[] = {
-    {"Label1", "CropOptionsDialog", {16, 8, 361, 25}, "What would you like to do with this cropped image?", 13, true, clNavy},
-    {"ScrollBox1", "CropOptionsDialog", {32, 40, 273, 153}, nullptr, 11, false, clBlack},
-    {"Image3", "CropOptionsDialog", {422, 18, 67, 55}, nullptr, 11, false, clBlack},
-    {"Image2", "CropOptionsDialog", {310, 90, 43, 31}, nullptr, 11, false, clBlack},
-    {"Label2", "CropOptionsDialog", {354, 94, 207, 43}, "Here is your cropped image! (The box may be larger than the image).", 12, false, clNavy, "Terminal"},
-    {"GroupBox1", "CropOptionsDialog", {33, 204, 272, 197}, "Options", 13, true, clBlack},
-    {"OptionJ", "GroupBox1", {36, 36, 157, 17}, "Save as JPEG", 13, true, clBlack},
-    {"OptionB", "GroupBox1", {36, 68, 149, 17}, "Save as BITMAP", 13, true, clBlack},
-    {"OptionP", "GroupBox1", {36, 100, 189, 17}, "Pass into PC Paintbrush", 13, true, clBlack},
-    {"OptionC", "GroupBox1", {36, 162, 165, 17}, "Cancel and Return", 13, true, clBlack},
-    {"Label3", "CropOptionsDialog", {312, 214, 241, 43}, "You can include a text message directly into the image.  Just click the button below.", 12, false, clNavy, "Terminal"},
-    {"cmdtext", "CropOptionsDialog", {349, 268, 164, 25}, "Click here to add text!", 11, false, clBlack, "MS Sans Serif", "Copy text message into the image."},
-    {"Button1", "CropOptionsDialog", {448, 380, 75, 25}, "OK", 11, false, clBlack},
+const Row kCropOptionsLayout[] = {
+    {"questionText", "CropOptionsDialog", {16, 8, 361, 25}, "What would you like to do with this cropped image?", 13, true, clNavy},
+    {"cropScroller", "CropOptionsDialog", {32, 40, 273, 153}, nullptr, 11, false, clBlack},
+    {"unmarkedCrop", "CropOptionsDialog", {422, 18, 67, 55}, nullptr, 11, false, clBlack},
+    {"pointingHand", "CropOptionsDialog", {310, 90, 43, 31}, nullptr, 11, false, clBlack},
+    {"cropNote", "CropOptionsDialog", {354, 94, 207, 43}, "Here is your cropped image! (The box may be larger than the image).", 12, false, clNavy, "Terminal"},
+    {"optionGroup", "CropOptionsDialog", {33, 204, 272, 197}, "Options", 13, true, clBlack},
+    {"jpegOption", "optionGroup", {36, 36, 157, 17}, "Save as JPEG", 13, true, clBlack},
+    {"bitmapOption", "optionGroup", {36, 68, 149, 17}, "Save as BITMAP", 13, true, clBlack},
+    {"editorOption", "optionGroup", {36, 100, 189, 17}, "Pass into PC Paintbrush", 13, true, clBlack},
+    {"cancelOption", "optionGroup", {36, 162, 165, 17}, "Cancel and Return", 13, true, clBlack},
+    {"textNote", "CropOptionsDialog", {312, 214, 241, 43}, "You can include a text message directly into the image.  Just click the button below.", 12, false, clNavy, "Terminal"},
+    {"addTextButton", "CropOptionsDialog", {349, 268, 164, 25}, "Click here to add text!", 11, false, clBlack, "MS Sans Serif", "Copy text message into the image."},
+    {"okButton", "CropOptionsDialog", {448, 380, 75, 25}, "OK", 11, false, clBlack},
 };
 
-const Row kFrmtextLayout[] = {
-    {"Label1", "AddTextDialog", {16, 8, 409, 65}, "The text you enter below will be displayed on your cropped picture!  You also have many options on how you want the text to appear.  Don't worry if you make a mistake, as Glimmora returns you back to the unmarked image whenever you enter this screen!", 12, false, clNavy, "Terminal"},
-    {"Edbox1", "AddTextDialog", {16, 94, 409, 28}, "", 16, false, clBlack},
-    {"GroupBox1", "AddTextDialog", {33, 135, 185, 90}, "Where should the text start?", 11, false, clBlack},
-    {"radleft", "GroupBox1", {12, 21, 165, 17}, "Left side of the picture", 11, false, clBlack},
-    {"rad25", "GroupBox1", {12, 37, 165, 17}, "1/4 way across the pictrue", 11, false, clBlack},
-    {"rad50", "GroupBox1", {12, 53, 165, 17}, "1/2 way across the picture", 11, false, clBlack},
-    {"rad75", "GroupBox1", {12, 69, 165, 17}, "3/4 way across the picture", 11, false, clBlack},
-    {"GroupBox2", "AddTextDialog", {241, 136, 185, 89}, "Where should the text be at?", 11, false, clBlack},
-    {"radtop", "GroupBox2", {12, 20, 157, 17}, "Top of picture", 11, false, clBlack},
-    {"radmid", "GroupBox2", {12, 36, 165, 17}, "Middle of picture", 11, false, clBlack},
-    {"radbot", "GroupBox2", {12, 52, 165, 17}, "Bottom of picture", 11, false, clBlack},
-    {"GroupBox3", "AddTextDialog", {33, 232, 185, 89}, "What sized text do you want?", 11, false, clBlack},
-    {"radsmall", "GroupBox3", {13, 20, 113, 17}, " Small", 11, false, clBlack},
-    {"radmedium", "GroupBox3", {13, 40, 113, 17}, " Medium", 13, false, clBlack},
-    {"radlarge", "GroupBox3", {13, 60, 113, 21}, "Large", 16, false, clBlack},
-    {"GroupBox4", "AddTextDialog", {242, 232, 185, 89}, "What color text?", 11, false, clBlack},
-    {"radred", "GroupBox4", {11, 20, 46, 17}, "Red", 11, false, clRed},
-    {"radblue", "GroupBox4", {11, 36, 46, 17}, "Blue", 11, false, clBlue},
-    {"radblack", "GroupBox4", {11, 52, 54, 17}, "Black", 11, false, clBlack},
-    {"radgreen", "GroupBox4", {91, 20, 54, 17}, "Green", 11, false, clGreen},
-    {"radnavy", "GroupBox4", {91, 36, 46, 17}, "Navy", 11, false, clNavy},
-    {"radaqua", "GroupBox4", {91, 52, 54, 17}, "Aqua", 11, false, clAqua},
-    {"BitBtn1", "AddTextDialog", {128, 331, 81, 25}, "Cancel", 16, false, clBlack},
-    {"BitBtn2", "AddTextDialog", {224, 331, 81, 25}, "OK", 16, false, clBlack},
+const Row kAddTextLayout[] = {
+    {"textNote", "AddTextDialog", {16, 8, 409, 65}, "The text you enter below will be displayed on your cropped picture!  You also have many options on how you want the text to appear.  Don't worry if you make a mistake, as Glimmora returns you back to the unmarked image whenever you enter this screen!", 12, false, clNavy, "Terminal"},
+    {"textEdit", "AddTextDialog", {16, 94, 409, 28}, "", 16, false, clBlack},
+    {"startGroup", "AddTextDialog", {33, 135, 185, 90}, "Where should the text start?", 11, false, clBlack},
+    {"leftStart", "startGroup", {12, 21, 165, 17}, "Left side of the picture", 11, false, clBlack},
+    {"quarterStart", "startGroup", {12, 37, 165, 17}, "1/4 way across the pictrue", 11, false, clBlack},
+    {"halfStart", "startGroup", {12, 53, 165, 17}, "1/2 way across the picture", 11, false, clBlack},
+    {"threeQuartersStart", "startGroup", {12, 69, 165, 17}, "3/4 way across the picture", 11, false, clBlack},
+    {"placeGroup", "AddTextDialog", {241, 136, 185, 89}, "Where should the text be at?", 11, false, clBlack},
+    {"topPlace", "placeGroup", {12, 20, 157, 17}, "Top of picture", 11, false, clBlack},
+    {"middlePlace", "placeGroup", {12, 36, 165, 17}, "Middle of picture", 11, false, clBlack},
+    {"bottomPlace", "placeGroup", {12, 52, 165, 17}, "Bottom of picture", 11, false, clBlack},
+    {"sizeGroup", "AddTextDialog", {33, 232, 185, 89}, "What sized text do you want?", 11, false, clBlack},
+    {"smallSize", "sizeGroup", {13, 20, 113, 17}, " Small", 11, false, clBlack},
+    {"mediumSize", "sizeGroup", {13, 40, 113, 17}, " Medium", 13, false, clBlack},
+    {"largeSize", "sizeGroup", {13, 60, 113, 21}, "Large", 16, false, clBlack},
+    {"colorGroup", "AddTextDialog", {242, 232, 185, 89}, "What color text?", 11, false, clBlack},
+    {"redColor", "colorGroup", {11, 20, 46, 17}, "Red", 11, false, clRed},
+    {"blueColor", "colorGroup", {11, 36, 46, 17}, "Blue", 11, false, clBlue},
+    {"blackColor", "colorGroup", {11, 52, 54, 17}, "Black", 11, false, clBlack},
+    {"greenColor", "colorGroup", {91, 20, 54, 17}, "Green", 11, false, clGreen},
+    {"navyColor", "colorGroup", {91, 36, 46, 17}, "Navy", 11, false, clNavy},
+    {"aquaColor", "colorGroup", {91, 52, 54, 17}, "Aqua", 11, false, clAqua},
+    {"cancelButton", "AddTextDialog", {128, 331, 81, 25}, "Cancel", 16, false, clBlack},
+    {"okButton", "AddTextDialog", {224, 331, 81, 25}, "OK", 16, false, clBlack},
 };
 
 QString textOf(QWidget *w)
@@ -117,15 +118,15 @@ private slots:
     void init() { w = std::make_unique<CropWindows>(QImage(64, 48, QImage::Format_RGB32)); }
     void cleanup() { w.reset(); }
 
-    void frmoptMatchesItsLayout_data() { addRows(std::begin(kFrmoptLayout), std::end(kFrmoptLayout)); }
+    void cropOptionsMatchesItsLayout_data() { addRows(std::begin(kCropOptionsLayout), std::end(kCropOptionsLayout)); }
 
-    void frmoptMatchesItsLayout()
+    void cropOptionsMatchesItsLayout()
     {
         QFETCH(int, index);
-        checkRow(w->cropOptions, kFrmoptLayout[index]);
+        checkRow(w->cropOptions, kCropOptionsLayout[index]);
     }
 
-    void frmoptWindow()
+    void cropOptionsWindow()
     {
         CropOptionsDialog &d = *w->cropOptions;
         QCOMPARE(d.windowTitle(), QStringLiteral("Glimmora (Save an area)"));
@@ -133,13 +134,13 @@ private slots:
         QVERIFY(d.windowFlags() & Qt::WindowMaximizeButtonHint);
         QVERIFY(d.windowFlags() & Qt::WindowSystemMenuHint);
         QVERIFY(!(d.windowFlags() & Qt::WindowMinimizeButtonHint));
-        QCOMPARE(d.ScrollBox1->widget(), d.Image1);
-        QVERIFY(d.Image1->autoSize());
-        QCOMPARE(d.Image1->toolTip(), QStringLiteral("Here is your cropped image.  Choose an option below."));
-        QVERIFY(d.Image3->isHidden());
-        QCOMPARE(checkedIn(&d), QStringList{QStringLiteral("OptionC")});
+        QCOMPARE(namedChild<QScrollArea>(d, "cropScroller")->widget(), d.controlsForTests().cropPreview);
+        QVERIFY(d.controlsForTests().cropPreview->autoSize());
+        QCOMPARE(d.controlsForTests().cropPreview->toolTip(), QStringLiteral("Here is your cropped image.  Choose an option below."));
+        QVERIFY(d.controlsForTests().unmarkedCrop->isHidden());
+        QCOMPARE(checkedIn(&d), QStringList{QStringLiteral("cancelOption")});
         // The hand: 32 x 32, white with a dark outline, transparent around it.
-        const QImage hand = d.Image2->pixmap().toImage();
+        const QImage hand = namedChild<QLabel>(d, "pointingHand")->pixmap().toImage();
         QCOMPARE(hand.size(), QSize(32, 32));
         QCOMPARE(qAlpha(hand.pixel(0, 0)), 0);
         QCOMPARE(qAlpha(hand.pixel(31, 31)), 0);
@@ -153,8 +154,8 @@ private slots:
         QVERIFY(white > 100);
         QVERIFY(dark > 40);
         // The pencil glyph, with its own greyed image.
-        const QIcon glyph = d.cmdtext->icon();
-        QCOMPARE(d.cmdtext->iconSize(), QSize(16, 16));
+        const QIcon glyph = d.controlsForTests().addTextButton->icon();
+        QCOMPARE(d.controlsForTests().addTextButton->iconSize(), QSize(16, 16));
         const QImage normal = glyph.pixmap(16, 16, QIcon::Normal).toImage();
         const QImage greyed = glyph.pixmap(16, 16, QIcon::Disabled).toImage();
         QCOMPARE(normal.size(), QSize(16, 16));
@@ -167,7 +168,7 @@ private slots:
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         // In the group of options the focus goes to the checked one.
-        QCOMPARE(d.focusWidget(), d.OptionC);
+        QCOMPARE(d.focusWidget(), namedChild<QRadioButton>(d, "cancelOption"));
         QCOMPARE(d.frameGeometry().size(), QSize(571, 439));
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         QVERIFY(qAbs(d.frameGeometry().center().x() - screen.center().x()) <= 1);
@@ -183,24 +184,24 @@ private slots:
         d.hide();
     }
 
-    void frmtextMatchesItsLayout_data() { addRows(std::begin(kFrmtextLayout), std::end(kFrmtextLayout)); }
+    void addTextMatchesItsLayout_data() { addRows(std::begin(kAddTextLayout), std::end(kAddTextLayout)); }
 
-    void frmtextMatchesItsLayout()
+    void addTextMatchesItsLayout()
     {
         QFETCH(int, index);
-        checkRow(w->addText, kFrmtextLayout[index]);
+        checkRow(w->addText, kAddTextLayout[index]);
     }
 
-    void frmtextWindow()
+    void addTextWindow()
     {
         AddTextDialog &d = *w->addText;
         QCOMPARE(d.windowTitle(), QStringLiteral("Glimmora - Add Some Text"));
         QCOMPARE(d.font().pixelSize(), 16);
-        QCOMPARE(d.Edbox1->maxLength(), 75);
-        QVERIFY(d.BitBtn2->isDefault());
-        QVERIFY(!d.BitBtn1->isDefault());
-        QVERIFY(!d.BitBtn1->icon().isNull() && !d.BitBtn2->icon().isNull());
-        whenShown(&d, [&d] { d.BitBtn2->click(); });
+        QCOMPARE(d.controlsForTests().textEdit->maxLength(), 75);
+        QVERIFY(d.controlsForTests().okButton->isDefault());
+        QVERIFY(!d.controlsForTests().cancelButton->isDefault());
+        QVERIFY(!d.controlsForTests().cancelButton->icon().isNull() && !d.controlsForTests().okButton->icon().isNull());
+        whenShown(&d, [&d] { d.controlsForTests().okButton->click(); });
         d.exec();
         QCOMPARE(d.frameGeometry().size(), QSize(459, 396));
     }

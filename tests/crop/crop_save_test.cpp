@@ -2,6 +2,7 @@
 // the crop options dialog lands in the file as stamped.
 #include "CropTestSupport.h"
 #include "support/RootPicture.h"
+#include "support/NamedChild.h"
 
 #include <QButtonGroup>
 #include <QDir>
@@ -30,8 +31,8 @@ private slots:
     {
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("file");
-        QTest::newRow("bitmap") << "OptionB" << "crop.bmp";
-        QTest::newRow("jpeg") << "OptionJ" << "crop.jpg";
+        QTest::newRow("bitmap") << "bitmapOption" << "crop.bmp";
+        QTest::newRow("jpeg") << "jpegOption" << "crop.jpg";
     }
     void stampedCropReachesTheSavedFile()
     {
@@ -46,13 +47,13 @@ private slots:
         QImage stamped;
         w->cropWith({40, 40}, {{200, 120}}, {200, 120}, [&] {
             whenShown(&text, [&text] {
-                text.Edbox1->setText(QStringLiteral("Saved"));
-                text.radlarge->click();
-                text.radred->click();
-                text.BitBtn2->click();
+                text.controlsForTests().textEdit->setText(QStringLiteral("Saved"));
+                namedChild<QRadioButton>(text, "largeSize")->click();
+                namedChild<QRadioButton>(text, "redColor")->click();
+                text.controlsForTests().okButton->click();
             });
-            dialog.cmdtext->click();
-            stamped = pictureOf(dialog.Image1);
+            dialog.controlsForTests().addTextButton->click();
+            stamped = pictureOf(dialog.controlsForTests().cropPreview);
             dialog.findChild<QRadioButton *>(option)->click();
             whenShown(w->compressionDialog, [this] {
                 w->compressionDialog->controlsForTests().qualityLevels->button(100)->click();
@@ -66,7 +67,7 @@ private slots:
         // Decoded by other programs than ours.
         const QString decodedPath = dir.filePath(QStringLiteral("decoded.ppm"));
         QProcess decoder;
-        if (option == "OptionB")
+        if (option == "bitmapOption")
             decoder.start(QStringLiteral("convert"), {path, QStringLiteral("ppm:") + decodedPath});
         else
             decoder.start(QStringLiteral("djpeg"), {QStringLiteral("-pnm"), QStringLiteral("-outfile"), decodedPath, path});
@@ -75,7 +76,7 @@ private slots:
         const QImage decoded(decodedPath);
         QCOMPARE(decoded.size(), QSize(160, 80));
         const QImage unmarked = screen.copy(40, 40, 160, 80);
-        if (option == "OptionB") {
+        if (option == "bitmapOption") {
             QVERIFY(samePixels(decoded, stamped));
             return;
         }

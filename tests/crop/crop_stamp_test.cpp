@@ -51,8 +51,8 @@ class CropStampTest : public QObject {
     // Puts an unmarked crop into the dialog, as the cut does.
     void offer(const Bitmap &crop)
     {
-        w->cropOptions->Image1->assign(crop);
-        w->cropOptions->Image3->assign(crop);
+        w->cropOptions->controlsForTests().cropPreview->assign(crop);
+        w->cropOptions->controlsForTests().unmarkedCrop->assign(crop);
     }
 
     // "Click here to add text!" with the given choices; returns the stamped crop.
@@ -60,16 +60,16 @@ class CropStampTest : public QObject {
     {
         AddTextDialog &d = *w->addText;
         whenShown(&d, [&d, text, buttons, cancel] {
-            d.Edbox1->setText(text);
+            d.controlsForTests().textEdit->setText(text);
             for (const char *name : buttons)
                 d.findChild<QRadioButton *>(QString::fromLatin1(name))->click();
-            (cancel ? d.BitBtn1 : d.BitBtn2)->click();
+            (cancel ? d.controlsForTests().cancelButton : d.controlsForTests().okButton)->click();
         });
-        w->cropOptions->cmdtext->click();
-        return pictureOf(w->cropOptions->Image1);
+        w->cropOptions->controlsForTests().addTextButton->click();
+        return pictureOf(w->cropOptions->controlsForTests().cropPreview);
     }
 
-    QImage unmarked() const { return pictureOf(w->cropOptions->Image3); }
+    QImage unmarked() const { return pictureOf(w->cropOptions->controlsForTests().unmarkedCrop); }
 
 private slots:
     void init() { w = std::make_unique<CropWindows>(QImage(64, 48, QImage::Format_RGB32)); }
@@ -81,14 +81,14 @@ private slots:
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("place");
         QTest::addColumn<QPoint>("at");
-        QTest::newRow("left top") << QSize(200, 100) << "radleft" << "radtop" << QPoint(5, 5);
-        QTest::newRow("quarter middle") << QSize(200, 100) << "rad25" << "radmid" << QPoint(50, 50);
-        QTest::newRow("half bottom") << QSize(200, 100) << "rad50" << "radbot" << QPoint(100, 70);
-        QTest::newRow("three quarters") << QSize(200, 100) << "rad75" << "radtop" << QPoint(150, 5);
-        QTest::newRow("10 wide quarter") << QSize(10, 60) << "rad25" << "radtop" << QPoint(2, 5);
-        QTest::newRow("10 wide half") << QSize(10, 60) << "rad50" << "radtop" << QPoint(5, 5);
-        QTest::newRow("10 wide three quarters") << QSize(10, 60) << "rad75" << "radtop" << QPoint(8, 5);
-        QTest::newRow("odd middle") << QSize(90, 45) << "radleft" << "radmid" << QPoint(5, 22);
+        QTest::newRow("left top") << QSize(200, 100) << "leftStart" << "topPlace" << QPoint(5, 5);
+        QTest::newRow("quarter middle") << QSize(200, 100) << "quarterStart" << "middlePlace" << QPoint(50, 50);
+        QTest::newRow("half bottom") << QSize(200, 100) << "halfStart" << "bottomPlace" << QPoint(100, 70);
+        QTest::newRow("three quarters") << QSize(200, 100) << "threeQuartersStart" << "topPlace" << QPoint(150, 5);
+        QTest::newRow("10 wide quarter") << QSize(10, 60) << "quarterStart" << "topPlace" << QPoint(2, 5);
+        QTest::newRow("10 wide half") << QSize(10, 60) << "halfStart" << "topPlace" << QPoint(5, 5);
+        QTest::newRow("10 wide three quarters") << QSize(10, 60) << "threeQuartersStart" << "topPlace" << QPoint(8, 5);
+        QTest::newRow("odd middle") << QSize(90, 45) << "leftStart" << "middlePlace" << QPoint(5, 22);
     }
     void textLandsAtItsPosition()
     {
@@ -98,8 +98,8 @@ private slots:
         QFETCH(QPoint, at);
         offer(greyCrop(crop.width(), crop.height()));
         const QByteArray s = start.toLatin1(), p = place.toLatin1();
-        const QImage stamped = stamp(QStringLiteral("Wg"), {s.constData(), p.constData(), "radsmall"});
-        QCOMPARE(QPoint(w->cropOptions->TextX, w->cropOptions->TextY), at);
+        const QImage stamped = stamp(QStringLiteral("Wg"), {s.constData(), p.constData(), "smallSize"});
+        QCOMPARE(w->cropOptions->textCorner(), at);
         // The white cell starts exactly there; its top row is blank above the glyphs.
         const QRect box = changedArea(stamped, unmarked());
         QCOMPARE(box.topLeft(), at);
@@ -111,9 +111,9 @@ private slots:
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<TColor>("color");
-        QTest::newRow("red") << "radred" << clRed;
-        QTest::newRow("navy") << "radnavy" << clNavy;
-        QTest::newRow("aqua") << "radaqua" << clAqua;
+        QTest::newRow("red") << "redColor" << clRed;
+        QTest::newRow("navy") << "navyColor" << clNavy;
+        QTest::newRow("aqua") << "aquaColor" << clAqua;
     }
     void cellIsWhiteBehindGlyphsInTheChosenColour()
     {
@@ -148,10 +148,10 @@ private slots:
         if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
             QCOMPARE(scale, qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
         QList<int> heights;
-        for (const char *size : {"radsmall", "radmedium", "radlarge"}) {
+        for (const char *size : {"smallSize", "mediumSize", "largeSize"}) {
             offer(greyCrop(300, 80));
             heights << changedArea(stamp(QStringLiteral("Xy"), {size}), unmarked()).height();
-            const int pixels = qRound(pointsToPixels(w->addText->TextSize, screenPixelsPerInch()) * scale);
+            const int pixels = qRound(pointsToPixels(w->addText->textSize(), screenPixelsPerInch()) * scale);
             QFontMetrics metrics(makeFont({"MS Sans Serif", pixels}));
             QCOMPARE(heights.last(), metrics.height());
         }
@@ -162,10 +162,10 @@ private slots:
     void bottomOnALowCropStartsAboveItAndIsCut()
     {
         offer(greyCrop(200, 100));
-        const int fullHeight = changedArea(stamp(QStringLiteral("Low"), {"radbot", "radlarge"}), unmarked()).height();
+        const int fullHeight = changedArea(stamp(QStringLiteral("Low"), {"bottomPlace", "largeSize"}), unmarked()).height();
         offer(greyCrop(200, 20));
-        const QImage stamped = stamp(QStringLiteral("Low"), {"radbot", "radlarge"});
-        QCOMPARE(w->cropOptions->TextY, -10);
+        const QImage stamped = stamp(QStringLiteral("Low"), {"bottomPlace", "largeSize"});
+        QCOMPARE(w->cropOptions->textCorner().y(), -10);
         const QRect box = changedArea(stamped, unmarked());
         QCOMPARE(box.top(), 0);
         QCOMPARE(box.height(), fullHeight - 10);
@@ -175,8 +175,8 @@ private slots:
     void textPastTheRightEdgeIsCut()
     {
         offer(greyCrop(40, 40));
-        const QImage stamped = stamp(QStringLiteral("A line far too long for this crop"), {"rad75"});
-        QCOMPARE(w->cropOptions->TextX, 30);
+        const QImage stamped = stamp(QStringLiteral("A line far too long for this crop"), {"threeQuartersStart"});
+        QCOMPARE(w->cropOptions->textCorner().x(), 30);
         const QRect box = changedArea(stamped, unmarked());
         QCOMPARE(box.left(), 30);
         QCOMPARE(box.right(), 39);
@@ -186,11 +186,11 @@ private slots:
     void secondStampReplacesTheFirst()
     {
         offer(greyCrop(200, 100));
-        const QImage secondAlone = stamp(QStringLiteral("Second"), {"radbot", "rad50"});
+        const QImage secondAlone = stamp(QStringLiteral("Second"), {"bottomPlace", "halfStart"});
         offer(greyCrop(200, 100));
-        const QImage first = stamp(QStringLiteral("First"), {"radtop", "radleft"});
+        const QImage first = stamp(QStringLiteral("First"), {"topPlace", "leftStart"});
         QVERIFY(!changedArea(first, unmarked()).isEmpty());
-        const QImage second = stamp(QStringLiteral("Second"), {"radbot", "rad50"});
+        const QImage second = stamp(QStringLiteral("Second"), {"bottomPlace", "halfStart"});
         QCOMPARE(second, secondAlone);
         QCOMPARE(changedArea(second, unmarked()).top(), 70);
     }
@@ -208,7 +208,7 @@ private slots:
         QVERIFY(!changedArea(stamp(QStringLiteral("Before")), unmarked()).isEmpty());
         const QImage after = stamp(cancel ? QStringLiteral("typed, then cancelled") : QString(), {}, cancel);
         QCOMPARE(after, unmarked());
-        QVERIFY(w->addText->Edbox1->text().isEmpty());
+        QVERIFY(w->addText->controlsForTests().textEdit->text().isEmpty());
     }
 
     void dialogShowsTheUnmarkedCropWhileTextIsEntered()
@@ -218,13 +218,13 @@ private slots:
         QImage whileOpen;
         AddTextDialog &d = *w->addText;
         whenShown(&d, [&] {
-            whileOpen = pictureOf(w->cropOptions->Image1);
-            d.Edbox1->setText(QStringLiteral("New"));
-            d.BitBtn2->click();
+            whileOpen = pictureOf(w->cropOptions->controlsForTests().cropPreview);
+            d.controlsForTests().textEdit->setText(QStringLiteral("New"));
+            d.controlsForTests().okButton->click();
         });
-        w->cropOptions->cmdtext->click();
+        w->cropOptions->controlsForTests().addTextButton->click();
         QCOMPARE(whileOpen, unmarked());
-        QVERIFY(pictureOf(w->cropOptions->Image1) != unmarked());
+        QVERIFY(pictureOf(w->cropOptions->controlsForTests().cropPreview) != unmarked());
     }
 
     void emptyCropStaysEmpty()
@@ -233,7 +233,7 @@ private slots:
         offer(makeBitmap(0, 0, 24));
         const QImage stamped = stamp(QStringLiteral("Nothing to see"));
         QVERIFY(stamped.isNull());
-        QCOMPARE(w->cropOptions->Image1->pixelSize(), QSize(50, 40));
+        QCOMPARE(w->cropOptions->controlsForTests().cropPreview->pixelSize(), QSize(50, 40));
     }
 
     void stampsCropsOfEveryDepth_data()
@@ -247,9 +247,9 @@ private slots:
     {
         QFETCH(int, depth);
         offer(greyCrop(120, 40, depth));
-        const QImage stamped = stamp(QStringLiteral("Depth"), {"radred"});
+        const QImage stamped = stamp(QStringLiteral("Depth"), {"redColor"});
         QCOMPARE(stamped.format(), formatForDepth(depth));
-        QCOMPARE(w->cropOptions->Image1->bitmap()->depth, depth);
+        QCOMPARE(w->cropOptions->controlsForTests().cropPreview->bitmap()->depth, depth);
         const QRect box = changedArea(stamped, unmarked());
         QCOMPARE(box.topLeft(), QPoint(5, 5));
         bool red = false;

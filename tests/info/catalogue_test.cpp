@@ -134,7 +134,7 @@ private slots:
             checked = true;
             d->close(); // the close box
         });
-        form->Button2->click();
+        form->controlsForTests().moreSoftwareButton->click();
         QVERIFY(checked);
         QVERIFY(form->findChildren<MoreSoftwareWindow *>().isEmpty());
     }
@@ -167,7 +167,7 @@ private slots:
             });
         });
         clock.start();
-        form->Button2->click(); // returns when Enter has closed the window
+        form->controlsForTests().moreSoftwareButton->click(); // returns when Enter has closed the window
         QVERIFY(dialog.isNull());
         QVERIFY2(firstTick >= 2500 && firstTick < 4000, qPrintable(QString::number(firstTick)));
         QVERIFY(samples.size() > 10);
@@ -198,7 +198,7 @@ private slots:
                 pressKey(d, Qt::Key_Escape); // closes the window as OK does
                 QVERIFY(!d->isVisible());
             });
-            form->Button2->click();
+            form->controlsForTests().moreSoftwareButton->click();
             QVERIFY(checked);
         }
     }
@@ -213,7 +213,7 @@ private slots:
             QVERIFY(d->isVisible()); // downloading does not close the catalogue
             d->controlsForTests().okButton->click();
         });
-        form->Button2->click();
+        form->controlsForTests().moreSoftwareButton->click();
         const QStringList &opened = fakes->programs.opened;
         QCOMPARE(opened.size(), int(std::size(kEntries)));
         const QRegularExpression zip(QStringLiteral("^http://([a-z0-9-]+\\.)*example\\.com/[^ ]*\\.zip$"));

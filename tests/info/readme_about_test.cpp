@@ -90,7 +90,7 @@ private slots:
             opened = true;
             d->controlsForTests().exitButton->click();
         });
-        form->cmdhelpl->click();
+        form->controlsForTests().readMeButton->click();
         QVERIFY(opened);
         QVERIFY(seen.isNull()); // destroyed once closed
         QVERIFY(form->findChildren<ReadMeWindow *>().isEmpty());
@@ -115,7 +115,7 @@ private slots:
                 pressKey(d, Qt::Key_Escape);
                 QVERIFY(!d->isVisible());
             });
-            form->cmdhelpl->click();
+            form->controlsForTests().readMeButton->click();
             QVERIFY(checked);
             QVERIFY(form->findChildren<ReadMeWindow *>().isEmpty());
         }
@@ -173,7 +173,7 @@ private slots:
             checked = true;
             ui.returnButton->click();
         });
-        form->Button1->click();
+        form->controlsForTests().aboutButton->click();
         QVERIFY(checked);
         QVERIFY(!form->aboutWindow->isVisible());
     }
@@ -197,7 +197,7 @@ private slots:
                 }
                 ++uses;
             });
-            form->Button1->click();
+            form->controlsForTests().aboutButton->click();
             QVERIFY(!form->aboutWindow->isVisible());
         }
         QCOMPARE(uses, 2);

@@ -25,7 +25,7 @@ struct OutputWorld : MainWindowFixture {
     ~OutputWorld() { QDir::setCurrent(startDir); }
 
     // Puts a picture into the working image, as a capture would.
-    void setPicture(const Bitmap &bitmap) { form->Image1->assign(bitmap); }
+    void setPicture(const Bitmap &bitmap) { form->controlsForTests().pictureView->assign(bitmap); }
 
     QString startDir = QDir::currentPath();
 };

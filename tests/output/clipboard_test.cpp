@@ -95,14 +95,14 @@ private slots:
     {
         QFETCH(QString, keys);
         CropWindows w(makePattern(QSize(200, 150), 3));
-        const QImage working = pictureOf(w.form->Image1);
+        const QImage working = pictureOf(w.form->controlsForTests().pictureView);
         QVERIFY(samePixels(working, w.fakes.screen.picture));
         showActive(w.form.get());
         press(keys.toLatin1().constData());
         QTRY_VERIFY(QGuiApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("image/png")));
         checkPasted(working, 24);
         // What was copied stays as it was when the window's picture changes afterwards.
-        w.form->Image1->canvas().pixels.fill(Qt::black);
+        w.form->controlsForTests().pictureView->canvas().pixels.fill(Qt::black);
         QVERIFY(samePixels(decodeBytes(paste("image/png"), "png"), working));
     }
 
@@ -120,7 +120,7 @@ private slots:
     {
         QFETCH(bool, told);
         CropWindows w(makePattern(QSize(200, 150), 7));
-        PictureSlot *slot = w.form->Image1;
+        PictureSlot *slot = w.form->controlsForTests().pictureView;
         showActive(w.form.get());
         const PreparedPng *prepared = preparedClipboardPng(w.form.get());
         QVERIFY(prepared);
@@ -149,15 +149,15 @@ private slots:
     {
         CropWindows w(makePattern(QSize(200, 150), 4));
         const Bitmap crop{makePattern(QSize(90, 60), 5), 24};
-        w.cropOptions->Image1->assign(crop);
-        w.cropOptions->Image3->assign(crop);
+        w.cropOptions->controlsForTests().cropPreview->assign(crop);
+        w.cropOptions->controlsForTests().unmarkedCrop->assign(crop);
         AddTextDialog &text = *w.addText;
         whenShown(&text, [&text] {
-            text.Edbox1->setText(QStringLiteral("Stamped"));
-            text.BitBtn2->click();
+            text.controlsForTests().textEdit->setText(QStringLiteral("Stamped"));
+            text.controlsForTests().okButton->click();
         });
-        w.cropOptions->cmdtext->click();
-        const QImage stamped = pictureOf(w.cropOptions->Image1);
+        w.cropOptions->controlsForTests().addTextButton->click();
+        const QImage stamped = pictureOf(w.cropOptions->controlsForTests().cropPreview);
         QVERIFY(!samePixels(stamped, crop.pixels)); // the stamp is on it
 
         showActive(w.cropOptions);
@@ -169,7 +169,7 @@ private slots:
     void noPictureCopiesNothing()
     {
         CropWindows w(makePattern(QSize(200, 150), 6));
-        w.cropOptions->Image1->clear();
+        w.cropOptions->controlsForTests().cropPreview->clear();
         auto *copyKeys = w.cropOptions->findChild<QShortcut *>(QStringLiteral("ClipboardCopy"));
         QVERIFY(copyKeys);
         QSignalSpy copies(copyKeys, &QShortcut::activated);

@@ -15,7 +15,7 @@ class CommandsTest : public QObject {
     std::unique_ptr<QTemporaryDir> dir;
 
     QString path(const char *name) const { return dir->filePath(QString::fromLatin1(name)); }
-    Bitmap capture() const { return *world->form->Image1->bitmap(); }
+    Bitmap capture() const { return *world->form->controlsForTests().pictureView->bitmap(); }
 
 private slots:
     void init()
@@ -50,13 +50,13 @@ private slots:
         dialogs.answers = {path("first.jpg"), path("first.jpg")};
         const QByteArray name = radio.toLatin1();
         chooseLevel(name.constData());
-        world->form->cmdjpeg->click();
+        world->form->controlsForTests().jpegButton->click();
         QCOMPARE(world->fakes.messages.errors, QStringList());
-        QCOMPARE(world->form->output().JpegQuality, level);
+        QCOMPARE(world->form->output().jpegQuality, level);
         const QByteArray expected = encodeJpeg(capture(), level).bytes;
         QCOMPARE(readAll(path("first.jpg")), expected);
-        QCOMPARE(std::get<JpegData>(world->form->output().Image2).bytes, expected);
-        QCOMPARE(world->form->output().LastFileName, path("first.jpg"));
+        QCOMPARE(std::get<JpegData>(world->form->output().jpegHolder).bytes, expected);
+        QCOMPARE(world->form->output().lastFileName, path("first.jpg"));
 
         // Next time the dialog offers the same level; leaving by the close box goes on.
         QString offered;
@@ -66,7 +66,7 @@ private slots:
                     offered = r->objectName();
             dialog->close();
         });
-        world->form->cmdjpeg->click();
+        world->form->controlsForTests().jpegButton->click();
         QCOMPARE(offered, radio);
         QCOMPARE(readAll(path("first.jpg")), expected); // replaced without a question
         QCOMPARE(int(dialogs.calls.size()), 2);
@@ -89,19 +89,19 @@ private slots:
     void cancelledSaveWritesNothing()
     {
         QFETCH(bool, jpeg);
-        world->form->output().LastFileName = QStringLiteral("earlier.bmp");
+        world->form->output().lastFileName = QStringLiteral("earlier.bmp");
         QDir::setCurrent(dir->path());
         if (jpeg) {
             chooseLevel("quality25");
-            world->form->cmdjpeg->click();
+            world->form->controlsForTests().jpegButton->click();
             // The encoding ran before the dialog was cancelled.
-            QVERIFY(!std::get<JpegData>(world->form->output().Image2).bytes.isEmpty());
+            QVERIFY(!std::get<JpegData>(world->form->output().jpegHolder).bytes.isEmpty());
         } else {
-            world->form->cmdbitm->click();
+            world->form->controlsForTests().bitmapButton->click();
         }
         QCOMPARE(int(world->fakes.saveDialogs.calls.size()), 1);
         QCOMPARE(filesIn(dir->path()), QStringList());
-        QCOMPARE(world->form->output().LastFileName, QStringLiteral("earlier.bmp"));
+        QCOMPARE(world->form->output().lastFileName, QStringLiteral("earlier.bmp"));
         QCOMPARE(world->fakes.messages.errors, QStringList());
     }
 
@@ -111,11 +111,11 @@ private slots:
         const QString target = path("pictures/shot.bmp");
         auto &dialogs = world->fakes.saveDialogs;
         dialogs.answers = {target, target};
-        world->form->cmdbitm->click();
-        world->form->cmdbitm->click();
+        world->form->controlsForTests().bitmapButton->click();
+        world->form->controlsForTests().bitmapButton->click();
         QCOMPARE(world->fakes.messages.errors, QStringList());
         QCOMPARE(readAll(target), encodeBitmapFile(capture()));
-        QCOMPARE(world->form->output().LastFileName, target);
+        QCOMPARE(world->form->output().lastFileName, target);
         QCOMPARE(QDir::currentPath(), path("pictures"));
         QCOMPARE(dialogs.calls[0].fileName, QStringLiteral("*.bmp"));
         QCOMPARE(dialogs.calls[1].fileName, target);
@@ -144,9 +144,9 @@ private slots:
         world->fakes.saveDialogs.answers = {target};
         if (jpeg) {
             chooseLevel("quality100");
-            world->form->cmdjpeg->click();
+            world->form->controlsForTests().jpegButton->click();
         } else {
-            world->form->cmdbitm->click();
+            world->form->controlsForTests().bitmapButton->click();
         }
         QCOMPARE(QString::fromLatin1(runTool(QStringLiteral("identify"),
                                              {QStringLiteral("-format"), QStringLiteral("%m %wx%h"), target})),
@@ -168,9 +168,9 @@ private slots:
         world->fakes.saveDialogs.answers = {target};
         if (jpeg) {
             chooseLevel("quality75");
-            world->form->cmdjpeg->click();
+            world->form->controlsForTests().jpegButton->click();
         } else {
-            world->form->cmdbitm->click();
+            world->form->controlsForTests().bitmapButton->click();
         }
         QCOMPARE(world->fakes.messages.errors, QStringList());
         QVERIFY(QFileInfo::exists(target));
@@ -181,7 +181,7 @@ private slots:
     {
         world->setPicture(makeBitmap(70000, 1, 8));
         chooseLevel("quality75");
-        world->form->cmdjpeg->click();
+        world->form->controlsForTests().jpegButton->click();
         QCOMPARE(world->fakes.messages.errors, QStringList{QStringLiteral("JPEG error #%1.").arg(int(JERR_IMAGE_TOO_BIG))});
         QVERIFY(world->fakes.saveDialogs.calls.empty());
     }
@@ -204,15 +204,15 @@ private slots:
         world->fakes.saveDialogs.answers = {target};
         if (jpeg) {
             chooseLevel("quality50");
-            world->form->cmdjpeg->click();
+            world->form->controlsForTests().jpegButton->click();
         } else {
-            world->form->cmdbitm->click();
+            world->form->controlsForTests().bitmapButton->click();
         }
         QCOMPARE(world->fakes.messages.errors,
                  QStringList{QStringLiteral("Cannot create file %1.").arg(target)});
         QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("folder")});
-        QCOMPARE(world->form->output().LastFileName, target);
+        QCOMPARE(world->form->output().lastFileName, target);
     }
 };
 

@@ -5,7 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 
-class FrmcompTest : public QObject {
+class CompressionDialogTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -93,14 +93,14 @@ private slots:
                 next->setChecked(true); // chosen without moving the focus
                 d->close();
             });
-            world.form->output().AskCompression();
+            world.form->output().askCompression();
         }
         whenCompressionDialogShows([&focusAtOpen](CompressionDialog *d) {
             QTRY_VERIFY(d->isActiveWindow());
             focusAtOpen << QApplication::focusWidget();
             d->close();
         });
-        world.form->output().AskCompression();
+        world.form->output().askCompression();
         const QList<QWidget *> expected{levels->button(75), levels->button(25), levels->button(100)};
         QCOMPARE(focusAtOpen, expected);
     }
@@ -131,15 +131,15 @@ private slots:
             else
                 d->close();
         });
-        output.AskCompression();
+        output.askCompression();
         QVERIFY(!dialog.isVisible());
-        QCOMPARE(output.JpegQuality, level);
+        QCOMPARE(output.jpegQuality, level);
         // Shown again, it still offers that level.
         whenCompressionDialogShows([](CompressionDialog *d) { d->close(); });
-        output.AskCompression();
-        QCOMPARE(output.JpegQuality, level);
+        output.askCompression();
+        QCOMPARE(output.jpegQuality, level);
     }
 };
 
-QTEST_MAIN(FrmcompTest)
+QTEST_MAIN(CompressionDialogTest)
 #include "compression_dialog_test.moc"

@@ -50,7 +50,7 @@ class HandoffTest : public QObject {
     std::unique_ptr<QTemporaryDir> dir;
 
     QString path(const char *name) const { return dir->filePath(QString::fromLatin1(name)); }
-    Bitmap capture() const { return *world->form->Image1->bitmap(); }
+    Bitmap capture() const { return *world->form->controlsForTests().pictureView->bitmap(); }
     void start(Platform *platform = nullptr)
     {
         world = platform ? std::make_unique<OutputWorld>(*platform) : std::make_unique<OutputWorld>();
@@ -79,7 +79,7 @@ private slots:
         const QString folder = path("editor's folder; $(touch pwned) & `x`");
         world->form->editorPath = makeFakeEditor(folder);
         QVERIFY(!world->form->editorPath.isEmpty());
-        world->form->cmdpass->click();
+        world->form->controlsForTests().editorButton->click();
         QCOMPARE(fakes.messages.errors, QStringList());
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(folder + QStringLiteral("/record")), 10000);
         const QStringList record = QString::fromUtf8(readAll(folder + QStringLiteral("/record")))
@@ -116,7 +116,7 @@ private slots:
         const QString editor = world->form->editorPath = path("pbrush");
         QVERIFY(writeAllTo(editor, contents));
         QVERIFY(QFile::setPermissions(editor, QFile::Permissions(permissions)));
-        world->form->cmdpass->click();
+        world->form->controlsForTests().editorButton->click();
         QCOMPARE(readAll(path("tempbitm.bmp")), encodeBitmapFile(capture()));
         QCOMPARE(fakes.messages.errors,
                  QStringList{QStringLiteral("The image editor %1 could not be started: %2.").arg(editor, why)});
@@ -127,14 +127,14 @@ private slots:
         start();
         QString &editor = world->form->editorPath;
         editor = path("windows/pbrush");
-        world->form->cmdpass->click();
+        world->form->controlsForTests().editorButton->click();
         QCOMPARE(world->fakes.messages.informations, QStringList{QString::fromLatin1(kNotFound)});
         QVERIFY(world->fakes.programs.starts.empty());
         QCOMPARE(filesIn(dir->path()), QStringList());
 
         // Installed while the program runs: the next hand-off finds it.
         world->fakes.programs.existing << editor;
-        world->form->cmdpass->click();
+        world->form->controlsForTests().editorButton->click();
         QCOMPARE(world->fakes.messages.informations.size(), 1);
         QCOMPARE(int(world->fakes.programs.starts.size()), 1);
         const FakePrograms::Start &started = world->fakes.programs.starts[0];
@@ -151,8 +151,8 @@ private slots:
         world->fakes.programs.existing << world->form->editorPath;
         QDir(dir->path()).mkdir(QStringLiteral("elsewhere"));
         world->fakes.saveDialogs.answers = {path("elsewhere/shot.bmp")};
-        world->form->cmdbitm->click();
-        world->form->cmdpass->click();
+        world->form->controlsForTests().bitmapButton->click();
+        world->form->controlsForTests().editorButton->click();
         QCOMPARE(filesIn(path("elsewhere")), (QStringList{QStringLiteral("shot.bmp"), QStringLiteral("tempbitm.bmp")}));
         QCOMPARE(world->fakes.programs.starts.at(0).workingDirectory, path("elsewhere"));
     }
@@ -164,7 +164,7 @@ private slots:
         world->fakes.programs.existing << world->form->editorPath;
         QVERIFY(writeAllTo(path("precious.txt"), "keep me"));
         QVERIFY(QFile::link(path("precious.txt"), path("tempbitm.bmp")));
-        world->form->cmdpass->click();
+        world->form->controlsForTests().editorButton->click();
         QCOMPARE(readAll(path("precious.txt")), QByteArray("keep me"));
         QVERIFY(!QFileInfo(path("tempbitm.bmp")).isSymLink());
         QCOMPARE(readAll(path("tempbitm.bmp")), encodeBitmapFile(capture()));
@@ -177,7 +177,7 @@ private slots:
         world->setPicture(makeBitmap(0, 0, 24));
         world->form->editorPath = QStringLiteral("/editor");
         world->fakes.programs.existing << world->form->editorPath;
-        world->form->cmdpass->click();
+        world->form->controlsForTests().editorButton->click();
         QVERIFY(QFileInfo::exists(path("tempbitm.bmp")));
         QCOMPARE(QFileInfo(path("tempbitm.bmp")).size(), 0);
         QCOMPARE(int(world->fakes.programs.starts.size()), 1);
@@ -217,7 +217,7 @@ private slots:
                 world->setPicture(randomBitmap(400, 300, 24, 4)); // 360 KB for a 64 KB disk
             QVERIFY(QDir::setCurrent(here));
         }
-        world->form->cmdpass->click();
+        world->form->controlsForTests().editorButton->click();
         QCOMPARE(world->fakes.messages.errors, QStringList{error});
         QVERIFY(world->fakes.programs.starts.empty());
         if (mounted) {
@@ -234,8 +234,8 @@ private slots:
         auto &printer = world->fakes.printer;
         std::vector<size_t> printedAtHint;
         world->fakes.messages.onMessage = [&] { printedAtHint.push_back(printer.printed.size()); };
-        world->form->cmdprint->click();
-        world->form->cmdprint->click();
+        world->form->controlsForTests().printButton->click();
+        world->form->controlsForTests().printButton->click();
         QCOMPARE(world->fakes.messages.informations, QStringList(2, QString::fromLatin1(kHint)));
         QCOMPARE(printedAtHint, (std::vector<size_t>{0, 1}));
         QCOMPARE(int(printer.printed.size()), 2);
@@ -254,7 +254,7 @@ private slots:
         QFETCH(QString, failure);
         start();
         world->fakes.printer.failure = failure;
-        world->form->cmdprint->click();
+        world->form->controlsForTests().printButton->click();
         QCOMPARE(world->fakes.messages.informations, QStringList{QString::fromLatin1(kHint)});
         QCOMPARE(world->fakes.messages.errors, QStringList{failure + QLatin1Char('.')});
     }

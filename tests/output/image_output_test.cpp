@@ -90,14 +90,14 @@ private slots:
         level.level = quality;
         jpegName.answers = {path("out.jpg")};
         const Graphic source = picture();
-        output.SaveAsJpeg(source);
+        output.saveAsJpeg(source);
         QCOMPARE(asked, (QStringList{QStringLiteral("level"), QStringLiteral("jpeg name")}));
-        QCOMPARE(output.JpegQuality, quality);
-        QCOMPARE(output.LastFileName, path("out.jpg"));
+        QCOMPARE(output.jpegQuality, quality);
+        QCOMPARE(output.lastFileName, path("out.jpg"));
         const QByteArray written = readAll(path("out.jpg"));
         QCOMPARE(written, cjpegOf(std::get<Bitmap>(source).pixels, quality));
-        QCOMPARE(std::get<JpegData>(output.Image2).bytes, written);
-        QCOMPARE(std::get<JpegData>(output.Image2).width, 37);
+        QCOMPARE(std::get<JpegData>(output.jpegHolder).bytes, written);
+        QCOMPARE(std::get<JpegData>(output.jpegHolder).width, 37);
     }
 
     void bitmapAsksOnlyForANameAndKeepsTheDepth_data()
@@ -111,9 +111,9 @@ private slots:
         QFETCH(int, depth);
         bitmapName.answers = {path("out.bmp")};
         const Graphic source = picture(depth);
-        output.SaveAsBitmap(source);
+        output.saveAsBitmap(source);
         QCOMPARE(asked, QStringList{QStringLiteral("bitmap name")});
-        QCOMPARE(output.LastFileName, path("out.bmp"));
+        QCOMPARE(output.lastFileName, path("out.bmp"));
         const QImage expected = std::get<Bitmap>(source).pixels.convertToFormat(QImage::Format_RGB32);
         QCOMPARE(decodeWithImageMagick(path("out.bmp")), expected);
     }
@@ -136,17 +136,17 @@ private slots:
         QFETCH(std::optional<QString>, answer);
         QFETCH(QString, lastName);
         QVERIFY(QDir::setCurrent(dir->path()));
-        output.LastFileName = QStringLiteral("earlier");
-        output.Image2 = {};
+        output.lastFileName = QStringLiteral("earlier");
+        output.jpegHolder = {};
         (jpeg ? jpegName : bitmapName).answers = {answer};
         if (jpeg)
-            output.SaveAsJpeg(picture());
+            output.saveAsJpeg(picture());
         else
-            output.SaveAsBitmap(picture());
-        QCOMPARE(output.LastFileName, lastName);
+            output.saveAsBitmap(picture());
+        QCOMPARE(output.lastFileName, lastName);
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
         // The JPEG is encoded before its name is asked for.
-        QCOMPARE(std::holds_alternative<JpegData>(output.Image2), jpeg);
+        QCOMPARE(std::holds_alternative<JpegData>(output.jpegHolder), jpeg);
     }
 
     void aFileThatCannotBeWrittenFailsAndLeavesWhatIsThere_data()
@@ -164,9 +164,9 @@ private slots:
         QString message;
         try {
             if (jpeg)
-                output.SaveAsJpeg(picture());
+                output.saveAsJpeg(picture());
             else
-                output.SaveAsBitmap(picture());
+                output.saveAsBitmap(picture());
         } catch (const Failure &failure) {
             message = failure.message();
         }
@@ -174,7 +174,7 @@ private slots:
         QVERIFY(QFileInfo(target).isDir());
         QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("folder")});
-        QCOMPARE(output.LastFileName, target);
+        QCOMPARE(output.lastFileName, target);
     }
 
     void editorIsStartedOnTheTemporaryBitmapOnlyWhereItIs()
@@ -201,7 +201,7 @@ private slots:
     void printHandsThePicturesPixelsToThePrinter()
     {
         const Graphic source = picture(16);
-        output.Print(source);
+        output.print(source);
         QCOMPARE(int(fakes.printer.printed.size()), 1);
         QCOMPARE(fakes.printer.printed[0], std::get<Bitmap>(source).pixels);
         QVERIFY(asked.isEmpty());

@@ -59,7 +59,7 @@ class PrintTest : public QObject {
         form = std::make_unique<MainWindow>(*platform);
         Bitmap picture;
         picture.pixels = captureLikePicture(size.width(), size.height(), 3);
-        form->Image1->assign(picture);
+        form->controlsForTests().pictureView->assign(picture);
     }
 
 private slots:
@@ -80,7 +80,7 @@ private slots:
         const int resolution = QPrinter(info, QPrinter::HighResolution).resolution();
 
         start(QSize(123, 77));
-        form->cmdprint->click();
+        form->controlsForTests().printButton->click();
         QCOMPARE(fakes->messages.errors, QStringList());
         QCOMPARE(fakes->messages.informations.size(), 1);
         QVERIFY(fakes->messages.informations[0].startsWith(QStringLiteral("HINT: ")));
@@ -109,7 +109,7 @@ private slots:
         QVERIFY(!runTool(QStringLiteral("pdfimages"), {QStringLiteral("-png"), output, prefix}).isNull());
         const QImage printed(prefix + QStringLiteral("-000.png"));
         QCOMPARE(printed.size(), QSize(123, 77));
-        QVERIFY(samePixels(printed, form->Image1->bitmap()->pixels));
+        QVERIFY(samePixels(printed, form->controlsForTests().pictureView->bitmap()->pixels));
     }
 
     void aPrinterThatTakesNoJobsIsNotValid()
@@ -117,7 +117,7 @@ private slots:
         // The queue exists but rejects jobs (cupsreject): the job would be lost unseen.
         QCOMPARE(QPrinterInfo::defaultPrinter().printerName(), QStringLiteral("glimmora-test"));
         start(QSize(20, 10));
-        form->cmdprint->click();
+        form->controlsForTests().printButton->click();
         QCOMPARE(fakes->messages.informations.size(), 1);
         QCOMPARE(fakes->messages.errors, QStringList{QStringLiteral("Printer selected is not valid.")});
         QVERIFY(!QFileInfo::exists(qEnvironmentVariable("CUPS_TEST_OUTPUT")));
@@ -144,7 +144,7 @@ private slots:
         int ticks = 0;
         QObject::connect(&repaint, &QTimer::timeout, &window, [&] { ++ticks; window.update(); });
         repaint.start(100);
-        form->cmdprint->click();
+        form->controlsForTests().printButton->click();
         repaint.stop();
         QCOMPARE(fakes->messages.informations.size(), 1);
         QCOMPARE(fakes->messages.errors,
@@ -156,7 +156,7 @@ private slots:
     {
         QVERIFY(QPrinterInfo::availablePrinterNames().isEmpty());
         start(QSize(20, 10));
-        form->cmdprint->click();
+        form->controlsForTests().printButton->click();
         QCOMPARE(fakes->messages.informations.size(), 1);
         QCOMPARE(fakes->messages.errors,
                  QStringList{QStringLiteral("There is no default printer currently selected.")});

@@ -303,17 +303,17 @@ private slots:
         portal->picture = makePattern(size + QSize(16, 16), 9);
 
         MainWindow form(platform);
-        QCOMPARE(QSize(form.ScreenWidth, form.ScreenHeight), size);
-        QVERIFY(samePixels(picture(form.Image1), portal->picture.copy(QRect(QPoint(), size))));
-        QVERIFY(samePixels(picture(form.Image3), picture(form.Image1)));
+        QCOMPARE(form.screenSize(), size);
+        QVERIFY(samePixels(picture(form.controlsForTests().pictureView), portal->picture.copy(QRect(QPoint(), size))));
+        QVERIFY(samePixels(picture(form.controlsForTests().selectionCopy), picture(form.controlsForTests().pictureView)));
 
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         portal->picture = makePattern(size + QSize(16, 16), 10);
-        form.cmdcap->click();
+        form.controlsForTests().captureButton->click();
         QVERIFY(form.isVisible());
-        QVERIFY(samePixels(picture(form.Image1), portal->picture.copy(QRect(QPoint(), size))));
-        QVERIFY(samePixels(picture(form.Image3), picture(form.Image1)));
+        QVERIFY(samePixels(picture(form.controlsForTests().pictureView), portal->picture.copy(QRect(QPoint(), size))));
+        QVERIFY(samePixels(picture(form.controlsForTests().selectionCopy), picture(form.controlsForTests().pictureView)));
         QVERIFY(fakes.messages.errors.isEmpty());
     }
 
@@ -329,7 +329,7 @@ private slots:
         QCOMPARE(fakes.messages.errors,
                  QStringList{"The screen could not be captured: the desktop refused the screenshot."});
         // The pane holds the blank white drawing surface, not a picture passed off as the screen.
-        const QImage shown = picture(form.Image1);
+        const QImage shown = picture(form.controlsForTests().pictureView);
         QCOMPARE(shown.size(), screen.size());
         QImage white(shown.size(), QImage::Format_RGB32);
         white.fill(Qt::white);

@@ -224,15 +224,15 @@ private slots:
         MainWindow form(*platform);
         QCOMPARE(messages.shown, QStringList());
         QCOMPARE(screen->size(), reference.size());
-        QCOMPARE(picture(form.Image1).size(), reference.size());
-        QVERIFY(holds(picture(form.Image1), reference));
-        QVERIFY(samePixels(picture(form.Image3), picture(form.Image1)));
+        QCOMPARE(picture(form.controlsForTests().pictureView).size(), reference.size());
+        QVERIFY(holds(picture(form.controlsForTests().pictureView), reference));
+        QVERIFY(samePixels(picture(form.controlsForTests().selectionCopy), picture(form.controlsForTests().pictureView)));
     }
 
     void captureNewScreenShowsNoneOfOurWindow()
     {
         MainWindow form(*platform);
-        const QImage atStart = picture(form.Image1);
+        const QImage atStart = picture(form.controlsForTests().pictureView);
         // A new background, so that the capture cannot be the start-up one.
         QVERIFY(showNewBackground());
         const QImage reference = expectedCapture();
@@ -242,11 +242,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QVERIFY2(windowShown(), "the main window never showed");
 
-        form.cmdcap->click();
+        form.controlsForTests().captureButton->click();
         QCOMPARE(messages.shown, QStringList());
         QVERIFY(form.isVisible());
-        QVERIFY(holds(picture(form.Image1), reference));
-        QVERIFY(samePixels(picture(form.Image3), picture(form.Image1)));
+        QVERIFY(holds(picture(form.controlsForTests().pictureView), reference));
+        QVERIFY(samePixels(picture(form.controlsForTests().selectionCopy), picture(form.controlsForTests().pictureView)));
     }
 
     void delayedCaptureShowsNoneOfOurWindows()
@@ -255,7 +255,7 @@ private slots:
         QVERIFY(showNewBackground());
         const QImage reference = expectedCapture();
         QVERIFY(!reference.isNull());
-        QVERIFY(!samePixels(reference, picture(form.Image1)));
+        QVERIFY(!samePixels(reference, picture(form.controlsForTests().pictureView)));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QVERIFY2(windowShown(), "the main window never showed");
@@ -275,13 +275,13 @@ private slots:
             start->click();
         });
         poll.start(50);
-        form.Button3->click();
+        form.controlsForTests().menusButton->click();
         QVERIFY(started);
         QVERIFY(!form.isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(form.isVisible(), 20000);
         QCOMPARE(messages.shown, QStringList());
-        QVERIFY(holds(picture(form.Image1), reference));
-        QVERIFY(samePixels(picture(form.Image3), picture(form.Image1)));
+        QVERIFY(holds(picture(form.controlsForTests().pictureView), reference));
+        QVERIFY(samePixels(picture(form.controlsForTests().selectionCopy), picture(form.controlsForTests().pictureView)));
     }
 
     // The command line, started as a user would, writes what grim sees of the primary

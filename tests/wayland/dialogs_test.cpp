@@ -144,10 +144,10 @@ private slots:
         const std::function<void()> open[] = {
             [this] { form->compressionDialog->askQuality(); },
             [this] { form->cropOptionsDialog->exec(); },
-            [this] { form->addTextDialog->Execute(); },
-            [this] { form->Button1->click(); },
-            [this] { form->cmdhelpl->click(); },
-            [this] { form->Button2->click(); },
+            [this] { form->addTextDialog->ask(); },
+            [this] { form->controlsForTests().aboutButton->click(); },
+            [this] { form->controlsForTests().readMeButton->click(); },
+            [this] { form->controlsForTests().moreSoftwareButton->click(); },
         };
         floatsWhole(title, open[which]);
     }
@@ -160,19 +160,19 @@ private slots:
         const Placed tile = placedWindow(form->windowTitle());
         QCOMPARE(form->size(), tile.rect.size());
         for (int round = 0; round < 3; ++round) {
-            form->cmdcap->click();
+            form->controlsForTests().captureButton->click();
             QCOMPARE(settledMainWindow(), atStart);
             bool cut = false;
             whenModal<CropOptionsDialog>([&](CropOptionsDialog *d) {
                 cut = true;
                 d->close();
             });
-            form->cmdarea->click();
-            QTRY_VERIFY(form->Image3->isVisible());
+            form->controlsForTests().areaButton->click();
+            QTRY_VERIFY(form->controlsForTests().selectionCopy->isVisible());
             QTest::qWait(300);
-            press(form->Image3, QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton);
-            press(form->Image3, QEvent::MouseMove, {40, 30}, Qt::LeftButton);
-            press(form->Image3, QEvent::MouseButtonRelease, {40, 30}, Qt::NoButton);
+            press(form->controlsForTests().selectionCopy, QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton);
+            press(form->controlsForTests().selectionCopy, QEvent::MouseMove, {40, 30}, Qt::LeftButton);
+            press(form->controlsForTests().selectionCopy, QEvent::MouseButtonRelease, {40, 30}, Qt::NoButton);
             QTRY_VERIFY(cut);
             QCOMPARE(settledMainWindow(), atStart);
         }
