@@ -83,12 +83,15 @@ private:
             lock.unlock();
             PngSettings settings;
             settings.pool = &m_pool;
-            const Bitmap own = std::move(job.bitmap);
             QByteArray png;
-            try {
-                png = encodePng(own, settings);
-            } catch (const std::bad_alloc &) {
-                // An empty answer: the copy offers no PNG.
+            {
+                // Let go before the PNG is handed out.
+                const Bitmap own = std::move(job.bitmap);
+                try {
+                    png = encodePng(own, settings);
+                } catch (const std::bad_alloc &) {
+                    // An empty answer: the copy offers no PNG.
+                }
             }
             job.png.set_value(std::move(png));
             lock.lock();
