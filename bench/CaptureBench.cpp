@@ -231,9 +231,9 @@ void benchCapture(QTextStream &out)
     line(out, "figure", "single-grab-fresh-shm-" + size, single.freshSegment, "ms");
     line(out, "figure", "single-grab-getimage-" + size, single.plain, "ms");
     line(out, "ratio", "single-grab-fresh-shm-vs-getimage-" + size, single.freshSegment / single.plain);
+    // Without a goal: it differs from the bare read by one round trip for the monitor.
     line(out, "figure", "capture-repeat-" + size, repeat, "ms");
     line(out, "figure", "capture-first-" + size, first, "ms");
-    line(out, "ratio", "capture-repeat-" + size, repeat / floors.shm);
     line(out, "ratio", "capture-first-" + size, first / floors.getImage);
 }
 

@@ -151,6 +151,8 @@ void benchPng(QTextStream &out, const Programs &programs, const QTemporaryDir &d
     line(out, "ratio", "cli-png-size-vs-scrot-" + name, double(ourSize) / double(theirSize));
     out << "check cli-png-same-pixels-as-scrot-" << name << ' ' << (same ? "yes" : "no") << '\n';
     line(out, "figure", "cli-png-peak-memory-" + name, png->oursPeak, "MiB");
+    line(out, "figure", "cli-png-peak-memory-scrot-" + name, png->theirsPeak, "MiB");
+    line(out, "ratio", "cli-png-peak-memory-vs-scrot-" + name, png->oursPeak / png->theirsPeak);
 }
 
 // Lossless WebP of the desktop picture against our own PNG of it, both whole runs.

@@ -147,18 +147,31 @@ void benchCjpeg(QTextStream &out, const QString &at, const std::vector<JSAMPLE> 
         out << "figure jpeg75-" << at << "-cjpeg-process " << QString::number(cjpeg, 'f', 2) << " ms\n";
 }
 
+// Ours, the encoding and the atomic write, against the floor: the same encoding in
+// memory and a plain write of its bytes made durable. Rounds of each taken in turn.
 void benchBitmapWrite(QTextStream &out, const QString &at, const Bitmap &capture, const QTemporaryDir &dir)
 {
     const QString ourBmp = dir.filePath(QStringLiteral("ours.bmp"));
     const QString bareBmp = dir.filePath(QStringLiteral("bare.bmp"));
     const QByteArray sameBytes = encodeBitmapFile(capture);
-    (void)writeBitmapFile(capture, ourBmp);
-    (void)bareWrite(bareBmp, sameBytes);
-    const double ourWrite = medianMs(kRounds, [&] { (void)writeBitmapFile(capture, ourBmp); });
+    const auto ours = [&] { (void)writeBitmapFile(capture, ourBmp); };
+    const auto floor = [&] { (void)bareWrite(bareBmp, encodeBitmapFile(capture)); };
+    ours();
+    floor();
+    std::vector<double> oursMs, floorMs;
+    for (int round = 0; round < kRounds; ++round) {
+        oursMs.push_back(medianMs(1, ours));
+        floorMs.push_back(medianMs(1, floor));
+    }
+    std::sort(oursMs.begin(), oursMs.end());
+    std::sort(floorMs.begin(), floorMs.end());
+    const double ourWrite = oursMs[oursMs.size() / 2];
+    const double floorWrite = floorMs[floorMs.size() / 2];
     const double bareWriteMs = medianMs(kRounds, [&] { (void)bareWrite(bareBmp, sameBytes); });
     const double inMemory = medianMs(kRounds, [&] { (void)encodeBitmapFile(capture); });
     const double wholeOnly = medianMs(kRounds, [&] { (void)writeWholeFile(ourBmp, sameBytes); });
-    out << "ratio bitmap-write-" << at << " " << QString::number(ourWrite / bareWriteMs, 'f', 3) << '\n';
+    out << "ratio bitmap-write-" << at << " " << QString::number(ourWrite / floorWrite, 'f', 3) << '\n';
+    out << "figure bitmap-write-" << at << "-encode-and-bare-write " << QString::number(floorWrite, 'f', 2) << " ms\n";
     out << "figure bitmap-write-" << at << "-ours " << QString::number(ourWrite, 'f', 2) << " ms\n";
     out << "figure bitmap-write-" << at << "-bare-write " << QString::number(bareWriteMs, 'f', 2) << " ms\n";
     out << "figure bitmap-write-" << at << "-prepared-bytes " << QString::number(wholeOnly, 'f', 2) << " ms\n";

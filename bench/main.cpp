@@ -4,6 +4,7 @@
 #include "bench/CommandLineBench.h"
 #include "bench/OutputBench.h"
 #include "bench/PortalBench.h"
+#include "bench/SoakBench.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,5 +45,8 @@ int main(int argc, char **argv)
         benchCommandLine(out, dir + QStringLiteral("/glimmora"), dir + QStringLiteral("/glimmora-bench-spawn"));
     if (wanted("clipboard"))
         benchClipboard(out, dir + QStringLiteral("/glimmora"));
+    // Long, and measured at one size: only when asked for.
+    if (only.contains(QLatin1String("soak")))
+        benchWindowSoak(out);
     return 0;
 }

@@ -187,6 +187,29 @@ QByteArray encodeBitmapFile(const Bitmap &source)
     return bytes;
 }
 
+bool writeBitmap(const Bitmap &source, const ByteSink &sink)
+{
+    if (source.isEmpty())
+        return true;
+    const Bitmap bitmap = normalised(source);
+    const BitmapFileLayout layout = bitmapFileLayout(bitmap);
+    const QByteArray headers = bitmapHeaders(bitmap, layout);
+    if (!sink(headers.constData(), headers.size()))
+        return false;
+    // Rows are stored a chunk at a time so that they go out while still in cache.
+    const int rowsPerChunk = int(qMax<qint64>(1, kChunkSize / layout.rowBytes));
+    std::vector<uchar> chunk(size_t(layout.rowBytes * rowsPerChunk));
+    int y = bitmap.height() - 1;
+    while (y >= 0) {
+        int rows = 0;
+        for (; rows < rowsPerChunk && y >= 0; ++rows, --y)
+            storeRow(bitmap.pixels, layout, y, chunk.data() + rows * layout.rowBytes);
+        if (!sink(reinterpret_cast<const char *>(chunk.data()), rows * layout.rowBytes))
+            return false;
+    }
+    return true;
+}
+
 std::optional<QString> writeBitmapFile(const Bitmap &source, const QString &path)
 {
     // Refused before anything is touched: the sizes would be cut off in the headers.
@@ -195,23 +218,7 @@ std::optional<QString> writeBitmapFile(const Bitmap &source, const QString &path
     AtomicFile file(path);
     if (auto failure = file.open())
         return failure;
-    if (!source.isEmpty()) {
-        const Bitmap bitmap = normalised(source);
-        const BitmapFileLayout layout = bitmapFileLayout(bitmap);
-        const QByteArray headers = bitmapHeaders(bitmap, layout);
-        if (!file.write(headers.constData(), headers.size()))
-            return streamWriteErrorText();
-        // Rows are stored a chunk at a time so that they go out while still in cache.
-        const int rowsPerChunk = int(qMax<qint64>(1, kChunkSize / layout.rowBytes));
-        std::vector<uchar> chunk(size_t(layout.rowBytes * rowsPerChunk));
-        int y = bitmap.height() - 1;
-        while (y >= 0) {
-            int rows = 0;
-            for (; rows < rowsPerChunk && y >= 0; ++rows, --y)
-                storeRow(bitmap.pixels, layout, y, chunk.data() + rows * layout.rowBytes);
-            if (!file.write(reinterpret_cast<const char *>(chunk.data()), rows * layout.rowBytes))
-                return streamWriteErrorText();
-        }
-    }
+    if (!writeBitmap(source, [&file](const char *data, qint64 size) { return file.write(data, size); }))
+        return streamWriteErrorText();
     return file.commit();
 }

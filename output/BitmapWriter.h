@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/Bitmap.h"
+#include "output/ByteSink.h"
 
 #include <QByteArray>
 #include <QString>
@@ -28,6 +29,10 @@ struct BitmapFileLayout {
 
 // The whole file in memory. A bitmap without pixels gives an empty array.
 [[nodiscard]] QByteArray encodeBitmapFile(const Bitmap &bitmap);
+
+// Writes the bitmap file to sink a few rows at a time; a bitmap without pixels writes
+// nothing. False when sink stopped taking bytes. The caller checks fitsBitmapFile first.
+[[nodiscard]] bool writeBitmap(const Bitmap &bitmap, const ByteSink &sink);
 
 // Writes the bitmap file to path, replacing any file there only once the new one is
 // complete. A bitmap without pixels gives an empty file. Returns the failure text; a

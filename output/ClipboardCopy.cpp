@@ -1,6 +1,7 @@
 // Ctrl+C and Ctrl+Insert on a window put its picture on the clipboard, pixel for pixel.
 #include "output/ClipboardCopy.h"
 
+#include "core/ThreadPool.h"
 #include "output/BitmapWriter.h"
 #include "output/PngEncoder.h"
 #include "widgets/PictureSlot.h"
@@ -12,6 +13,13 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <new>
+#include <thread>
+
 namespace {
 
 const QString kPng = QStringLiteral("image/png");
@@ -22,18 +30,83 @@ const QString kBmp = QStringLiteral("image/bmp");
 // done before a hand reaches for Ctrl+C.
 constexpr int kSettleMs = 100;
 
-// The encoding of bitmap on threads of its own. The encoder reads its own copy, as the
-// window's picture may be drawn on meanwhile, and lets it go as soon as it is done, so
-// that drawing on the picture later does not have to copy it first.
-std::shared_future<QByteArray> startEncoding(const Bitmap &bitmap)
-{
-    return std::async(std::launch::async,
-                      [copy = bitmap]() mutable {
-                          const Bitmap own = std::move(copy);
-                          return encodePng(own);
-                      })
-        .share();
-}
+} // namespace
+
+// Encodes PNGs one after another on a thread of its own, the strips of each on a pool
+// kept with it: the same threads every time, and so the same memory arenas, rather than
+// new threads whose arenas outlive them. Each encoding reads its own copy of the
+// bitmap, as the window's picture may be drawn on meanwhile, and lets it go as soon as
+// it is done, so that drawing on the picture later does not have to copy it first.
+class PngMaker {
+public:
+    PngMaker() : m_pool(ThreadPool::machineThreads()), m_thread([this] { serve(); }) {}
+    ~PngMaker()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+    PngMaker(const PngMaker &) = delete;
+    PngMaker &operator=(const PngMaker &) = delete;
+
+    std::shared_future<QByteArray> encode(const Bitmap &bitmap)
+    {
+        Job job{bitmap, {}};
+        std::shared_future<QByteArray> png = job.png.get_future().share();
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_jobs.push_back(std::move(job));
+        }
+        m_wake.notify_one();
+        return png;
+    }
+
+private:
+    struct Job {
+        Bitmap bitmap;
+        std::promise<QByteArray> png;
+    };
+
+    // Until told to stop, and then until every job asked for is done.
+    void serve()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+            if (m_jobs.empty())
+                return;
+            Job job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            lock.unlock();
+            PngSettings settings;
+            settings.pool = &m_pool;
+            QByteArray png;
+            {
+                // Let go before the PNG is handed out.
+                const Bitmap own = std::move(job.bitmap);
+                try {
+                    png = encodePng(own, settings);
+                } catch (const std::bad_alloc &) {
+                    // An empty answer: the copy offers no PNG.
+                }
+            }
+            job.png.set_value(std::move(png));
+            lock.lock();
+        }
+    }
+
+    ThreadPool m_pool;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Job> m_jobs;
+    bool m_stopping = false;
+    std::thread m_thread; // last: it starts once everything else is there
+};
+
+namespace {
 
 // The copy keys of one window and the PNG of its picture made ahead.
 class CopyKeys : public QShortcut {
@@ -45,8 +118,6 @@ public:
 };
 
 } // namespace
-
-PictureMimeData::PictureMimeData(Bitmap bitmap) : PictureMimeData(bitmap, startEncoding(bitmap)) {}
 
 PictureMimeData::PictureMimeData(Bitmap bitmap, std::shared_future<QByteArray> png)
     : m_bitmap(std::move(bitmap)), m_png(std::move(png))
@@ -80,10 +151,23 @@ bool PreparedPng::holds(const Bitmap &bitmap) const
     return m_png.valid() && !bitmap.isEmpty() && bitmap.pixels.cacheKey() == m_key && bitmap.depth == m_depth;
 }
 
+bool PreparedPng::isReady() const
+{
+    return m_png.valid() && m_png.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+PreparedPng::PreparedPng() = default;
+
+PreparedPng::~PreparedPng() = default;
+
 std::shared_future<QByteArray> PreparedPng::pngOf(const Bitmap &bitmap)
 {
     if (!holds(bitmap)) {
-        m_png = startEncoding(bitmap);
+        // The one kept so far goes first, so that two are never held at once.
+        m_png = {};
+        if (!m_maker)
+            m_maker = std::make_unique<PngMaker>();
+        m_png = m_maker->encode(bitmap);
         m_key = bitmap.pixels.cacheKey();
         m_depth = bitmap.depth;
     }

@@ -4,7 +4,7 @@
 // a time on each core, and joined into one zlib stream: every strip but the last ends with a sync
 // flush, which leaves the stream at a byte boundary with no block left open, and the
 // strips' Adler-32 checksums are joined into the stream's own. Each strip is one IDAT
-// chunk. Rows are not filtered: on screen pictures no PNG filter made the file smaller
+// chunk, written out as soon as the strips above it are. Rows are not filtered: on screen pictures no PNG filter made the file smaller
 // at the levels fast enough to matter, and filtering costs time.
 #include "output/PngEncoder.h"
 
@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <vector>
@@ -313,127 +314,137 @@ void divideIntoStrips(const Source &source, const PngSettings &settings, std::ve
         strips.pop_back();
 }
 
-// Deflates every strip on its own thread; a strip that fails keeps its failure text.
-void deflateAll(const Source &source, const PngSettings &settings, std::vector<Strip> &strips)
-{
-    const int n = int(strips.size());
-    ThreadPool pool(std::min(n, ThreadPool::machineThreads()));
-    pool.run(n, [&](int i) {
-        Strip &strip = strips[size_t(i)];
-        if (settings.mayAllocate && !settings.mayAllocate(i)) {
-            strip.failure = memoryText();
-            return;
-        }
-        try {
-            deflateStrip(source, strip, std::clamp(settings.level, 1, 9), i == 0, i == n - 1);
-        } catch (const std::bad_alloc &) {
-            strip.failure = memoryText();
-        }
-    });
-}
-
-// Ends the last strip with the checksum of the whole stream, joined from the strips' own.
-std::optional<QString> appendChecksum(std::vector<Strip> &strips)
-{
-    uLong adler = strips.front().adler;
-    for (size_t i = 1; i < strips.size(); ++i)
-        adler = adler32_combine(adler, strips[i].adler, z_off_t(strips[i].rawBytes));
-    Strip &last = strips.back();
-    unsigned char sum[4];
-    putBigEndian(sum, quint32(adler));
-    if (!reserve(last, last.size + 4))
-        return memoryText();
-    std::memcpy(last.data.get() + last.size, sum, 4);
-    last.size += 4;
-    last.crc = crc32(last.crc, sum, 4);
-    return std::nullopt;
-}
-
-// Every strip compressed, the last one carrying the joined checksum; or the failure.
-std::optional<QString> compress(const Source &source, const PngSettings &settings, std::vector<Strip> &strips)
-{
-    divideIntoStrips(source, settings, strips);
-    deflateAll(source, settings, strips);
-    for (const Strip &strip : strips)
-        if (strip.failure)
-            return strip.failure;
-    return appendChecksum(strips);
-}
-
 const QByteArray &tailChunk()
 {
     static const QByteArray iend = QByteArray::fromHex("0000000049454e44ae426082");
     return iend;
 }
 
-// A picture compressed and ready to be written out.
-struct Encoded {
-    QByteArray head;
-    std::vector<Strip> strips;
-
-    qint64 size() const
+// Takes the strips as they are compressed, in any order, and hands the file's bytes to
+// the sink in order: the head with the first strip, each strip once those above it are
+// out, then the end. A strip's memory is freed once it is out. Whichever thread finishes
+// the strip next in line writes it and those after it that are ready; the others go on
+// compressing. The first failure, a strip's or the sink's, stops the writing.
+class InOrderWriter {
+public:
+    InOrderWriter(QByteArray head, std::vector<Strip> &strips, const PngSink &sink)
+        : m_head(std::move(head)), m_strips(strips), m_sink(sink), m_done(strips.size(), false)
     {
-        qint64 total = head.size() + tailChunk().size();
-        for (const Strip &strip : strips)
-            total += qint64(strip.size) + 12;
-        return total;
     }
-};
 
-std::optional<QString> encode(const Bitmap &bitmap, const PngSettings &settings, Encoded &encoded)
-{
-    if (bitmap.isEmpty())
-        return noPixels();
-    const Source source = sourceOf(bitmap);
-    if (source.pixels.isNull())
-        return memoryText();
-    if (auto failure = compress(source, settings, encoded.strips))
-        return failure;
-    encoded.head = headOf(source);
-    return std::nullopt;
-}
+    void finished(size_t index)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_done[index] = true;
+        if (m_writing)
+            return;
+        m_writing = true;
+        while (!m_failure && m_next < m_strips.size() && m_done[m_next]) {
+            Strip &strip = m_strips[m_next];
+            lock.unlock();
+            std::optional<QString> failure = strip.failure ? strip.failure : writeOut(strip);
+            strip.data.reset();
+            strip.capacity = strip.size = 0;
+            lock.lock();
+            if (failure)
+                m_failure = std::move(failure);
+            ++m_next;
+        }
+        m_writing = false;
+    }
 
-bool writeOut(const Encoded &encoded, const PngSink &sink)
-{
-    if (!sink(encoded.head.constData(), encoded.head.size()))
-        return false;
-    for (const Strip &strip : encoded.strips) {
+    // Once every strip has been through finished().
+    std::optional<QString> result() const
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_failure;
+    }
+
+private:
+    std::optional<QString> writeOut(const Strip &strip)
+    {
+        if (m_next == 0 && !m_sink(m_head.constData(), m_head.size()))
+            return streamWriteErrorText();
+        // The stream's checksum, joined from the strips' own, ends the last strip.
+        m_adler = m_next == 0 ? strip.adler : adler32_combine(m_adler, strip.adler, z_off_t(strip.rawBytes));
+        const bool last = m_next + 1 == m_strips.size();
+        unsigned char sum[4];
+        putBigEndian(sum, quint32(m_adler));
+        const size_t length = strip.size + (last ? 4 : 0);
         unsigned char chunkHead[8];
-        putBigEndian(chunkHead, quint32(strip.size));
+        putBigEndian(chunkHead, quint32(length));
         std::memcpy(chunkHead + 4, "IDAT", 4);
         unsigned char crc[4];
-        putBigEndian(crc, quint32(strip.crc));
-        if (!sink(reinterpret_cast<const char *>(chunkHead), 8)
-            || !sink(reinterpret_cast<const char *>(strip.data.get()), qint64(strip.size))
-            || !sink(reinterpret_cast<const char *>(crc), 4))
-            return false;
+        putBigEndian(crc, quint32(last ? crc32(strip.crc, sum, 4) : strip.crc));
+        const bool written = m_sink(reinterpret_cast<const char *>(chunkHead), 8)
+                             && m_sink(reinterpret_cast<const char *>(strip.data.get()), qint64(strip.size))
+                             && (!last || m_sink(reinterpret_cast<const char *>(sum), 4))
+                             && m_sink(reinterpret_cast<const char *>(crc), 4)
+                             && (!last || m_sink(tailChunk().constData(), tailChunk().size()));
+        return written ? std::nullopt : std::optional<QString>(streamWriteErrorText());
     }
-    return sink(tailChunk().constData(), tailChunk().size());
+
+    const QByteArray m_head;
+    std::vector<Strip> &m_strips;
+    const PngSink &m_sink;
+    mutable std::mutex m_mutex;
+    std::vector<bool> m_done;
+    size_t m_next = 0;
+    bool m_writing = false;
+    uLong m_adler = 1; // of the strips written so far
+    std::optional<QString> m_failure;
+};
+
+// Deflates every strip on the pool's threads, or on threads of its own, each going out
+// as soon as it can.
+void deflateAll(const Source &source, const PngSettings &settings, std::vector<Strip> &strips, InOrderWriter &writer)
+{
+    const int n = int(strips.size());
+    std::optional<ThreadPool> own;
+    if (!settings.pool)
+        own.emplace(std::min(n, ThreadPool::machineThreads()));
+    ThreadPool &pool = settings.pool ? *settings.pool : *own;
+    pool.run(n, [&](int i) {
+        Strip &strip = strips[size_t(i)];
+        if (settings.mayAllocate && !settings.mayAllocate(i)) {
+            strip.failure = memoryText();
+        } else {
+            try {
+                deflateStrip(source, strip, std::clamp(settings.level, 1, 9), i == 0, i == n - 1);
+            } catch (const std::bad_alloc &) {
+                strip.failure = memoryText();
+            }
+        }
+        writer.finished(size_t(i));
+    });
 }
 
 } // namespace
 
 std::optional<QString> writePng(const Bitmap &bitmap, const PngSink &sink, const PngSettings &settings)
 {
-    Encoded encoded;
-    if (auto failure = encode(bitmap, settings, encoded))
-        return failure;
-    if (!writeOut(encoded, sink))
-        return streamWriteErrorText();
-    return std::nullopt;
+    if (bitmap.isEmpty())
+        return noPixels();
+    const Source source = sourceOf(bitmap);
+    if (source.pixels.isNull())
+        return memoryText();
+    std::vector<Strip> strips;
+    divideIntoStrips(source, settings, strips);
+    InOrderWriter writer(headOf(source), strips, sink);
+    deflateAll(source, settings, strips, writer);
+    return writer.result();
 }
 
 QByteArray encodePng(const Bitmap &bitmap, const PngSettings &settings)
 {
-    Encoded encoded;
-    if (encode(bitmap, settings, encoded))
-        return {};
     QByteArray bytes;
-    bytes.reserve(encoded.size());
-    (void)writeOut(encoded, [&bytes](const char *data, qint64 size) {
-        bytes.append(data, size);
-        return true;
-    });
-    return bytes;
+    const auto failure = writePng(
+        bitmap,
+        [&bytes](const char *data, qint64 size) {
+            bytes.append(data, size);
+            return true;
+        },
+        settings);
+    return failure ? QByteArray() : bytes;
 }
 

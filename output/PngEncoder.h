@@ -2,12 +2,15 @@
 #pragma once
 
 #include "core/Bitmap.h"
+#include "output/ByteSink.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <functional>
 #include <optional>
+
+class ThreadPool;
 
 // How the picture is cut up and compressed. The defaults are what every caller wants;
 // the rest is there to compare one way with another.
@@ -22,18 +25,23 @@ struct PngSettings {
     // and so the whole encoding, fails as when memory runs out. Called from the strips'
     // threads. Empty: always allowed.
     std::function<bool(int strip)> mayAllocate;
+    // The threads the strips are compressed on, the caller being one of them; for
+    // callers that encode again and again. Only one encoding at a time may use it.
+    // Empty: threads started for this encoding alone.
+    ThreadPool *pool = nullptr;
 };
 
-// Takes the file's bytes in order; false when they could not be stored, which ends the
-// encoding.
-using PngSink = std::function<bool(const char *data, qint64 size)>;
+using PngSink = ByteSink;
 
 // Writes the PNG file of the bitmap's pixels to sink, every pixel kept exactly: 8-bit
 // RGB for colour bitmaps (16-bit ones widened to 8 bits a channel), palette bitmaps as a
-// PNG palette of their colour table. Nothing reaches sink unless every strip was
-// compressed. Returns the failure text.
+// PNG palette of their colour table. The bytes reach sink as the strips are compressed,
+// each strip as soon as those above it are out, and its memory is freed then; sink is
+// called from the strips' threads, one call at a time. When a strip fails, sink has
+// heard at most the strips above it and never the file's end. Returns the failure text.
 [[nodiscard]] std::optional<QString> writePng(const Bitmap &bitmap, const PngSink &sink,
                                               const PngSettings &settings = {});
 
-// The PNG file as bytes; empty for a bitmap without pixels or when encoding failed.
+// The PNG file as bytes; empty for a bitmap without pixels or when encoding failed. The
+// strips are freed as they are joined.
 [[nodiscard]] QByteArray encodePng(const Bitmap &bitmap, const PngSettings &settings = {});

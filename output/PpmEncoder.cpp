@@ -1,22 +1,45 @@
 // Binary PPM (P6) of a bitmap, for pipes into netpbm and other tools.
 #include "output/PpmEncoder.h"
 
-#include <cstring>
+#include <algorithm>
+
+namespace {
+
+// Rows are converted and written in bands of about this many bytes.
+constexpr qint64 kBandBytes = 1024 * 1024;
+
+} // namespace
+
+bool writePpm(const Bitmap &bitmap, const ByteSink &sink)
+{
+    if (bitmap.isEmpty())
+        return true;
+    const int w = bitmap.width();
+    const int h = bitmap.height();
+    const QByteArray header = QByteArrayLiteral("P6\n") + QByteArray::number(w) + ' ' + QByteArray::number(h)
+                              + QByteArrayLiteral("\n255\n");
+    if (!sink(header.constData(), header.size()))
+        return false;
+    const qint64 row = qint64(w) * 3;
+    const int bandRows = int(std::clamp<qint64>(kBandBytes / row, 1, h));
+    for (int y = 0; y < h; y += bandRows) {
+        const int rows = std::min(bandRows, h - y);
+        const QImage rgb = bitmap.pixels.copy(0, y, w, rows).convertToFormat(QImage::Format_RGB888);
+        if (rgb.isNull())
+            return false;
+        for (int i = 0; i < rows; ++i)
+            if (!sink(reinterpret_cast<const char *>(rgb.constScanLine(i)), row))
+                return false;
+    }
+    return true;
+}
 
 QByteArray encodePpm(const Bitmap &bitmap)
 {
-    if (bitmap.isEmpty())
-        return {};
-    const QImage rgb = bitmap.pixels.convertToFormat(QImage::Format_RGB888);
-    if (rgb.isNull())
-        return {};
-    const QByteArray header = QByteArrayLiteral("P6\n") + QByteArray::number(rgb.width()) + ' '
-                              + QByteArray::number(rgb.height()) + QByteArrayLiteral("\n255\n");
-    const qsizetype row = qsizetype(rgb.width()) * 3;
-    QByteArray bytes(header.size() + row * rgb.height(), Qt::Uninitialized);
-    std::memcpy(bytes.data(), header.constData(), size_t(header.size()));
-    char *out = bytes.data() + header.size();
-    for (int y = 0; y < rgb.height(); ++y, out += row)
-        std::memcpy(out, rgb.constScanLine(y), size_t(row));
-    return bytes;
+    QByteArray bytes;
+    const bool written = writePpm(bitmap, [&bytes](const char *data, qint64 size) {
+        bytes.append(data, size);
+        return true;
+    });
+    return written ? bytes : QByteArray();
 }

@@ -3,8 +3,6 @@
 
 #include <webp/encode.h>
 
-#include <cstdlib>
-
 namespace {
 
 // libwebp's fastest lossless level: on a desktop it takes about a tenth of the time of
@@ -12,39 +10,62 @@ namespace {
 // The encoder runs on the calling thread (no thread_level): it starts no threads.
 constexpr int kLosslessLevel = 0;
 
-int writeInto(const uint8_t *data, size_t size, const WebPPicture *picture)
+// Where libwebp's bytes go as it hands them out.
+struct SinkWriter {
+    const ByteSink *sink;
+    bool failed = false;
+};
+
+int writeToSink(const uint8_t *data, size_t size, const WebPPicture *picture)
 {
-    auto *bytes = static_cast<QByteArray *>(picture->custom_ptr);
-    bytes->append(reinterpret_cast<const char *>(data), qsizetype(size));
-    return 1;
+    auto *writer = static_cast<SinkWriter *>(picture->custom_ptr);
+    if (!writer->failed && size > 0)
+        writer->failed = !(*writer->sink)(reinterpret_cast<const char *>(data), qint64(size));
+    return writer->failed ? 0 : 1;
 }
 
 } // namespace
 
-QByteArray encodeWebp(const Bitmap &bitmap, std::optional<int> quality)
+bool writeWebp(const Bitmap &bitmap, std::optional<int> quality, const ByteSink &sink, bool *sinkFailed)
 {
+    if (sinkFailed)
+        *sinkFailed = false;
     if (bitmap.isEmpty() || bitmap.width() > WEBP_MAX_DIMENSION || bitmap.height() > WEBP_MAX_DIMENSION)
-        return {};
-    const QImage rgb = bitmap.pixels.convertToFormat(QImage::Format_RGB888);
-    if (rgb.isNull())
-        return {};
+        return false;
     WebPConfig config;
     if (!WebPConfigInit(&config))
-        return {};
+        return false;
     if (!(quality ? WebPConfigPreset(&config, WEBP_PRESET_DEFAULT, float(*quality))
                   : WebPConfigLosslessPreset(&config, kLosslessLevel)))
-        return {};
+        return false;
     WebPPicture picture;
     if (!WebPPictureInit(&picture))
-        return {};
+        return false;
     picture.use_argb = quality ? 0 : 1;
-    picture.width = rgb.width();
-    picture.height = rgb.height();
-    QByteArray bytes;
-    picture.writer = writeInto;
-    picture.custom_ptr = &bytes;
-    const bool ok = WebPPictureImportRGB(&picture, rgb.constBits(), int(rgb.bytesPerLine()))
-                    && WebPEncode(&config, &picture);
+    picture.width = bitmap.width();
+    picture.height = bitmap.height();
+    SinkWriter writer{&sink};
+    picture.writer = writeToSink;
+    picture.custom_ptr = &writer;
+    // The picture takes a copy of its own; the converted rows go before the encoding.
+    bool imported = false;
+    {
+        const QImage rgb = bitmap.pixels.convertToFormat(QImage::Format_RGB888);
+        imported = !rgb.isNull() && WebPPictureImportRGB(&picture, rgb.constBits(), int(rgb.bytesPerLine()));
+    }
+    const bool ok = imported && WebPEncode(&config, &picture);
     WebPPictureFree(&picture);
-    return ok ? bytes : QByteArray();
+    if (sinkFailed)
+        *sinkFailed = writer.failed;
+    return ok && !writer.failed;
+}
+
+QByteArray encodeWebp(const Bitmap &bitmap, std::optional<int> quality)
+{
+    QByteArray bytes;
+    const bool written = writeWebp(bitmap, quality, [&bytes](const char *data, qint64 size) {
+        bytes.append(data, size);
+        return true;
+    });
+    return written ? bytes : QByteArray();
 }

@@ -8,6 +8,7 @@
 #include "core/Failure.h"
 #include "core/FileName.h"
 #include "output/BitmapWriter.h"
+#include "output/ByteSink.h"
 #include "output/FileWriter.h"
 #include "output/JpegEncoder.h"
 #include "output/PngEncoder.h"
@@ -29,6 +30,7 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -141,29 +143,57 @@ Bitmap capture(ScreenAccess &display, const CaptureRequest &request, char *progr
     return captureFromDesktop(*display.desktop, request, select, arrived);
 }
 
-QByteArray encode(const Bitmap &bitmap, OutputFormat format, const CaptureRequest &request)
+// Makes the capture's file into a sink as it is encoded; false when the sink stopped
+// taking bytes. Throws Failure when the encoding itself fails.
+using FileMaker = std::function<bool(const ByteSink &sink)>;
+
+FileMaker bytesAsTheyAre(const QByteArray &bytes)
+{
+    return [&bytes](const ByteSink &sink) { return sink(bytes.constData(), bytes.size()); };
+}
+
+// The file of bitmap in format, encoded into the sink as it goes.
+FileMaker encoderFor(const Bitmap &bitmap, OutputFormat format, const CaptureRequest &request)
 {
     const int quality = request.quality;
     switch (format) {
-    case OutputFormat::Jpeg: {
-        JpegEncoding encoding = encodeJpeg(bitmap, quality);
-        if (encoding.errorCode)
-            throw Failure(jpegErrorText(*encoding.errorCode));
-        return std::move(encoding.bytes);
-    }
+    case OutputFormat::Jpeg:
+        return [&bitmap, quality](const ByteSink &sink) {
+            JpegEncoding encoding = encodeJpeg(bitmap, quality);
+            if (encoding.errorCode)
+                throw Failure(jpegErrorText(*encoding.errorCode));
+            return sink(encoding.bytes.constData(), encoding.bytes.size());
+        };
     case OutputFormat::Bmp:
-        return encodeBitmapFile(bitmap);
-    case OutputFormat::Webp: {
-        QByteArray webp = encodeWebp(bitmap, request.qualityGiven ? std::optional<int>(quality) : std::nullopt);
-        if (webp.isEmpty())
+        return [&bitmap](const ByteSink &sink) { return writeBitmap(bitmap, sink); };
+    case OutputFormat::Webp:
+        return [&bitmap, &request, quality](const ByteSink &sink) {
+            bool sinkFailed = false;
+            if (writeWebp(bitmap, request.qualityGiven ? std::optional<int>(quality) : std::nullopt, sink, &sinkFailed))
+                return true;
+            if (sinkFailed)
+                return false;
             throw Failure(QStringLiteral("the capture could not be encoded as WebP (at most 16383 pixels a side)"));
-        return webp;
-    }
+        };
     case OutputFormat::Ppm:
-        return encodePpm(bitmap);
+        return [&bitmap](const ByteSink &sink) { return writePpm(bitmap, sink); };
     case OutputFormat::Png:
         break;
     }
+    return [&bitmap](const ByteSink &sink) {
+        bool sinkFailed = false;
+        const auto failure = writePng(bitmap, [&](const char *data, qint64 size) {
+            sinkFailed = !sink(data, size);
+            return !sinkFailed;
+        });
+        if (failure && !sinkFailed)
+            throw Failure(QStringLiteral("the capture could not be encoded as PNG"));
+        return !failure;
+    };
+}
+
+QByteArray pngOf(const Bitmap &bitmap)
+{
     QByteArray png = encodePng(bitmap);
     if (png.isEmpty())
         throw Failure(QStringLiteral("the capture could not be encoded as PNG"));
@@ -176,12 +206,12 @@ Failure fileFailure(const QString &text, const AtomicFile &file)
     return Failure(file.reason().isEmpty() ? text : QStringLiteral("%1: %2").arg(text, file.reason()));
 }
 
-// Writes bytes through file; false when IfTaken::Keep found the name taken.
-bool writeThrough(AtomicFile &file, const QByteArray &bytes, AtomicFile::IfTaken ifTaken)
+// Makes the file through file; false when IfTaken::Keep found the name taken.
+bool writeThrough(AtomicFile &file, const FileMaker &make, AtomicFile::IfTaken ifTaken)
 {
     if (auto failure = file.open())
         throw fileFailure(*failure, file);
-    if (!file.write(bytes.constData(), bytes.size()))
+    if (!make([&file](const char *data, qint64 size) { return file.write(data, size); }))
         throw fileFailure(streamWriteErrorText(), file);
     const auto failure = file.commit(ifTaken);
     if (!failure)
@@ -193,7 +223,7 @@ bool writeThrough(AtomicFile &file, const QByteArray &bytes, AtomicFile::IfTaken
 
 // A new file in the folder, named after the time; a name already taken, also by a run
 // that finishes at the same moment, is never replaced.
-void writeIntoFolder(const QString &folder, const QByteArray &bytes)
+void writeIntoFolder(const QString &folder, const FileMaker &make)
 {
     const QDateTime now = QDateTime::currentDateTime();
     const QDir dir(folder);
@@ -202,27 +232,54 @@ void writeIntoFolder(const QString &folder, const QByteArray &bytes)
         struct stat taken {};
         if (::lstat(encodeFileName(file.path()).constData(), &taken) == 0)
             continue;
-        if (writeThrough(file, bytes, AtomicFile::IfTaken::Keep))
+        if (writeThrough(file, make, AtomicFile::IfTaken::Keep))
             return;
     }
     throw Failure(QStringLiteral("no free name for a new file in %1").arg(folder));
 }
 
-void writeCapture(const OutputTarget &target, const QByteArray &bytes)
+// Standard output, written in blocks of a quarter of a megabyte rather than in the
+// encoders' small pieces. False once a write fell short; errno tells why.
+class StandardOutput {
+public:
+    bool write(const char *data, qint64 size)
+    {
+        if (m_buffer.size() + size > kBlock && !flush())
+            return false;
+        if (size >= kBlock)
+            return writeAll(STDOUT_FILENO, data, size);
+        m_buffer.append(data, size);
+        return true;
+    }
+    bool flush()
+    {
+        const bool written = writeAll(STDOUT_FILENO, m_buffer.constData(), m_buffer.size());
+        m_buffer.clear();
+        return written;
+    }
+
+private:
+    static constexpr qint64 kBlock = 256 * 1024;
+    QByteArray m_buffer;
+};
+
+void writeCapture(const OutputTarget &target, const FileMaker &make)
 {
     switch (target.kind) {
-    case OutputTarget::Kind::StandardOutput:
+    case OutputTarget::Kind::StandardOutput: {
         // A reader that goes away is a failed write, not a reason to die.
         std::signal(SIGPIPE, SIG_IGN);
-        if (!writeAll(STDOUT_FILENO, bytes.constData(), bytes.size()))
+        StandardOutput out;
+        if (!make([&out](const char *data, qint64 size) { return out.write(data, size); }) || !out.flush())
             throw Failure(QStringLiteral("cannot write to standard output: %1").arg(systemErrorText(errno)));
         return;
+    }
     case OutputTarget::Kind::Folder:
-        writeIntoFolder(target.path, bytes);
+        writeIntoFolder(target.path, make);
         return;
     case OutputTarget::Kind::File: {
         AtomicFile file(target.path);
-        (void)writeThrough(file, bytes, AtomicFile::IfTaken::Replace);
+        (void)writeThrough(file, make, AtomicFile::IfTaken::Replace);
         return;
     }
     }
@@ -276,14 +333,13 @@ void captureAndDeliver(const CaptureRequest &request, char *programName)
     // A name whose time fields changed its extension meanwhile gets the format it names.
     if (!where || where->format != OutputFormat::Jpeg)
         encoded.reset();
-    const QByteArray bytes = encoded ? std::move(encoded->bytes)
-                             : where ? encode(bitmap, where->format, request)
-                                     : QByteArray();
+    // The file is written as it is encoded, except where the clipboard takes the same PNG.
+    const bool pngForBoth = request.clipboard && where && where->format == OutputFormat::Png;
+    const QByteArray bytes = encoded ? std::move(encoded->bytes) : pngForBoth ? pngOf(bitmap) : QByteArray();
     if (where)
-        writeCapture(*where, bytes);
+        writeCapture(*where, encoded || pngForBoth ? bytesAsTheyAre(bytes) : encoderFor(bitmap, where->format, request));
     if (request.clipboard)
-        copyToClipboard(display, where && where->format == OutputFormat::Png ? bytes
-                                                                             : encode(bitmap, OutputFormat::Png, request));
+        copyToClipboard(display, pngForBoth ? bytes : pngOf(bitmap));
 }
 
 int runCapture(const CaptureRequest &request, char *programName)

@@ -590,6 +590,40 @@ private slots:
             QCOMPARE(readAll(target), QByteArray("the earlier file"));
     }
 
+    // The file goes to the disk as it is encoded; a disk that fills up on the way leaves
+    // the earlier file byte for byte, and nothing beside it, in every format.
+    void aDiskFullOnTheWayKeepsTheEarlierFile_data()
+    {
+        QTest::addColumn<QString>("extension");
+        for (const char *extension : {"png", "bmp", "ppm", "webp", "jpg"})
+            QTest::newRow(extension) << QString::fromLatin1(extension);
+    }
+
+    void aDiskFullOnTheWayKeepsTheEarlierFile()
+    {
+        QFETCH(QString, extension);
+        if (qEnvironmentVariableIsSet("GLIMMORA_TEST_PRIMARY") || depth != 24)
+            QSKIP("the same on every server: run on the plain one");
+        if (::geteuid() != 0)
+            QSKIP("needs root to mount a small file system");
+        // A disk of 16 KiB, in a mount namespace of the program's own; what is on it
+        // afterwards is told on standard output.
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("small")));
+        QProcess process;
+        process.setProcessEnvironment(x11Session());
+        const ProcessRun run = runAlongside(
+            process, QStringLiteral("unshare"),
+            {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+             QStringLiteral("mount -t tmpfs -o size=16k tmpfs \"$1\" && printf 'the earlier file' >\"$1/shot.$2\" "
+                            "|| exit 9; \"$0\" -o \"$1/shot.$2\"; status=$?; cat \"$1/shot.$2\"; echo; ls -A \"$1\"; "
+                            "exit $status"),
+             QStringLiteral(GLIMMORA_BINARY), path("small"), extension},
+            60000);
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains("glimmora: stream write error: No space left on device"), run.err.constData());
+        QCOMPARE(run.out, "the earlier file\nshot." + extension.toLatin1() + '\n');
+    }
+
     // A signal while the file is written: the program removes its new file and exits
     // with 128 + the signal's number. The write is held at its sync by strace, so that
     // the signal comes while the new file is there.

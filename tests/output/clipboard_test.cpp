@@ -23,6 +23,10 @@
 
 #include <xcb/xcb.h>
 
+#include <chrono>
+#include <future>
+#include <vector>
+
 namespace {
 
 QByteArray paste(const char *type)
@@ -143,6 +147,30 @@ private slots:
         checkPasted(after, 24);
         // The copy's PNG is kept in place of the old one.
         QVERIFY(prepared->holds(*slot->bitmap()));
+    }
+
+    // PNGs made ahead one picture after another: each is the picture's own PNG, the
+    // encoder lets go of the picture once its PNG is made, and only the last picture's
+    // PNG is kept.
+    void madeAheadKeepsOnePngAndLetsEachPictureGo()
+    {
+        PreparedPng prepared;
+        std::vector<Bitmap> pictures;
+        for (quint32 seed = 1; seed <= 4; ++seed)
+            pictures.push_back(Bitmap{makePattern(QSize(160 + int(seed), 90), seed), 24});
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            const Bitmap &picture = pictures[i];
+            const std::shared_future<QByteArray> png = prepared.pngOf(picture);
+            QVERIFY(png.wait_for(std::chrono::seconds(10)) == std::future_status::ready);
+            QVERIFY(prepared.isReady());
+            QCOMPARE(png.get(), encodePng(picture));
+            QVERIFY(picture.pixels.isDetached());
+            for (size_t j = 0; j < pictures.size(); ++j)
+                QCOMPARE(prepared.holds(pictures[j]), j == i);
+        }
+        prepared.forget();
+        QVERIFY(!prepared.isReady());
+        QVERIFY(!prepared.holds(pictures.back()));
     }
 
     void cropDialogCopiesTheCropWithItsStamp()

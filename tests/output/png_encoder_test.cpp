@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -167,10 +168,27 @@ TEST(Png, ABitmapWithoutPixelsGivesNothing)
     EXPECT_FALSE(called);
 }
 
+// The types of the whole chunks at the start of png's bytes, in order.
+std::vector<QByteArray> wholeChunks(const QByteArray &png)
+{
+    std::vector<QByteArray> types;
+    qint64 at = 8;
+    while (at + 12 <= png.size()) {
+        const auto *p = reinterpret_cast<const uchar *>(png.constData() + at);
+        const qint64 length = qint64(p[0]) << 24 | qint64(p[1]) << 16 | qint64(p[2]) << 8 | qint64(p[3]);
+        if (at + 12 + length > png.size())
+            break;
+        types.push_back(png.mid(at + 4, 4));
+        at += 12 + length;
+    }
+    return types;
+}
+
 class FailingStrip : public testing::TestWithParam<int> {};
 
-// A strip that cannot get its memory fails the whole picture: the sink hears nothing,
-// and an earlier file at the name stays as it was, with nothing left beside it.
+// A strip that cannot get its memory fails the whole picture: the sink has heard no
+// more than the start of the file the strips above it give, never its end; and an
+// earlier file at the name stays as it was, with nothing left beside it.
 TEST_P(FailingStrip, FailsTheWholeWriteAndKeepsTheEarlierFile)
 {
     const int failing = GetParam();
@@ -183,13 +201,29 @@ TEST_P(FailingStrip, FailsTheWholeWriteAndKeepsTheEarlierFile)
         ++asked;
         return strip != failing;
     };
-    bool heard = false;
-    const auto failure = writePng(bitmap, [&](const char *, qint64) { return heard = true; }, settings);
+    QByteArray heard;
+    const auto failure = writePng(
+        bitmap,
+        [&](const char *data, qint64 size) {
+            heard.append(data, size);
+            return true;
+        },
+        settings);
     ASSERT_TRUE(failure);
     EXPECT_EQ(*failure, QStringLiteral("Not enough memory to make the PNG file"));
-    EXPECT_FALSE(heard);
     EXPECT_EQ(asked.load(), 6);
     EXPECT_TRUE(encodePng(bitmap, settings).isEmpty());
+    PngSettings whole = settings;
+    whole.mayAllocate = {};
+    const QByteArray complete = encodePng(bitmap, whole);
+    ASSERT_EQ(wholeChunks(complete).size(), size_t(6 + 2));
+    EXPECT_TRUE(complete.startsWith(heard));
+    const std::vector<QByteArray> chunks = wholeChunks(heard);
+    EXPECT_LE(std::count(chunks.begin(), chunks.end(), "IDAT"), failing);
+    EXPECT_EQ(std::count(chunks.begin(), chunks.end(), "IEND"), 0);
+    if (failing == 0) {
+        EXPECT_TRUE(heard.isEmpty());
+    }
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("shot.png"));
@@ -206,6 +240,44 @@ TEST_P(FailingStrip, FailsTheWholeWriteAndKeepsTheEarlierFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Strips, FailingStrip, testing::Values(0, 2, 5));
+
+// The file goes out as its strips are compressed: the first strips reach the sink while
+// the last is still to be compressed, and the whole is the same file as made in memory.
+TEST(Png, TheFirstStripsReachTheSinkBeforeTheLastIsCompressed)
+{
+    Bitmap bitmap;
+    bitmap.pixels = captureLikePicture(400, 300, 9);
+    PngSettings settings;
+    settings.strips = 6;
+    std::mutex mutex;
+    std::condition_variable grown;
+    QByteArray heard;
+    bool heardBeforeLast = false;
+    settings.mayAllocate = [&](int strip) {
+        if (strip == 5) {
+            std::unique_lock<std::mutex> lock(mutex);
+            heardBeforeLast = grown.wait_for(lock, std::chrono::seconds(10), [&] {
+                const std::vector<QByteArray> chunks = wholeChunks(heard);
+                return std::count(chunks.begin(), chunks.end(), "IDAT") >= 1;
+            });
+        }
+        return true;
+    };
+    const auto failure = writePng(
+        bitmap,
+        [&](const char *data, qint64 size) {
+            const std::lock_guard<std::mutex> lock(mutex);
+            heard.append(data, size);
+            grown.notify_all();
+            return true;
+        },
+        settings);
+    EXPECT_EQ(failure, std::nullopt);
+    EXPECT_TRUE(heardBeforeLast);
+    settings.mayAllocate = {};
+    EXPECT_EQ(heard, encodePng(bitmap, settings));
+    EXPECT_EQ(pngcheckComplaint(heard), QString());
+}
 
 TEST(Png, ASinkThatStopsTakingBytesFailsTheWrite)
 {
