@@ -5,6 +5,7 @@
 #include "app/cli/CaptureSource.h"
 #include "app/cli/CommandLine.h"
 #include "app/cli/OutputChoice.h"
+#include "app/cli/QtMessages.h"
 #include "core/ErrorText.h"
 #include "core/Failure.h"
 #include "core/FileName.h"
@@ -316,6 +317,7 @@ int runCapture(const CaptureRequest &request, char *programName)
 
 int runCommandLine(int argc, char *argv[])
 {
+    keepQtMessagesToOneLine();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << decodeFileName(QByteArray(argv[i]));
