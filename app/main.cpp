@@ -2,6 +2,7 @@
 // part is a module of its own, opened only when the program runs without arguments, so
 // a capture from the command line loads none of the window's libraries.
 #include "app/cli/CommandLineRun.h"
+#include "core/ErrorText.h"
 #include "core/Failure.h"
 #include "platform/x11/DisplayCheck.h"
 #include "platform/Modules.h"
@@ -41,7 +42,7 @@ int main(int argc, char *argv[])
         return moduleEntry(ModuleEntries::kWindowMain)(argc, argv);
     } catch (const Failure &failure) {
         // No window can say it: the window part itself is what is missing.
-        std::fprintf(stderr, "glimmora: %s\n", failure.message().toLocal8Bit().constData());
+        std::fprintf(stderr, "glimmora: %s\n", oneLineText(failure.message()).toLocal8Bit().constData());
         return 1;
     }
 }

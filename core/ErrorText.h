@@ -1,5 +1,5 @@
-// Text rules shared by the error box, and the texts of failures that more than one floor
-// words the same way.
+// Text rules shared by the error box and the command line's messages, and the texts of
+// failures that more than one floor words the same way.
 #pragma once
 
 #include <QString>
@@ -10,3 +10,7 @@
 
 // "Stream write error": bytes that could not be stored, by a file or by any other sink.
 [[nodiscard]] QString streamWriteErrorText();
+
+// message as one line for standard error: its control characters (a newline, an escape
+// that would reach the terminal) written as \n, \t, \r or \xNN, all else as it is.
+[[nodiscard]] QString oneLineText(const QString &message);

@@ -5,6 +5,8 @@
 #include "app/cli/CaptureSource.h"
 #include "app/cli/CommandLine.h"
 #include "app/cli/OutputChoice.h"
+#include "app/cli/QtMessages.h"
+#include "core/ErrorText.h"
 #include "core/Failure.h"
 #include "core/FileName.h"
 #include "output/BitmapWriter.h"
@@ -47,13 +49,14 @@ void printTo(int fd, const QString &text)
     (void)writeAll(fd, bytes.constData(), bytes.size());
 }
 
-// One line on standard error. Messages that come from elsewhere in the program begin
-// with a capital, as a sentence in a message box does; here they follow the name.
+// One line on standard error, whatever the names and values in it hold. Messages that
+// come from elsewhere in the program begin with a capital, as a sentence in a message
+// box does; here they follow the name.
 void complain(QString message)
 {
     if (message.size() > 1 && message[0].isUpper() && message[1].isLower())
         message[0] = message[0].toLower();
-    printTo(STDERR_FILENO, QStringLiteral("glimmora: %1\n").arg(message));
+    printTo(STDERR_FILENO, QStringLiteral("glimmora: %1\n").arg(oneLineText(message)));
 }
 
 bool waylandReachable(const QProcessEnvironment &environment)
@@ -370,6 +373,7 @@ int runCapture(const CaptureRequest &request, char *programName)
 
 int runCommandLine(int argc, char *argv[])
 {
+    keepQtMessagesToOneLine();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << decodeFileName(QByteArray(argv[i]));

@@ -2,6 +2,8 @@
 #include "platform/x11/DisplayCheck.h"
 #include "platform/x11/XConnection.h"
 
+#include "core/ErrorText.h"
+
 #include <xcb/xcb.h>
 
 #include <cstdio>
@@ -37,6 +39,6 @@ bool displayCanShowWindows(const QProcessEnvironment &environment)
 {
     const std::optional<QString> problem = displayProblem(probeDisplay(environment));
     if (problem)
-        std::fprintf(stderr, "%s\n", problem->toLocal8Bit().constData());
+        std::fprintf(stderr, "%s\n", oneLineText(*problem).toLocal8Bit().constData());
     return !problem;
 }

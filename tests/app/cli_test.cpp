@@ -243,6 +243,37 @@ private slots:
         QCOMPARE(entries(dir.path()), QStringList());
     }
 
+    // Names and values echoed in a message keep it to one line: control characters in
+    // them are written as escapes, never as themselves.
+    void messagesAreOneLine_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a newline in a name") << QStringList{QStringLiteral("-o"), QStringLiteral("a\nb.gif")} << 2
+                                             << "glimmora: cannot tell the format of 'a\\nb.gif'";
+        QTest::newRow("a %n field") << QStringList{QStringLiteral("no/such-%n.png")} << 1
+                                    << "glimmora: cannot create file no/such-\\n.png: No such file or directory\n";
+        QTest::newRow("a newline in a monitor") << QStringList{QStringLiteral("-m"), QStringLiteral("a\nb"), QStringLiteral("x.png")}
+                                                << 1 << "glimmora: there is no monitor 'a\\nb'";
+        QTest::newRow("an escape sequence")
+            << QStringList{QStringLiteral("-o"), QStringLiteral("\x1b[2J\x1b[31mred/x.png")} << 1
+            << "glimmora: cannot create file \\x1b[2J\\x1b[31mred/x.png: No such file or directory\n";
+        QTest::newRow("a tab in a value") << QStringList{QStringLiteral("-q"), QStringLiteral("\t5"), QStringLiteral("x.jpg")}
+                                          << 2 << "glimmora: invalid quality '\\t5'";
+    }
+
+    void messagesAreOneLine()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        const ProcessRun run = runGlimmora(dir.path(), args);
+        checkComplaint(run, status, message);
+        QVERIFY2(!run.err.contains('\x1b') && !run.err.contains('\t'), run.err.constData());
+        QCOMPARE(entries(dir.path()), QStringList());
+    }
+
     void eachFormatHoldsThePrimaryScreen_data()
     {
         QTest::addColumn<QString>("args");

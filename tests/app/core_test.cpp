@@ -33,6 +33,32 @@ INSTANTIATE_TEST_SUITE_P(Table, ErrorBoxText, testing::Values(
     FullStopCase{"Ends with a paren)", "Ends with a paren)"},
     FullStopCase{"", ""}));
 
+// A message on standard error is one line: the control characters in the names and
+// values it echoes are written as escapes, everything else as it came.
+struct OneLineCase {
+    const char *name;
+    const char *message;
+    const char *line;
+};
+
+class OneLineText : public testing::TestWithParam<OneLineCase> {};
+
+TEST_P(OneLineText, QuotesControlCharacters)
+{
+    EXPECT_EQ(oneLineText(QString::fromUtf8(GetParam().message)).toStdString(), GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OneLineText, testing::Values(
+    OneLineCase{"plain", "cannot create file a.png: No such file", "cannot create file a.png: No such file"},
+    OneLineCase{"newline", "there is no monitor 'a\nb'", "there is no monitor 'a\\nb'"},
+    OneLineCase{"tabAndReturn", "a\tb\rc", "a\\tb\\rc"},
+    OneLineCase{"escape", "\x1b[31mred.png", "\\x1b[31mred.png"},
+    OneLineCase{"delete", "a\x7f", "a\\x7f"},
+    OneLineCase{"c1Control", "a\xc2\x9b" "2J", "a\\x9b" "2J"},
+    OneLineCase{"nonAscii", "café – ünïcode", "café – ünïcode"},
+    OneLineCase{"backslashStays", "C:\\dir", "C:\\dir"}),
+    CaseName());
+
 struct DirCase {
     const char *name;
     std::function<unsigned(char *, unsigned)> reader;
