@@ -4,6 +4,8 @@
 #include "core/Failure.h"
 #include "platform/portal/DesktopPicture.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -72,14 +74,26 @@ quint32 PortalDesktop::activeWindow()
     throw Failure(QStringLiteral("The active window cannot be told on Wayland"));
 }
 
+bool PortalDesktop::picturesThePointer() const
+{
+    // KDE's portal has KWin draw the pointer into every picture; KWin owns its name on
+    // the session bus.
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    return bus.isConnected() && bus.interface() && bus.interface()->isServiceRegistered(QStringLiteral("org.kde.KWin"));
+}
+
 std::optional<QString> PortalDesktop::pointerProblem() const
 {
+    if (picturesThePointer())
+        return std::nullopt;
     return QStringLiteral("The pointer cannot be included: the desktop portal does not picture it");
 }
 
 void PortalDesktop::drawPointer(QImage &, QPoint)
 {
-    throw Failure(*pointerProblem());
+    // Where the portal pictures the pointer it is in the picture already.
+    if (const auto problem = pointerProblem())
+        throw Failure(*problem);
 }
 
 std::optional<Bitmap> PortalDesktop::pickInteractively()
@@ -89,7 +103,8 @@ std::optional<Bitmap> PortalDesktop::pickInteractively()
     try {
         return asBitmap(m_screen.desktopPicture(true), m_screen.depth());
     } catch (const Failure &) {
-        if (m_screen.lastResponse() == 2)
+        // A dialog nobody answered is said as such: the desktop does let the user choose.
+        if (m_screen.lastResponse() == 2 && !m_screen.lastTimedOut())
             return std::nullopt;
         if (m_screen.lastResponse() == 1)
             throw Failure(QStringLiteral("The selection was cancelled; nothing was written"));

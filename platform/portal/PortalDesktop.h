@@ -19,5 +19,8 @@ public:
     std::optional<Bitmap> pickInteractively() override;
 
 private:
+    // Whether the desktop's portal draws the pointer into every picture, as KDE's does.
+    bool picturesThePointer() const;
+
     PortalScreen m_screen;
 };

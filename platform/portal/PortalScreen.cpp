@@ -6,6 +6,7 @@
 #include "platform/AnswerWait.h"
 #include "platform/portal/DesktopPicture.h"
 #include "platform/portal/PortalFile.h"
+#include "platform/portal/ScreenshotPermission.h"
 
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
@@ -23,8 +24,10 @@
 #include <QThread>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -148,8 +151,14 @@ QDBusMessage screenshotCall(const QString &token, bool interactive)
     return call;
 }
 
+// Thrown when the desktop did not answer within the time given.
+struct Unanswered {
+    QString what;
+};
+
 // Makes one Screenshot request and waits for the portal's Response to it. Throws Failure
-// when the request cannot be made or the desktop does not answer within timeout.
+// when the request cannot be made, Unanswered when the desktop does not answer within
+// timeout.
 Response screenshotResponse(QDBusConnection &bus, std::chrono::milliseconds timeout, bool interactive)
 {
     const QString token = QStringLiteral("glimmora_%1").arg(QRandomGenerator::global()->generate());
@@ -181,7 +190,7 @@ Response screenshotResponse(QDBusConnection &bus, std::chrono::milliseconds time
     if (!wait.run(timeout)) {
         // Let the desktop drop a dialog it may still show for this request.
         bus.send(QDBusMessage::createMethodCall(portalService, handle, requestInterface, QStringLiteral("Close")));
-        throw notCaptured(QStringLiteral("the desktop did not answer in time"));
+        throw Unanswered{};
     }
     if (!pending.answered)
         throw notCaptured(callError);
@@ -207,8 +216,9 @@ PrimaryInPicture primaryInPicture()
 
 } // namespace
 
-PortalScreen::PortalScreen(const QDBusConnection &bus, std::chrono::milliseconds timeout)
-    : m_bus(bus), m_timeout(timeout)
+PortalScreen::PortalScreen(const QDBusConnection &bus, std::chrono::milliseconds timeout,
+                           std::chrono::milliseconds personTimeout)
+    : m_bus(bus), m_timeout(timeout), m_personTimeout(personTimeout)
 {
 }
 
@@ -248,17 +258,72 @@ bool PortalScreen::reachable(const QDBusConnection &bus)
     return startable.isValid() && startable.value().contains(portalService);
 }
 
+namespace {
+
+// Says once on standard error, when a person reads it there, what the desktop asks.
+void tellAsking(bool &told, const QString &what)
+{
+    if (told || !isatty(STDERR_FILENO))
+        return;
+    told = true;
+    const QByteArray line = QStringLiteral("glimmora: %1\n").arg(what).toLocal8Bit();
+    // A note only: a failed write changes nothing.
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.constData(), size_t(line.size()));
+}
+
+QString refusedPermission()
+{
+    return QStringLiteral("the desktop refuses screenshots to this program, as its dialog was answered; "
+                          "to allow them again, run: %1")
+        .arg(screenshotPermissionCommand());
+}
+
+} // namespace
+
 QImage PortalScreen::request(bool interactive)
 {
     if (!m_bus.isConnected())
         throw notCaptured(QStringLiteral("there is no connection to the desktop session"));
+    m_lastTimedOut = false;
+    // GNOME asks on first use whether programs may take screenshots; an interactive
+    // request always shows the desktop's dialog. Either waits for a person.
+    const ScreenshotPermission permission = interactive ? ScreenshotPermission::NotAsking : screenshotPermission(m_bus);
+    if (permission == ScreenshotPermission::Refused)
+        throw notCaptured(refusedPermission());
+    const bool asks = interactive || permission == ScreenshotPermission::Unasked;
+    if (interactive)
+        tellAsking(m_told, QStringLiteral("the desktop is asking what to capture: answer its dialog"));
+    else if (asks)
+        tellAsking(m_told, QStringLiteral("the desktop is asking whether to allow screenshots: answer its dialog"));
+    const std::chrono::milliseconds timeout = asks ? std::max(m_timeout, m_personTimeout) : m_timeout;
     const qint64 requestSecond = fileClockSeconds();
-    const Response response = screenshotResponse(m_bus, m_timeout, interactive);
+    Response response;
+    try {
+        response = screenshotResponse(m_bus, timeout, interactive);
+        // Without a dialog nobody said no: KDE's portal refuses now and then when KWin
+        // could not hand over a large picture in time (its pipe was full), and a later
+        // try succeeds. On a busy machine one more try is not always enough.
+        for (int retry = 0; retry < 2 && response.code == 1 && !asks; ++retry)
+            response = screenshotResponse(m_bus, timeout, interactive);
+    } catch (const Unanswered &) {
+        m_lastTimedOut = true;
+        m_lastResponse = 2;
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout).count();
+        if (interactive)
+            throw notCaptured(QStringLiteral("nobody answered the desktop's dialog within %1 s").arg(seconds));
+        if (asks)
+            throw notCaptured(QStringLiteral("nobody answered the desktop's question whether to allow screenshots "
+                                             "within %1 s").arg(seconds));
+        throw notCaptured(QStringLiteral("the desktop did not answer in time"));
+    }
     m_lastResponse = response.code;
     // 1: the user, or the desktop on the user's behalf, said no; 2: the request ended
-    // some other way, as when the desktop's own screenshot tool failed.
+    // some other way, as when the desktop's own screenshot tool failed, or when the user
+    // has just denied GNOME's permission.
     if (response.code == 1)
         throw notCaptured(QStringLiteral("the desktop refused the screenshot"));
+    if (response.code != 0 && !interactive && screenshotPermission(m_bus) == ScreenshotPermission::Refused)
+        throw notCaptured(refusedPermission());
     if (response.code != 0)
         throw notCaptured(QStringLiteral("the desktop could not take the screenshot"));
     const QUrl uri(response.results.value(QStringLiteral("uri")).toString());

@@ -9,9 +9,12 @@
 
 class PortalScreen final : public Screen {
 public:
-    // Long enough for a desktop that asks the user for permission the first time, short
-    // enough that a desktop that never answers is given up on before the user does.
+    // For a desktop that answers by itself: short enough that one that never answers is
+    // given up on before the user does.
     static constexpr std::chrono::milliseconds defaultTimeout{10000};
+    // For a desktop that shows a dialog a person must answer first (GNOME's question on
+    // first use, any interactive request): as long as a person may need to read it.
+    static constexpr std::chrono::milliseconds defaultPersonTimeout{120000};
 
     // Whether a desktop portal is on bus, or can be started there.
     [[nodiscard]] static bool reachable(const QDBusConnection &bus = QDBusConnection::sessionBus());
@@ -19,9 +22,11 @@ public:
     // The scale the portal pictures the whole desktop at: that of its sharpest screen.
     [[nodiscard]] static double pictureScale();
 
-    // Asks the portal on bus; a request not answered within timeout fails.
+    // Asks the portal on bus; a request not answered within timeout fails, or within
+    // personTimeout when the desktop shows a dialog first.
     explicit PortalScreen(const QDBusConnection &bus = QDBusConnection::sessionBus(),
-                          std::chrono::milliseconds timeout = defaultTimeout);
+                          std::chrono::milliseconds timeout = defaultTimeout,
+                          std::chrono::milliseconds personTimeout = defaultPersonTimeout);
 
     QSize size() override;
     int depth() override;
@@ -34,6 +39,8 @@ public:
     // The portal's answer to the last request: 0 given, 1 cancelled by the user, 2 refused
     // or ended otherwise.
     uint lastResponse() const { return m_lastResponse; }
+    // Whether the last request was given up on, unanswered.
+    bool lastTimedOut() const { return m_lastTimedOut; }
 
 private:
     // The picture the portal hands back for one request. Throws Failure.
@@ -46,6 +53,9 @@ private:
 
     QDBusConnection m_bus;
     std::chrono::milliseconds m_timeout;
+    std::chrono::milliseconds m_personTimeout;
     bool m_busy = false;
+    bool m_told = false; // the user was told on standard error that the desktop asks
+    bool m_lastTimedOut = false;
     uint m_lastResponse = 2;
 };

@@ -1,6 +1,7 @@
-// The program in a real Wayland session: its captures, taken through the real desktop
-// portal, against grim's pictures of the primary output. The session shows a noise
-// picture, so any pixel of our own windows in a capture shows.
+// The program in a real Wayland session (sway, GNOME Shell or KWin): its captures, taken
+// through the real desktop portal, against the desktop's own screenshot tool's pictures
+// of the primary output (grim's on sway). The session shows a noise picture, so any pixel
+// of our own windows in a capture shows.
 #include "app/window/MainWindow.h"
 #include "platform/desktop/DesktopDialogs.h"
 #include "platform/print/DesktopPrinter.h"
@@ -8,7 +9,7 @@
 #include "platform/portal/PortalScreen.h"
 #include "platform/ScreenFactory.h"
 #include "support/RootPicture.h"
-#include "wayland/SwayOutputs.h"
+#include "wayland/SessionDesktop.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,9 +40,12 @@ public:
 
 QImage picture(const PictureSlot *slot) { return slot->bitmap() ? slot->bitmap()->pixels : QImage(); }
 
-// grim's picture of one output at that output's own scale, or of the whole desktop.
+// grim's picture of one output at that output's own scale, or of the whole desktop; on
+// GNOME and KWin (one output) the desktop's own tool's.
 QImage grimShot(const QString &output)
 {
+    if (sessionDesktop() != SessionDesktop::Sway)
+        return referenceDesktop();
     QStringList args{QStringLiteral("-t"), QStringLiteral("ppm"), QStringLiteral("-")};
     if (!output.isEmpty())
         args = QStringList{QStringLiteral("-o"), output} + args;
@@ -90,14 +94,16 @@ int largestDifference(const QImage &a, const QImage &b, int margin)
     return most;
 }
 
-// True when most neighbouring pixels of the first row differ: noise, not a flat colour.
+// True when most pixels four apart on the middle row differ: noise (in blocks of up to
+// four pixels), not a flat colour (the middle, for GNOME's top bar).
 bool looksLikeNoise(const QImage &shot)
 {
-    if (shot.width() < 64)
+    if (shot.width() < 256)
         return false;
     int changes = 0;
+    const int row = shot.height() / 2;
     for (int x = 1; x < 64; ++x)
-        changes += shot.pixel(x, 0) != shot.pixel(x - 1, 0);
+        changes += shot.pixel(4 * x, row) != shot.pixel(4 * x - 4, row);
     return changes > 48;
 }
 
@@ -114,6 +120,7 @@ class WaylandCaptureTest : public QObject {
     std::unique_ptr<Platform> platform;
     QString primary;
     quint32 nextSeed = 100;
+    std::unique_ptr<QProcess> backgroundShower; // KWin's: a background of the test's own
     QImage background; // grim's picture of the primary output with none of our windows
     bool enlarged = false; // the desktop's picture shows the primary enlarged
 
@@ -123,18 +130,55 @@ class WaylandCaptureTest : public QObject {
     {
         const QImage before = grimShot(primary);
         const QString file = QDir(QDir::tempPath()).filePath(QStringLiteral("background-%1.png").arg(nextSeed));
-        makePattern(screen->size(), nextSeed++).save(file);
-        if (!swaymsg({QStringLiteral("output"), primary, QStringLiteral("bg"), file, QStringLiteral("stretch")}))
+        // In blocks on KWin, as the runner's own (tests/desktop-session says why).
+        if (sessionDesktop() == SessionDesktop::Kwin)
+            makePattern(screen->size() / 4, nextSeed++).scaled(screen->size()).save(file);
+        else
+            makePattern(screen->size(), nextSeed++).save(file);
+        if (!putBackground(file))
             return false;
         QImage last;
         for (int i = 0; i < 100; ++i) {
             QTest::qWait(100);
             const QImage shot = grimShot(primary);
-            if (!shot.isNull() && shot == last && shot != before && looksLikeNoise(shot)) {
+            if (!shot.isNull() && withoutClock(shot) == withoutClock(last) && shot != before && looksLikeNoise(shot)) {
                 background = shot;
                 return true;
             }
             last = shot;
+        }
+        return false;
+    }
+
+    // Shows file on the primary output's background, each desktop its own way.
+    bool putBackground(const QString &file)
+    {
+        switch (sessionDesktop()) {
+        case SessionDesktop::Sway:
+            return swaymsg({QStringLiteral("output"), primary, QStringLiteral("bg"), file, QStringLiteral("stretch")});
+        case SessionDesktop::Gnome: {
+            const QString uri = QStringLiteral("file://") + file;
+            for (const char *key : {"picture-uri", "picture-uri-dark"})
+                if (QProcess::execute(QStringLiteral("gsettings"), {QStringLiteral("set"),
+                                      QStringLiteral("org.gnome.desktop.background"), QLatin1String(key), uri}) != 0)
+                    return false;
+            return true;
+        }
+        case SessionDesktop::Kwin: {
+            // A background layer of the test's own over the runner's; the one before goes
+            // once the new one is drawn.
+            auto shower = std::make_unique<QProcess>();
+            shower->start(QStringLiteral("swaybg"), {QStringLiteral("-i"), file, QStringLiteral("-m"), QStringLiteral("stretch")});
+            if (!shower->waitForStarted(10000))
+                return false;
+            std::swap(shower, backgroundShower);
+            if (shower) {
+                QTest::qWait(1000);
+                shower->terminate();
+                shower->waitForFinished(5000);
+            }
+            return true;
+        }
         }
         return false;
     }
@@ -146,7 +190,7 @@ class WaylandCaptureTest : public QObject {
     // treat the outermost pixels, which are left out.
     QImage expectedCapture()
     {
-        const QList<Output> all = outputs();
+        const QList<Output> all = sessionOutputs();
         QRect desktop;
         double scale = 0;
         const Output *own = nullptr;
@@ -180,7 +224,7 @@ class WaylandCaptureTest : public QObject {
     bool holds(const QImage &capture, const QImage &expected)
     {
         if (!enlarged)
-            return samePixels(capture, expected);
+            return samePixels(withoutClock(capture), withoutClock(expected));
         const int difference = largestDifference(capture, expected, 1);
         if (difference > 2)
             qWarning("the capture differs from the averaged picture by up to %d", difference);
@@ -191,7 +235,7 @@ class WaylandCaptureTest : public QObject {
     bool windowShown()
     {
         for (int i = 0; i < 100; ++i) {
-            if (grimShot(primary) != background)
+            if (withoutClock(grimShot(primary)) != withoutClock(background))
                 return true;
             QTest::qWait(100);
         }

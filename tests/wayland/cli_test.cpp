@@ -1,11 +1,12 @@
-// The program's command line in a real Wayland session: outputs chosen by name and number
-// out of the real portal's picture, against grim's picture of the desktop; the window,
-// the selection and the pointer said to be unavailable where the desktop offers no way
-// to them; the clipboard through wl-copy, pasted by wl-paste after the program returned.
+// The program's command line in a real Wayland session (sway, GNOME Shell or KWin): outputs
+// chosen by name and number out of the real portal's picture, against the desktop's own
+// screenshot tool's picture; the window, the selection and the pointer said to be
+// unavailable where the desktop offers no way to them; the clipboard through wl-copy,
+// pasted by wl-paste after the program returned.
 #include "output/TestPictures.h"
 #include "support/Processes.h"
 #include "support/RootPicture.h"
-#include "wayland/SwayOutputs.h"
+#include "wayland/SessionDesktop.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -29,15 +30,11 @@ ProcessRun runGlimmora(const QString &dir, const QStringList &args,
     return runAlongside(process, QStringLiteral(GLIMMORA_BINARY), args, 60000);
 }
 
-QImage grimDesktop()
+// The same pixels, but for a clock that may have turned in between (GNOME's top bar);
+// origin is where a lies in the desktop's picture.
+bool samePixelsAt(const QImage &a, const QImage &b, QPoint origin)
 {
-    QProcess grim;
-    grim.start(QStringLiteral("grim"), {QStringLiteral("-t"), QStringLiteral("ppm"), QStringLiteral("-")});
-    if (!grim.waitForFinished(20000) || grim.exitCode() != 0)
-        return {};
-    QImage shot;
-    shot.loadFromData(grim.readAllStandardOutput(), "PPM");
-    return shot.convertToFormat(QImage::Format_RGB32);
+    return samePixels(withoutClock(a, origin), withoutClock(b, origin));
 }
 
 } // namespace
@@ -65,9 +62,9 @@ private slots:
 
     void outputsAreTheirPartOfThePortalsPicture()
     {
-        const QImage whole = grimDesktop();
+        const QImage whole = referenceDesktop();
         QVERIFY(!whole.isNull());
-        const QList<Output> list = outputs();
+        const QList<Output> list = sessionOutputs();
         QVERIFY(!list.isEmpty());
         // The picture shows the desktop at its sharpest output's scale.
         double scale = 1;
@@ -79,7 +76,7 @@ private slots:
         // An output below the picture's scale is drawn enlarged, by the portal and by grim
         // each in its own way: only its place and size can be compared.
         const auto compare = [&](const QImage &shot, const QRect &in, bool exact) {
-            return exact ? samePixels(shot, whole.copy(in)) : shot.size() == in.size();
+            return exact ? samePixelsAt(shot, whole.copy(in), in.topLeft()) : shot.size() == in.size();
         };
         bool allExact = true;
         for (const Output &o : list)
@@ -108,7 +105,7 @@ private slots:
                 }
                 QVERIFY2(compare(shot, in, true), qPrintable(choice));
                 // The same part of the whole desktop's picture as -m all gives.
-                QVERIFY(samePixels(shot, allShot.copy(in)));
+                QVERIFY(samePixelsAt(shot, allShot.copy(in), in.topLeft()));
                 QVERIFY(samePixels(part, shot.copy(10, 20, 100, 80)));
             }
         }
@@ -120,10 +117,29 @@ private slots:
     {
         QTest::addColumn<QString>("args");
         QTest::addColumn<QString>("message");
-        QTest::newRow("window") << "-w active x.png" << "-w/--window is not available on this desktop";
-        QTest::newRow("window by id") << "-w 0x400001 x.png" << "-w/--window is not available on this desktop";
-        QTest::newRow("select") << "-s x.png" << "-s/--select is not available on this desktop";
+        // GNOME and KDE let the user choose in a dialog of theirs (tests/wayland/
+        // desktop_dialogs_test); KDE's portal always pictures the pointer.
+        const SessionDesktop desktop = sessionDesktop();
+        if (desktop == SessionDesktop::Sway) {
+            QTest::newRow("window") << "-w active x.png" << "-w/--window is not available on this desktop";
+            QTest::newRow("window by id") << "-w 0x400001 x.png" << "-w/--window is not available on this desktop";
+            QTest::newRow("select") << "-s x.png" << "-s/--select is not available on this desktop";
+        }
+        if (desktop == SessionDesktop::Kwin)
+            QSKIP("KDE's portal offers a window of the user's choice and always pictures the pointer");
         QTest::newRow("pointer") << "-p x.png" << "the pointer cannot be included";
+    }
+
+    // Where the portal always pictures the pointer (KDE's), -p is taken: the picture is
+    // the one Spectacle takes with the pointer.
+    void thePointerIsTakenWhereThePortalAlwaysPicturesIt()
+    {
+        if (sessionDesktop() != SessionDesktop::Kwin)
+            QSKIP("this desktop's portal does not picture the pointer");
+        const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-p"), QStringLiteral("p.png")});
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.status, 0);
+        QVERIFY(samePixels(decodeWithImageMagick(path("p.png")), referenceDesktop()));
     }
 
     void windowSelectionAndPointerSayTheyAreNotAvailable()
@@ -138,12 +154,18 @@ private slots:
     {
         const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-c"), QStringLiteral("-g"),
                                                  QStringLiteral("64x48+3+4")});
+        // GNOME offers no clipboard to programs without a focused window, and a headless
+        // shell has no keyboard to give one the focus: wl-copy cannot take it there.
+        if (sessionDesktop() == SessionDesktop::Gnome) {
+            checkComplaint(run, 1, QStringLiteral("wl-copy could not take the clipboard"));
+            return;
+        }
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(run.status, 0);
         const QByteArray png = runTool(QStringLiteral("wl-paste"), {QStringLiteral("-t"), QStringLiteral("image/png")});
         QVERIFY(png.startsWith("\x89PNG"));
         QVERIFY(writeAllTo(path("pasted.png"), png));
-        QVERIFY(samePixels(decodeWithImageMagick(path("pasted.png")), grimDesktop().copy(3, 4, 64, 48)));
+        QVERIFY(samePixels(decodeWithImageMagick(path("pasted.png")), referenceDesktop().copy(3, 4, 64, 48)));
         // wl-copy serves it until the clipboard is someone else's.
         QCOMPARE(QProcess::execute(QStringLiteral("wl-copy"), {QStringLiteral("--clear")}), 0);
 

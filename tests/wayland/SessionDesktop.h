@@ -1,0 +1,81 @@
+// Test support in a Wayland session: which desktop the runner started (tests/with-sway,
+// with-gnome, with-kwin), its own screenshot tool's picture of it, and its background.
+#pragma once
+
+#include "wayland/SwayOutputs.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+
+enum class SessionDesktop { Sway, Gnome, Kwin };
+
+inline SessionDesktop sessionDesktop()
+{
+    const QByteArray name = qgetenv("GLIMMORA_TEST_DESKTOP");
+    if (name == "gnome")
+        return SessionDesktop::Gnome;
+    if (name == "kwin")
+        return SessionDesktop::Kwin;
+    return SessionDesktop::Sway;
+}
+
+// The desktop's outputs: swaymsg's on sway, Qt's screens elsewhere (the runners give GNOME
+// and KWin one output each).
+inline QList<Output> sessionOutputs()
+{
+    if (sessionDesktop() == SessionDesktop::Sway)
+        return outputs();
+    QList<Output> list;
+    for (const QScreen *screen : QGuiApplication::screens())
+        list.push_back({screen->name(), screen->geometry(), screen->devicePixelRatio()});
+    return list;
+}
+
+// The desktop's own tool's picture of the whole desktop: grim on sway, gnome-screenshot on
+// GNOME, Spectacle on KWin (each as the desktop lets it, without a dialog). KDE's portal
+// always pictures the pointer, and so does Spectacle's picture here.
+inline QImage referenceDesktop()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("reference.png"));
+    QProcess tool;
+    switch (sessionDesktop()) {
+    case SessionDesktop::Sway:
+        tool.start(QStringLiteral("grim"), {file});
+        break;
+    case SessionDesktop::Gnome:
+        tool.start(QStringLiteral("gnome-screenshot"), {QStringLiteral("-f"), file});
+        break;
+    case SessionDesktop::Kwin:
+        tool.start(QStringLiteral("spectacle"), {QStringLiteral("-b"), QStringLiteral("-n"), QStringLiteral("-f"),
+                                                 QStringLiteral("-p"), QStringLiteral("-o"), file});
+        break;
+    }
+    if (!tool.waitForFinished(30000) || tool.exitCode() != 0) {
+        qWarning("the desktop's screenshot tool failed: %s", tool.readAllStandardError().constData());
+        return {};
+    }
+    return QImage(file).convertToFormat(QImage::Format_RGB32);
+}
+
+// GNOME's top bar shows a clock, which may turn between two pictures: where a picture
+// at origin (in the desktop's picture) covers the clock, that part is painted over, in
+// a copy, the same way for every picture compared.
+inline QImage withoutClock(const QImage &picture, QPoint origin = {})
+{
+    if (sessionDesktop() != SessionDesktop::Gnome || picture.isNull())
+        return picture;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const double scale = screen ? screen->devicePixelRatio() : 1;
+    const int width = screen ? qRound(screen->geometry().width() * scale) : picture.width();
+    const QRect clock(width / 2 - qRound(120 * scale), 0, qRound(240 * scale), qRound(32 * scale));
+    QImage copy = picture.convertToFormat(QImage::Format_RGB32);
+    QPainter painter(&copy);
+    painter.fillRect(clock.translated(-origin), Qt::black);
+    return copy;
+}

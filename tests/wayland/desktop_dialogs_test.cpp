@@ -1,0 +1,223 @@
+// The command line where GNOME shows a dialog a person must answer first: the question
+// whether programs may take screenshots, on first use. The program waits for the answer
+// (longer than it gives a desktop that answers by itself), says on a terminal that the
+// desktop is asking, ends at once when the dialog is answered or dismissed, and a denial
+// is said with the command that gives the permission back. The dialog is answered with
+// real key presses through GNOME's remote desktop interface. Run by tests/with-gnome.
+#include "output/TestPictures.h"
+#include "support/Processes.h"
+#include "support/RootPicture.h"
+#include "wayland/SessionDesktop.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString storeService = QStringLiteral("org.freedesktop.impl.portal.PermissionStore");
+const QString storePath = QStringLiteral("/org/freedesktop/impl/portal/PermissionStore");
+
+constexpr quint32 keyReturn = 0xff0d;
+constexpr quint32 keyEscape = 0xff1b;
+constexpr quint32 keyTab = 0xff09;
+
+// Key presses through org.gnome.Mutter.RemoteDesktop; the session lives as long as our
+// connection to the bus.
+class RemoteKeyboard {
+public:
+    bool start()
+    {
+        QDBusMessage create = QDBusMessage::createMethodCall(
+            QStringLiteral("org.gnome.Mutter.RemoteDesktop"), QStringLiteral("/org/gnome/Mutter/RemoteDesktop"),
+            QStringLiteral("org.gnome.Mutter.RemoteDesktop"), QStringLiteral("CreateSession"));
+        const QDBusMessage created = QDBusConnection::sessionBus().call(create);
+        if (created.type() != QDBusMessage::ReplyMessage || created.arguments().isEmpty())
+            return false;
+        m_session = created.arguments().first().value<QDBusObjectPath>().path();
+        return call(QStringLiteral("Start"), {});
+    }
+
+    bool press(quint32 keysym)
+    {
+        return call(QStringLiteral("NotifyKeyboardKeysym"), {keysym, true})
+               && call(QStringLiteral("NotifyKeyboardKeysym"), {keysym, false});
+    }
+
+private:
+    bool call(const QString &method, const QVariantList &args)
+    {
+        QDBusMessage message = QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Mutter.RemoteDesktop"),
+                                                              m_session,
+                                                              QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session"),
+                                                              method);
+        message.setArguments(args);
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(message);
+        if (reply.type() != QDBusMessage::ReplyMessage)
+            qWarning("%s failed: %s", qPrintable(method), qPrintable(reply.errorMessage()));
+        return reply.type() == QDBusMessage::ReplyMessage;
+    }
+
+    QString m_session;
+};
+
+// The stored answer for programs outside a sandbox: "yes", "no" or empty when none.
+QString storedAnswer()
+{
+    QDBusMessage lookup = QDBusMessage::createMethodCall(storeService, storePath, storeService, QStringLiteral("Lookup"));
+    lookup << QStringLiteral("screenshot") << QStringLiteral("screenshot");
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(lookup);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {};
+    const auto apps = qdbus_cast<QMap<QString, QStringList>>(reply.arguments().first());
+    return apps.value(QString()).value(0);
+}
+
+// Forgets the answer, as on a new user's first use.
+void forgetAnswer()
+{
+    QDBusMessage remove = QDBusMessage::createMethodCall(storeService, storePath, storeService,
+                                                         QStringLiteral("DeletePermission"));
+    remove << QStringLiteral("screenshot") << QStringLiteral("screenshot") << QString();
+    QDBusConnection::sessionBus().call(remove);
+}
+
+} // namespace
+
+class DesktopDialogsTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    RemoteKeyboard keyboard;
+
+    QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    // Starts the program on x.png, its standard error a terminal when tty (through
+    // script(1), which puts both streams on one).
+    void startGlimmora(QProcess &process, bool tty)
+    {
+        process.setWorkingDirectory(dir.path());
+        process.setStandardInputFile(QProcess::nullDevice());
+        if (tty)
+            process.start(QStringLiteral("script"), {QStringLiteral("-qefc"),
+                                                     QStringLiteral(GLIMMORA_BINARY " x.png"), QStringLiteral("/dev/null")});
+        else
+            process.start(QStringLiteral(GLIMMORA_BINARY), {QStringLiteral("x.png")});
+        QVERIFY(process.waitForStarted(10000));
+    }
+
+    // Waits until the desktop's picture shows something other than before: the dialog.
+    static bool dialogShown(const QImage &before)
+    {
+        for (int i = 0; i < 40; ++i) {
+            const QImage now = referenceDesktop();
+            if (!now.isNull() && withoutClock(now) != withoutClock(before))
+                return true;
+            QTest::qWait(250);
+        }
+        return false;
+    }
+
+    static QByteArray finish(QProcess &process, int withinMs)
+    {
+        if (!process.waitForFinished(withinMs))
+            return "still running";
+        return process.readAllStandardError() + process.readAllStandardOutput();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (sessionDesktop() != SessionDesktop::Gnome)
+            QSKIP("only GNOME asks on first use");
+        QVERIFY(keyboard.start());
+    }
+
+    void init()
+    {
+        QFile::remove(path("x.png"));
+        forgetAnswer();
+        QCOMPARE(storedAnswer(), QString());
+    }
+
+    // Past the time a desktop that answers by itself is given, the program still waits,
+    // having said once on the terminal what the desktop asks; "Allow" ends it with the
+    // picture.
+    void theFirstUseWaitsForThePerson()
+    {
+        const QImage before = referenceDesktop();
+        QProcess glimmora;
+        startGlimmora(glimmora, true);
+        QVERIFY(dialogShown(before));
+        QVERIFY(!glimmora.waitForFinished(12000));
+        const QByteArray said = glimmora.readAllStandardOutput();
+        QCOMPARE(said, QByteArray("glimmora: the desktop is asking whether to allow screenshots: answer its dialog\r\n"));
+        // "Deny" has the focus.
+        QVERIFY(keyboard.press(keyTab));
+        QVERIFY(keyboard.press(keyReturn));
+        const QByteArray rest = finish(glimmora, 10000);
+        QCOMPARE(rest, QByteArray());
+        QCOMPARE(glimmora.exitCode(), 0);
+        QCOMPARE(storedAnswer(), QStringLiteral("yes"));
+        QVERIFY(samePixels(withoutClock(decodeWithImageMagick(path("x.png"))), withoutClock(referenceDesktop())));
+    }
+
+    // "Deny" ends the run at once, and so does every later one, each saying how to give
+    // the permission back; the command it names does.
+    void aDenialNamesTheCommandThatGivesThePermissionBack()
+    {
+        const QImage before = referenceDesktop();
+        QProcess glimmora;
+        startGlimmora(glimmora, false);
+        QVERIFY(dialogShown(before));
+        QVERIFY(keyboard.press(keyReturn));
+        const QByteArray said = finish(glimmora, 5000);
+        QCOMPARE(glimmora.exitCode(), 1);
+        QCOMPARE(storedAnswer(), QStringLiteral("no"));
+        const QByteArray prefix = "glimmora: the screen could not be captured: the desktop refuses screenshots to "
+                                  "this program, as its dialog was answered; to allow them again, run: ";
+        QVERIFY2(said.startsWith(prefix) && said.endsWith("\n") && said.count('\n') == 1, said.constData());
+        QVERIFY(!QFile::exists(path("x.png")));
+
+        QElapsedTimer clock;
+        clock.start();
+        const ProcessRun again = runAlongside(QStringLiteral(GLIMMORA_BINARY), {path("x.png")}, 20000);
+        QVERIFY2(clock.elapsed() < 5000, "a refused permission is said at once");
+        QCOMPARE(again.status, 1);
+        QCOMPARE(again.err, said);
+
+        const QByteArray command = said.mid(prefix.size()).chopped(1);
+        QCOMPARE(QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), QString::fromUtf8(command)}), 0);
+        QCOMPARE(storedAnswer(), QStringLiteral("yes"));
+        const ProcessRun allowed = runAlongside(QStringLiteral(GLIMMORA_BINARY), {path("x.png")}, 20000);
+        QCOMPARE(allowed.err, QByteArray());
+        QCOMPARE(allowed.status, 0);
+    }
+
+    // Esc dismisses the question: the run ends at once, saying what happened, and the
+    // next run asks again.
+    void escapeEndsTheWaitAtOnce()
+    {
+        const QImage before = referenceDesktop();
+        QProcess glimmora;
+        startGlimmora(glimmora, false);
+        QVERIFY(dialogShown(before));
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(keyboard.press(keyEscape));
+        const QByteArray said = finish(glimmora, 5000);
+        QVERIFY2(clock.elapsed() < 5000, said.constData());
+        QCOMPARE(glimmora.exitCode(), 1);
+        QVERIFY2(said.startsWith("glimmora: the screen could not be captured: ") && said.count('\n') == 1,
+                 said.constData());
+        QVERIFY2(!said.contains("not available") && !said.contains("in time"), said.constData());
+        QVERIFY(!QFile::exists(path("x.png")));
+    }
+};
+
+QTEST_MAIN(DesktopDialogsTest)
+#include "desktop_dialogs_test.moc"
