@@ -1,8 +1,9 @@
-// Pure logic of area cropping: corner ordering, crop size, drag direction, the block
-// copy, area mode on a surface of its own, and where the stamped text goes.
+// Pure logic of area cropping: corner ordering, crop size, drag direction, area mode on
+// a surface of its own, and where the stamped text goes.
 #include "crop/AreaMode.h"
 #include "crop/CropGeometry.h"
 #include "crop/TextPosition.h"
+#include "support/NumberedBitmap.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -51,33 +52,6 @@ TEST(BandPixels, EachBandItsOwnRectangleWhicheverWay)
     // Bands from one press point to different move points never coincide.
     EXPECT_NE(bandPixels({100, 100, 110, 110}), bandPixels({100, 100, 90, 90}));
 }
-
-namespace {
-Bitmap numbered(int w, int h, int depth)
-{
-    Bitmap b = makeBitmap(w, h, depth);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            b.pixels.setPixel(x, y, depth <= 8 ? uint((x + 3 * y) % 16)
-                                               : qRgb(x * 7 % 256, y * 11 % 256, (x ^ y) % 256));
-    return b;
-}
-} // namespace
-
-class Cut : public testing::TestWithParam<int> {};
-
-TEST_P(Cut, CopiesExactlyTheSourceRectangleInEveryDepth)
-{
-    const int depth = GetParam();
-    const Bitmap source = numbered(40, 30, depth);
-    const Bitmap target = cutOut(source, QRect(5, 9, 12, 7), depth);
-    ASSERT_EQ(target.pixels.format(), formatForDepth(depth));
-    for (int y = 0; y < 7; ++y)
-        for (int x = 0; x < 12; ++x)
-            ASSERT_EQ(target.pixels.pixel(x, y), source.pixels.pixel(5 + x, 9 + y)) << x << "," << y;
-}
-
-INSTANTIATE_TEST_SUITE_P(Depths, Cut, testing::Values(8, 16, 24, 32));
 
 namespace {
 // A surface that keeps the bands showing as inversion leaves them: a rectangle inverted
@@ -183,38 +157,6 @@ TEST_F(AreaModeOnSurface, CutWithoutAFrozenCopyIsWhite)
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 4; ++x)
             EXPECT_EQ(crop.pixels.pixel(x, y), qRgb(255, 255, 255));
-}
-
-TEST(Cut, WhiteWhereTheSourceEnds)
-{
-    const Bitmap source = numbered(20, 10, 24);
-    const Bitmap target = cutOut(source, QRect(16, 8, 8, 4), 24);
-    EXPECT_EQ(target.pixels.pixel(0, 0), source.pixels.pixel(16, 8));
-    EXPECT_EQ(target.pixels.pixel(3, 1), source.pixels.pixel(19, 9));
-    EXPECT_EQ(target.pixels.pixel(4, 0), qRgb(255, 255, 255));
-    EXPECT_EQ(target.pixels.pixel(0, 2), qRgb(255, 255, 255));
-}
-
-TEST(Cut, EmptyAreaGivesAnEmptyBitmapOfTheDepth)
-{
-    const Bitmap target = cutOut(numbered(10, 10, 24), QRect(3, 3, 0, 0), 24);
-    EXPECT_TRUE(target.isEmpty());
-    EXPECT_EQ(target.depth, 24);
-}
-
-// A palette bitmap cut at its own depth keeps its palette and its indices, whatever
-// colours the palette holds (an X server's own, say).
-TEST(Cut, APaletteBitmapAtItsOwnDepthKeepsItsPalette)
-{
-    Bitmap source = numbered(20, 10, 8);
-    QVector<QRgb> table = source.pixels.colorTable();
-    for (QRgb &entry : table)
-        entry = qRgb(qRed(entry) / 2 + 1, qGreen(entry), qBlue(entry) / 3);
-    source.pixels.setColorTable(table);
-    const Bitmap target = cutOut(source, QRect(4, 2, 9, 6), 8);
-    ASSERT_EQ(target.pixels.format(), QImage::Format_Indexed8);
-    EXPECT_EQ(target.pixels.colorTable(), table);
-    EXPECT_EQ(target.pixels, source.pixels.copy(4, 2, 9, 6));
 }
 
 TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour)

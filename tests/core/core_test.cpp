@@ -1,6 +1,5 @@
-// Shared logic of the application shell: the error box's full stop, the editor's path,
-// new bitmaps in every depth, the device pixel under the pointer.
-#include "core/Bitmap.h"
+// Pure logic of the ground floor: the error box's full stop, the editor's path, the device
+// pixel under the pointer.
 #include "core/ErrorText.h"
 #include "core/EditorPath.h"
 #include "core/Geometry.h"
@@ -115,30 +114,6 @@ INSTANTIATE_TEST_SUITE_P(Table, editorPath, testing::Values(
     // Success with the size needed: the buffer is used as it was, a single space.
     DirCase{"too_long", [](char *, unsigned) { return 300u; }, " "}),
     CaseName());
-
-TEST(MakeBitmap, IsWhiteInEveryDepth)
-{
-    for (int depth : {1, 4, 8, 16, 24, 32}) {
-        const Bitmap b = makeBitmap(5, 3, depth);
-        ASSERT_EQ(b.depth, depth);
-        ASSERT_EQ(b.pixels.format(), formatForDepth(depth));
-        ASSERT_EQ(b.width(), 5);
-        ASSERT_EQ(b.height(), 3);
-        for (int y = 0; y < 3; ++y)
-            for (int x = 0; x < 5; ++x)
-                EXPECT_EQ(b.pixels.pixel(x, y) & 0xFFFFFF, 0xFFFFFFu) << "depth " << depth;
-        if (depth <= 8) {
-            EXPECT_EQ(b.pixels.colorCount(), 1 << depth);
-        }
-    }
-}
-
-TEST(MakeBitmap, ZeroSizeHasNoPixelsButKeepsDepth)
-{
-    const Bitmap b = makeBitmap(0, 7, 16);
-    EXPECT_TRUE(b.isEmpty());
-    EXPECT_EQ(b.depth, 16);
-}
 
 struct PointerCase {
     QPointF position; // in the widget's scaled coordinates
