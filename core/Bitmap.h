@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <functional>
 
 // Depth is the bitmap's own pixel format in bits per pixel: 1, 4, 8 (with a colour
@@ -40,3 +41,9 @@ void fillWhite(Bitmap &bitmap);
 // format allows it, otherwise on a 32-bit copy that goes back into the pixels' own format
 // and colour table afterwards.
 void paintOn(QImage &pixels, const std::function<void(QImage &work)> &draw);
+
+// The part of source within area, unscaled, as a new bitmap of depth, white where area
+// leaves source: the cut of an area selection, in the window and on the command line
+// alike. At source's own depth its pixels keep source's layout and colour table byte for
+// byte; at another depth they are drawn into that depth's format.
+[[nodiscard]] Bitmap cutOut(const Bitmap &source, const QRect &area, int depth);

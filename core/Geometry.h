@@ -1,9 +1,12 @@
-// Placing a window's outer rectangle on a screen rectangle.
+// Placing a window's outer rectangle on a screen rectangle, and the device pixel under a
+// point.
 #pragma once
 
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 #include <QSize>
+#include <QtMath>
 
 // Where a window of the given outer size stands when centred across area, with
 // 1 / aboveShare of the leftover height above it (2: centred). Never above or left of
@@ -14,4 +17,13 @@
     const int spareH = area.height() - outer.height();
     return {area.x() + (spareW > 0 ? spareW / 2 : 0),
             area.y() + (spareH > 0 ? spareH / aboveShare : 0)};
+}
+
+// The device pixel under a point given in a widget's scaled coordinates (a mouse event's
+// position), for a picture shown there 1:1 in device pixels at ratio device pixels per
+// scaled one: the pixel whose square holds the point.
+[[nodiscard]] inline QPoint devicePixelAt(const QPointF &position, qreal ratio)
+{
+    const QPointF p = position * ratio;
+    return {qFloor(p.x()), qFloor(p.y())};
 }

@@ -43,11 +43,11 @@ bool AreaMode::drawnBackwards() const { return ::drawnBackwards(m_selection.band
 
 Bitmap AreaMode::cut(int depth) const
 {
-    const QSize size = rectSize(m_selection.cropRect);
-    Bitmap crop = makeBitmap(size.width(), size.height(), depth);
+    const TRect &r = m_selection.cropRect;
+    const QSize size = rectSize(r);
     if (const Bitmap *source = m_surface.frozenCopy())
-        copyBlock(crop, *source, m_selection.cropRect);
-    return crop;
+        return cutOut(*source, QRect(QPoint(r.Left, r.Top), size), depth);
+    return makeBitmap(size.width(), size.height(), depth);
 }
 
 void AreaMode::removeDrawnBand()

@@ -1,8 +1,7 @@
 // Rectangles of an area selection: ordering the corners, the crop's size, the drag
-// direction, and the plain block copy that cuts the crop out of the capture.
+// direction and the pixels a band covers (the cut itself is cutOut(), core/Bitmap.h).
 #pragma once
 
-#include "core/Bitmap.h"
 #include "crop/AreaSelection.h"
 
 #include <QPoint>
@@ -23,6 +22,3 @@
 // Bottom exclusive. Each band gives its own rectangle, so drawing it twice pairs up.
 [[nodiscard]] QRect bandPixels(const TRect &band);
 
-// Copies the block source(from) into target at (0, 0), unscaled. The block's size is
-// target's size; parts of from outside source's pixels are left as they were in target.
-void copyBlock(Bitmap &target, const Bitmap &source, const TRect &from);

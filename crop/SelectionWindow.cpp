@@ -1,6 +1,8 @@
 // The command line's selection: a frozen copy of one monitor shown full-screen on it.
 #include "crop/SelectionWindow.h"
 
+#include "core/Geometry.h"
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -90,8 +92,7 @@ bool SelectionWindow::eventFilter(QObject *watched, QEvent *event)
     if (mouse->button() == Qt::RightButton)
         return true;
     // Mouse points in device pixels, as the picture is shown.
-    const QPointF p = mouse->position() * m_frozenView->devicePixelRatioF();
-    const QPoint at(qFloor(p.x()), qFloor(p.y()));
+    const QPoint at = devicePixelAt(mouse->position(), m_frozenView->devicePixelRatioF());
     if (type == QEvent::MouseButtonPress)
         m_area->press(at);
     else if (type == QEvent::MouseMove)

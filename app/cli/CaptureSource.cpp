@@ -60,6 +60,5 @@ Bitmap captureFromDesktop(Desktop &desktop, const CaptureRequest &request, const
     const std::optional<QRect> chosen = select(bitmap, area);
     if (!chosen)
         throw SelectionCancelled{};
-    bitmap.pixels = bitmap.pixels.copy(*chosen);
-    return bitmap;
+    return cutOut(bitmap, *chosen, bitmap.depth);
 }

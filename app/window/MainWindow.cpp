@@ -2,6 +2,7 @@
 #include "app/window/MainWindow.h"
 
 #include "core/EditorPath.h"
+#include "core/Geometry.h"
 #include "crop/PictureSlotBand.h"
 #include "crop/CropOptionsDialog.h"
 #include "crop/AddTextDialog.h"
@@ -257,10 +258,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         }
         if (handler) {
             // Mouse points in device pixels, as the picture is shown.
-            const QPointF p = static_cast<QMouseEvent *>(event)->position() * m_ui.selectionCopy->devicePixelRatioF();
-            const int x = qFloor(p.x());
-            const int y = qFloor(p.y());
-            runCommand(m_platform.messages, [&] { (this->*handler)(x, y); });
+            const QPoint at = devicePixelAt(static_cast<QMouseEvent *>(event)->position(), m_ui.selectionCopy->devicePixelRatioF());
+            runCommand(m_platform.messages, [&] { (this->*handler)(at.x(), at.y()); });
             return true;
         }
     }

@@ -1,8 +1,9 @@
-// Pure logic of area cropping: corner ordering, crop size, drag direction, the block
-// copy, area mode on a surface of its own, and where the stamped text goes.
+// Pure logic of area cropping: corner ordering, crop size, drag direction, area mode on
+// a surface of its own, and where the stamped text goes.
 #include "crop/AreaMode.h"
 #include "crop/CropGeometry.h"
 #include "crop/TextPosition.h"
+#include "support/NumberedBitmap.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -51,34 +52,6 @@ TEST(BandPixels, EachBandItsOwnRectangleWhicheverWay)
     // Bands from one press point to different move points never coincide.
     EXPECT_NE(bandPixels({100, 100, 110, 110}), bandPixels({100, 100, 90, 90}));
 }
-
-namespace {
-Bitmap numbered(int w, int h, int depth)
-{
-    Bitmap b = makeBitmap(w, h, depth);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            b.pixels.setPixel(x, y, depth <= 8 ? uint((x + 3 * y) % 16)
-                                               : qRgb(x * 7 % 256, y * 11 % 256, (x ^ y) % 256));
-    return b;
-}
-} // namespace
-
-class CopyBlock : public testing::TestWithParam<int> {};
-
-TEST_P(CopyBlock, CopiesExactlyTheSourceRectangleInEveryDepth)
-{
-    const int depth = GetParam();
-    const Bitmap source = numbered(40, 30, depth);
-    Bitmap target = makeBitmap(12, 7, depth);
-    copyBlock(target, source, {5, 9, 17, 16});
-    ASSERT_EQ(target.pixels.format(), formatForDepth(depth));
-    for (int y = 0; y < 7; ++y)
-        for (int x = 0; x < 12; ++x)
-            ASSERT_EQ(target.pixels.pixel(x, y), source.pixels.pixel(5 + x, 9 + y)) << x << "," << y;
-}
-
-INSTANTIATE_TEST_SUITE_P(Depths, CopyBlock, testing::Values(8, 16, 24, 32));
 
 namespace {
 // A surface that keeps the bands showing as inversion leaves them: a rectangle inverted
@@ -184,25 +157,6 @@ TEST_F(AreaModeOnSurface, CutWithoutAFrozenCopyIsWhite)
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 4; ++x)
             EXPECT_EQ(crop.pixels.pixel(x, y), qRgb(255, 255, 255));
-}
-
-TEST(CopyBlock, LeavesTargetWhereTheSourceEnds)
-{
-    const Bitmap source = numbered(20, 10, 24);
-    Bitmap target = makeBitmap(8, 4, 24);
-    copyBlock(target, source, {16, 8, 24, 12});
-    EXPECT_EQ(target.pixels.pixel(0, 0), source.pixels.pixel(16, 8));
-    EXPECT_EQ(target.pixels.pixel(3, 1), source.pixels.pixel(19, 9));
-    EXPECT_EQ(target.pixels.pixel(4, 0), qRgb(255, 255, 255));
-    EXPECT_EQ(target.pixels.pixel(0, 2), qRgb(255, 255, 255));
-}
-
-TEST(CopyBlock, EmptyTargetStaysEmpty)
-{
-    Bitmap target = makeBitmap(0, 0, 24);
-    copyBlock(target, numbered(10, 10, 24), {3, 3, 3, 3});
-    EXPECT_TRUE(target.isEmpty());
-    EXPECT_EQ(target.depth, 24);
 }
 
 TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour)

@@ -2,6 +2,7 @@
 // that sees X clients' windows only, with the desktop itself black. The capture goes
 // through the desktop portal, or fails saying why; it is never a black picture.
 #include "platform/x11/X11Screen.h"
+#include "support/Grim.h"
 #include "support/PrivateBus.h"
 #include "support/Processes.h"
 
@@ -33,19 +34,6 @@ ProcessRun runGlimmora(const QProcessEnvironment &env, const QStringList &args)
     return runAlongside(process, QStringLiteral(GLIMMORA_BINARY), args, 60000);
 }
 
-// grim's picture of the compositor's first output.
-QImage grimShot()
-{
-    QProcess grim;
-    grim.start(QStringLiteral("grim"), {QStringLiteral("-o"), QStringLiteral("HEADLESS-1"), QStringLiteral("-t"),
-                                        QStringLiteral("ppm"), QStringLiteral("-")});
-    if (!grim.waitForFinished(20000) || grim.exitCode() != 0)
-        return {};
-    QImage shot;
-    shot.loadFromData(grim.readAllStandardOutput(), "PPM");
-    return shot.convertToFormat(QImage::Format_RGB32);
-}
-
 } // namespace
 
 class XWaylandTest : public QObject {
@@ -70,7 +58,7 @@ private slots:
         const ProcessRun run = runGlimmora(xwaylandOnly(), {QStringLiteral("-o"), file});
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(run.status, 0);
-        const QImage reference = grimShot();
+        const QImage reference = grimShot(QStringLiteral("HEADLESS-1")); // the compositor's first output
         QVERIFY(!reference.isNull());
         QCOMPARE(QImage(file).convertToFormat(QImage::Format_RGB32), reference);
     }

@@ -1,8 +1,8 @@
-// Shared logic of the application shell: the error box's full stop, the editor's path,
-// new bitmaps in every depth.
-#include "core/Bitmap.h"
+// Pure logic of the ground floor: the error box's full stop, the editor's path, the device
+// pixel under the pointer.
 #include "core/ErrorText.h"
 #include "core/EditorPath.h"
+#include "core/Geometry.h"
 #include "support/CaseName.h"
 
 #include <gtest/gtest.h>
@@ -115,26 +115,25 @@ INSTANTIATE_TEST_SUITE_P(Table, editorPath, testing::Values(
     DirCase{"too_long", [](char *, unsigned) { return 300u; }, " "}),
     CaseName());
 
-TEST(MakeBitmap, IsWhiteInEveryDepth)
+struct PointerCase {
+    QPointF position; // in the widget's scaled coordinates
+    qreal ratio;
+    QPoint pixel;
+};
+
+class DevicePixelAt : public testing::TestWithParam<PointerCase> {};
+
+// The pixel whose square holds the point: at scale 1 the point's own, at scale 2 the
+// first of the two under each scaled pixel unless the point lies in the second half, at
+// a fractional scale rounded down, never to the nearest.
+TEST_P(DevicePixelAt, IsThePixelWhoseSquareHoldsThePoint)
 {
-    for (int depth : {1, 4, 8, 16, 24, 32}) {
-        const Bitmap b = makeBitmap(5, 3, depth);
-        ASSERT_EQ(b.depth, depth);
-        ASSERT_EQ(b.pixels.format(), formatForDepth(depth));
-        ASSERT_EQ(b.width(), 5);
-        ASSERT_EQ(b.height(), 3);
-        for (int y = 0; y < 3; ++y)
-            for (int x = 0; x < 5; ++x)
-                EXPECT_EQ(b.pixels.pixel(x, y) & 0xFFFFFF, 0xFFFFFFu) << "depth " << depth;
-        if (depth <= 8) {
-            EXPECT_EQ(b.pixels.colorCount(), 1 << depth);
-        }
-    }
+    const PointerCase &c = GetParam();
+    EXPECT_EQ(devicePixelAt(c.position, c.ratio), c.pixel);
 }
 
-TEST(MakeBitmap, ZeroSizeHasNoPixelsButKeepsDepth)
-{
-    const Bitmap b = makeBitmap(0, 7, 16);
-    EXPECT_TRUE(b.isEmpty());
-    EXPECT_EQ(b.depth, 16);
-}
+INSTANTIATE_TEST_SUITE_P(Table, DevicePixelAt, testing::Values(
+    PointerCase{{0, 0}, 1, {0, 0}}, PointerCase{{17, 5}, 1, {17, 5}},
+    PointerCase{{17.9, 5.99}, 1, {17, 5}}, PointerCase{{10, 7}, 2, {20, 14}},
+    PointerCase{{10.5, 7.25}, 2, {21, 14}}, PointerCase{{10.75, 7.75}, 1.5, {16, 11}},
+    PointerCase{{3, 3}, 1.25, {3, 3}}, PointerCase{{-0.5, -0.25}, 2, {-1, -1}}));
