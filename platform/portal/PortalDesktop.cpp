@@ -4,8 +4,6 @@
 #include "core/Failure.h"
 #include "platform/portal/DesktopPicture.h"
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -74,17 +72,10 @@ quint32 PortalDesktop::activeWindow()
     throw Failure(QStringLiteral("The active window cannot be told on Wayland"));
 }
 
-bool PortalDesktop::picturesThePointer() const
-{
-    // KDE's portal has KWin draw the pointer into every picture; KWin owns its name on
-    // the session bus.
-    const QDBusConnection bus = QDBusConnection::sessionBus();
-    return bus.isConnected() && bus.interface() && bus.interface()->isServiceRegistered(QStringLiteral("org.kde.KWin"));
-}
-
 std::optional<QString> PortalDesktop::pointerProblem() const
 {
-    if (picturesThePointer())
+    // KDE's portal has KWin draw the pointer into every picture.
+    if (PortalScreen::onKwin())
         return std::nullopt;
     return QStringLiteral("The pointer cannot be included: the desktop portal does not picture it");
 }

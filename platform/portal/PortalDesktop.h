@@ -19,8 +19,5 @@ public:
     std::optional<Bitmap> pickInteractively() override;
 
 private:
-    // Whether the desktop's portal draws the pointer into every picture, as KDE's does.
-    bool picturesThePointer() const;
-
     PortalScreen m_screen;
 };

@@ -63,3 +63,11 @@ QImage takePortalFile(const QString &path, qint64 requestSecond)
         throw notCaptured(QStringLiteral("the desktop's picture cannot be read"));
     return picture;
 }
+
+void removePortalFile(const QString &path, qint64 requestSecond)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(name.constData(), &info) == 0 && S_ISREG(info.st_mode) && qint64(info.st_mtim.tv_sec) >= requestSecond)
+        ::unlink(name.constData());
+}

@@ -13,3 +13,7 @@
 // Anything else stays as it is and is reported by throwing Failure; opening never waits,
 // so a named pipe cannot stop the program.
 [[nodiscard]] QImage takePortalFile(const QString &path, qint64 requestSecond);
+
+// Removes the picture the portal named for a request given up on, provided it is a regular
+// file modified no earlier than requestSecond; anything else stays.
+void removePortalFile(const QString &path, qint64 requestSecond);

@@ -16,6 +16,8 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusReply>
+#include <QCoreApplication>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
@@ -27,6 +29,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -156,16 +159,40 @@ struct Unanswered {
     QString what;
 };
 
+// How long a request given up on is still listened to, while the program runs on (the
+// window): a desktop may yet answer it, with a file nobody else would remove.
+constexpr std::chrono::minutes lateAnswerListened{10};
+
+// Keeps listening to a request given up on; a picture it is answered with after all is
+// removed.
+void removeLateAnswer(std::unique_ptr<PendingRequest> pending, qint64 requestSecond)
+{
+    QObject *owner = QCoreApplication::instance();
+    if (!owner)
+        return;
+    PendingRequest *late = pending.release();
+    late->setParent(owner);
+    late->onAnswer = [late, requestSecond] {
+        const QUrl uri(late->results.value(QStringLiteral("uri")).toString());
+        if (late->response == 0 && uri.isLocalFile())
+            removePortalFile(uri.toLocalFile(), requestSecond);
+        late->deleteLater();
+    };
+    QTimer::singleShot(lateAnswerListened, late, &QObject::deleteLater);
+}
+
 // Makes one Screenshot request and waits for the portal's Response to it. Throws Failure
 // when the request cannot be made, Unanswered when the desktop does not answer within
 // timeout.
-Response screenshotResponse(QDBusConnection &bus, std::chrono::milliseconds timeout, bool interactive)
+Response screenshotResponse(QDBusConnection &bus, std::chrono::milliseconds timeout, bool interactive,
+                            qint64 requestSecond)
 {
     const QString token = QStringLiteral("glimmora_%1").arg(QRandomGenerator::global()->generate());
     const QString expected = portalPath + QStringLiteral("/request/") + senderPart(bus.baseService())
                              + QLatin1Char('/') + token;
     // Listening before the call means a quick answer cannot be missed.
-    PendingRequest pending(bus, expected);
+    auto owned = std::make_unique<PendingRequest>(bus, expected);
+    PendingRequest &pending = *owned;
     if (!pending.listen())
         throw notCaptured(QStringLiteral("the desktop portal's answer cannot be received"));
 
@@ -190,6 +217,7 @@ Response screenshotResponse(QDBusConnection &bus, std::chrono::milliseconds time
     if (!wait.run(timeout)) {
         // Let the desktop drop a dialog it may still show for this request.
         bus.send(QDBusMessage::createMethodCall(portalService, handle, requestInterface, QStringLiteral("Close")));
+        removeLateAnswer(std::move(owned), requestSecond);
         throw Unanswered{};
     }
     if (!pending.answered)
@@ -246,6 +274,12 @@ int PortalScreen::depth()
     return screen && screen->depth() == 32 ? 32 : 24;
 }
 
+bool PortalScreen::onKwin(const QDBusConnection &bus)
+{
+    const QDBusConnectionInterface *daemon = bus.isConnected() ? bus.interface() : nullptr;
+    return daemon && daemon->isServiceRegistered(QStringLiteral("org.kde.KWin"));
+}
+
 bool PortalScreen::reachable(const QDBusConnection &bus)
 {
     const QDBusConnectionInterface *daemon = bus.isConnected() ? bus.interface() : nullptr;
@@ -299,12 +333,13 @@ QImage PortalScreen::request(bool interactive)
     const qint64 requestSecond = fileClockSeconds();
     Response response;
     try {
-        response = screenshotResponse(m_bus, timeout, interactive);
+        response = screenshotResponse(m_bus, timeout, interactive, requestSecond);
         // Without a dialog nobody said no: KDE's portal refuses now and then when KWin
         // could not hand over a large picture in time (its pipe was full), and a later
         // try succeeds. On a busy machine one more try is not always enough.
-        for (int retry = 0; retry < 2 && response.code == 1 && !asks; ++retry)
-            response = screenshotResponse(m_bus, timeout, interactive);
+        const bool kde = !asks && response.code == 1 && onKwin(m_bus);
+        for (int retry = 0; kde && retry < 2 && response.code == 1; ++retry)
+            response = screenshotResponse(m_bus, timeout, interactive, requestSecond);
     } catch (const Unanswered &) {
         m_lastTimedOut = true;
         m_lastResponse = 2;

@@ -19,6 +19,10 @@ public:
     // Whether a desktop portal is on bus, or can be started there.
     [[nodiscard]] static bool reachable(const QDBusConnection &bus = QDBusConnection::sessionBus());
 
+    // Whether KWin answers on bus, and so KDE's portal: it has KWin draw the pointer into
+    // every picture, and now and then refuses a large one.
+    [[nodiscard]] static bool onKwin(const QDBusConnection &bus = QDBusConnection::sessionBus());
+
     // The scale the portal pictures the whole desktop at: that of its sharpest screen.
     [[nodiscard]] static double pictureScale();
 

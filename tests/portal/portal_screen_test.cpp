@@ -156,6 +156,20 @@ private slots:
             QCOMPARE(portal->closed, QStringList());
     }
 
+    // A picture the desktop hands after the program gave up (a person answered late) is
+    // removed once it comes, while the program runs on.
+    void aPictureAnsweredTooLateIsRemoved()
+    {
+        portal->picture = makePattern(QSize(80, 60), 5);
+        portal->answerDelayMs = 700;
+        PortalScreen screen(client, 200ms, 200ms);
+        Bitmap target = makeBitmap(64, 48, 24);
+        QCOMPARE(captureFailure(screen, target),
+                 QStringLiteral("The screen could not be captured: the desktop did not answer in time"));
+        QTRY_COMPARE(portal->files.size(), 1);
+        QTRY_VERIFY2(!QFile::exists(portal->files.first()), qPrintable(portal->files.first()));
+    }
+
     void answersFromOtherClientsAreIgnored()
     {
         // Another program on the bus answers our request first, naming a file of its

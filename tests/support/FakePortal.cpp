@@ -61,7 +61,7 @@ QDBusObjectPath FakePortal::Screenshot(const QString &parent_window, const QVari
     if (answerBeforeReply)
         respond(handle, client);
     else
-        QTimer::singleShot(0, this, [this, handle, client] { respond(handle, client); });
+        QTimer::singleShot(answerDelayMs, this, [this, handle, client] { respond(handle, client); });
     return QDBusObjectPath(handle);
 }
 

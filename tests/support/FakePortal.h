@@ -36,6 +36,7 @@ public:
     Answer answer = Answer::Picture;
     uint refusalCode = 1;           // 1: the user cancelled, 2: anything else
     bool answerBeforeReply = false; // the Response may overtake the method's reply
+    int answerDelayMs = 0;          // a picture answered this late (a person's slow answer)
     bool ownHandlePaths = false;    // like portals older than the handle token
     QString namedFile;              // when set, the answer names this instead of a new file
     // Runs just before the Response is sent, with the request's handle and caller.
