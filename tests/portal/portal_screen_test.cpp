@@ -143,10 +143,7 @@ private slots:
         QCOMPARE(target.pixels, before);
         if (!portal)
             return;
-        // A refusal without a dialog is asked again twice (KDE refuses large pictures now
-        // and then); anything else is reported at once.
-        const bool retried = portal->answer == FakePortal::Answer::Refusal && refusalCode == 1;
-        QCOMPARE(portal->requests.size(), retried ? 3 : 1);
+        QCOMPARE(portal->requests.size(), 1);
         for (const QString &file : std::as_const(portal->files))
             QVERIFY2(!QFile::exists(file), qPrintable(file));
         // A request given up on is closed, so the desktop drops whatever it still shows.

@@ -918,10 +918,7 @@ private slots:
         QCOMPARE(run.status, 1);
         QCOMPARE(run.out, QByteArray());
         QCOMPARE(QString::fromLocal8Bit(run.err), message);
-        // A refusal without a dialog is asked again twice (KDE refuses large pictures now
-        // and then); anything else is reported at once.
-        const bool retried = portal.answer == FakePortal::Answer::Refusal && code == 1;
-        QCOMPARE(portal.requests.size(), retried ? 3 : 1);
+        QCOMPARE(portal.requests.size(), 1);
         QCOMPARE(entries(dir.path()), QStringList());
     }
 
