@@ -25,11 +25,11 @@ void setOuterSize(QWidget *window, int width, int height)
 }
 
 // The outer top-left corner that centres outer on the primary screen, or that stands at
-// *at of the primary screen.
+// *at of the primary screen as far as the whole frame stays on it.
 QPoint placeOnPrimaryScreen(QSize outer, std::optional<QPoint> at)
 {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    return at ? screen.topLeft() + *at : centredIn(screen, outer);
+    return at ? keptWithin(screen, screen.topLeft() + *at, outer) : centredIn(screen, outer);
 }
 
 } // namespace

@@ -54,7 +54,8 @@ private:
 };
 
 // Gives a window its outer size and its place when it is first shown: centred on the
-// primary screen, or with its outer top-left corner at *at. Ends when the window is first
-// hidden again; the placement belongs to the window.
+// primary screen, or with its outer top-left corner at *at where the whole window fits
+// there, moved in as far as it must otherwise. Ends when the window is first hidden
+// again; the placement belongs to the window.
 WindowPlacement *placeWhenFirstShown(QWidget *window, QSize outer,
                                      std::optional<QPoint> at = std::nullopt);

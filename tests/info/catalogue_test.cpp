@@ -82,7 +82,8 @@ private slots:
             QVERIFY(d);
             QCOMPARE(d->parentWidget(), form);
             QCOMPARE(d->windowTitle(), QStringLiteral("More Software"));
-            QTRY_COMPARE(d->frameGeometry(), QRect(71, -9, 458, 462));
+            // Designed 9 pixels above the top of the screen, it stands at the top instead.
+            QTRY_COMPARE(d->frameGeometry(), QRect(71, 0, 458, 462));
             QCOMPARE(d->color(), RGB(175, 175, 153));
             QCOMPARE(d->palette().color(QPalette::Window), toQColor(RGB(175, 175, 153)));
             QCOMPARE(d->content()->palette().color(QPalette::Window), toQColor(RGB(175, 175, 153)));
