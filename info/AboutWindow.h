@@ -1,4 +1,4 @@
-// The About window: the copyright line and the disclaimer, on a window without a frame.
+// The About window: the copyright line and the disclaimer.
 #pragma once
 
 #include "widgets/StdButtons.h"
