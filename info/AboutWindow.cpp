@@ -37,7 +37,7 @@ const char kReturnCaption[] = "Return";
 
 } // namespace
 
-AboutWindow::AboutWindow(Platform &platform, QWidget *parent) : TDialog(parent), m_platform(platform)
+AboutWindow::AboutWindow(Platform &platform, QWidget *parent) : ButtonDialog(parent), m_platform(platform)
 {
     setObjectName(QStringLiteral("AboutWindow"));
     setWindowTitle(QString::fromLatin1(kCaption));

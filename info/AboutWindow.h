@@ -8,7 +8,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 
-class AboutWindow : public TDialog {
+class AboutWindow : public ButtonDialog {
     Q_OBJECT
 public:
     explicit AboutWindow(Platform &platform, QWidget *parent = nullptr);

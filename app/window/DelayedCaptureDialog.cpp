@@ -75,7 +75,7 @@ QIcon menusIcon()
 
 } // namespace
 
-DelayedCaptureDialog::DelayedCaptureDialog(Platform &platform, QWidget *owner) : TDialog(owner), m_platform(platform)
+DelayedCaptureDialog::DelayedCaptureDialog(Platform &platform, QWidget *owner) : ButtonDialog(owner), m_platform(platform)
 {
     setObjectName(QStringLiteral("DelayedCaptureDialog"));
     setWindowTitle(QStringLiteral("Capture Pull Down Menus"));
