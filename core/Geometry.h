@@ -27,3 +27,16 @@
     const QPointF p = position * ratio;
     return {qFloor(p.x()), qFloor(p.y())};
 }
+
+// Where a window of the given outer size stands when asked to stand at wanted within
+// area: there where it fits, otherwise moved in just far enough that no edge leaves the
+// area; one larger than the area stands at the area's left or top edge.
+[[nodiscard]] constexpr QPoint keptWithin(const QRect &area, QPoint wanted, const QSize &outer)
+{
+    const auto kept = [](int at, int start, int length, int size) {
+        const int last = start + length - size;
+        return at > last ? (last > start ? last : start) : (at < start ? start : at);
+    };
+    return {kept(wanted.x(), area.x(), area.width(), outer.width()),
+            kept(wanted.y(), area.y(), area.height(), outer.height())};
+}

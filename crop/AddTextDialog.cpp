@@ -76,7 +76,7 @@ const QRect kOkPlace(224, 331, 81, 25);
 
 } // namespace
 
-AddTextDialog::AddTextDialog(Platform &platform, QWidget *parent) : TDialog(parent), m_platform(platform)
+AddTextDialog::AddTextDialog(Platform &platform, QWidget *parent) : ButtonDialog(parent), m_platform(platform)
 {
     setObjectName(QStringLiteral("AddTextDialog"));
     setWindowTitle(QString::fromLatin1(kCaption));
@@ -145,7 +145,7 @@ void AddTextDialog::showEvent(QShowEvent *event)
 {
     // Whatever had the focus when the dialog last closed, typing goes into the text box.
     m_ui.textEdit->setFocus(Qt::OtherFocusReason);
-    TDialog::showEvent(event);
+    ButtonDialog::showEvent(event);
 }
 
 void AddTextDialog::checkDesignedChoices()
@@ -184,5 +184,5 @@ void AddTextDialog::reject()
 {
     // Esc and Cancel have run cancel() already and close through done().
     runCommand(m_platform.messages, [this] { cancel(); });
-    TDialog::reject();
+    ButtonDialog::reject();
 }

@@ -28,7 +28,7 @@ struct TextChoice {
     TColor color = clBlack;
 };
 
-class AddTextDialog : public TDialog {
+class AddTextDialog : public ButtonDialog {
     Q_OBJECT
 public:
     explicit AddTextDialog(Platform &platform, QWidget *parent = nullptr);

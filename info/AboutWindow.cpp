@@ -1,4 +1,4 @@
-// The About window: the copyright line and the disclaimer, on a window without a frame.
+// The About window: the copyright line and the disclaimer.
 #include "info/AboutWindow.h"
 
 #include "core/Version.h"
@@ -37,12 +37,13 @@ const char kReturnCaption[] = "Return";
 
 } // namespace
 
-AboutWindow::AboutWindow(Platform &platform, QWidget *parent) : TDialog(parent), m_platform(platform)
+AboutWindow::AboutWindow(Platform &platform, QWidget *parent) : ButtonDialog(parent), m_platform(platform)
 {
     setObjectName(QStringLiteral("AboutWindow"));
     setWindowTitle(QString::fromLatin1(kCaption));
-    // No border and no title bar, so no close box either: "Return" is the way out.
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    // A dialog's frame with the close box only, which does what "Return" does.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
     setFont(makeFont(kWindowFont));
 
     m_ui.frameGroup = new QGroupBox(this);
@@ -62,8 +63,10 @@ AboutWindow::AboutWindow(Platform &platform, QWidget *parent) : TDialog(parent),
     connectCommand(m_ui.returnButton, &QPushButton::clicked, m_platform.messages, this, &AboutWindow::leave);
     m_ui.returnButton->setFocus();
 
-    // Centred the first time only; afterwards it reopens where it last stood.
-    placeWhenFirstShown(this, kClientSize);
+    // Centred the first time only; afterwards it reopens where it last stood. Of a fixed
+    // size, as a dialog is: nothing to maximise.
+    setFixedSize(kClientSize);
+    placeClientWhenFirstShown(this, kClientSize);
 }
 
 void AboutWindow::leave() { close(); }

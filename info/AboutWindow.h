@@ -1,4 +1,4 @@
-// The About window: the copyright line and the disclaimer, on a window without a frame.
+// The About window: the copyright line and the disclaimer.
 #pragma once
 
 #include "widgets/StdButtons.h"
@@ -8,7 +8,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 
-class AboutWindow : public TDialog {
+class AboutWindow : public ButtonDialog {
     Q_OBJECT
 public:
     explicit AboutWindow(Platform &platform, QWidget *parent = nullptr);

@@ -78,7 +78,7 @@ constexpr QRect kOkPlace{344, 984, 75, 26};
 
 } // namespace
 
-MoreSoftwareWindow::MoreSoftwareWindow(Platform &platform, QWidget *owner) : TDialog(owner), m_platform(platform)
+MoreSoftwareWindow::MoreSoftwareWindow(Platform &platform, QWidget *owner) : ButtonDialog(owner), m_platform(platform)
 {
     setObjectName(QStringLiteral("MoreSoftwareWindow"));
     setWindowTitle(QString::fromLatin1(kCaption));

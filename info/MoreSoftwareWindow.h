@@ -15,7 +15,7 @@ class QPushButton;
 class QScrollArea;
 class QTimer;
 
-class MoreSoftwareWindow : public TDialog {
+class MoreSoftwareWindow : public ButtonDialog {
     Q_OBJECT
 public:
     MoreSoftwareWindow(Platform &platform, QWidget *owner);

@@ -28,7 +28,7 @@ const char kExitCaption[] = "Exit";
 
 } // namespace
 
-ReadMeWindow::ReadMeWindow(Platform &platform, QWidget *owner) : TDialog(owner), m_platform(platform)
+ReadMeWindow::ReadMeWindow(Platform &platform, QWidget *owner) : ButtonDialog(owner), m_platform(platform)
 {
     setObjectName(QStringLiteral("ReadMeWindow"));
     setWindowTitle(QString::fromLatin1(kCaption));

@@ -7,7 +7,7 @@
 class QPlainTextEdit;
 class QPushButton;
 
-class ReadMeWindow : public TDialog {
+class ReadMeWindow : public ButtonDialog {
     Q_OBJECT
 public:
     ReadMeWindow(Platform &platform, QWidget *owner);

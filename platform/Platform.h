@@ -52,7 +52,8 @@ public:
     // Starts program with args, without a shell, in the current directory; does not wait.
     // Throws Failure, saying why, when the program cannot be started.
     virtual void start(const QString &program, const QStringList &args) = 0;
-    // Hands an address to the desktop's default handler; the outcome is not looked at.
+    // Hands an address to the desktop's web browser; what the browser does with it is not
+    // looked at. Throws Failure when no browser can be started.
     virtual void openAddress(const QString &address) = 0;
     virtual bool fileExists(const QString &path) = 0;
 };

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-TDialog::TDialog(QWidget *parent) : QDialog(parent) {}
+ButtonDialog::ButtonDialog(QWidget *parent) : QDialog(parent) {}
 
 QIcon standardGlyph(StdKind kind)
 {
@@ -30,7 +30,7 @@ QIcon standardGlyph(StdKind kind)
     return QIcon(pm); // the disabled, greyed image is derived by the style
 }
 
-QPushButton *TDialog::addStdButton(StdKind kind, const char *name, const QString &caption,
+QPushButton *ButtonDialog::addStdButton(StdKind kind, const char *name, const QString &caption,
                                    std::function<void()> handler)
 {
     QString text = caption;
@@ -60,7 +60,7 @@ QPushButton *TDialog::addStdButton(StdKind kind, const char *name, const QString
     return button;
 }
 
-void TDialog::keyPressEvent(QKeyEvent *event)
+void ButtonDialog::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         if (m_cancel)

@@ -11,10 +11,10 @@ enum class StdKind { OK, Yes, Cancel };
 
 // A dialog with a default and a cancel button: Enter presses the default one, Esc the
 // cancel one (running its handler), the close box leaves the result Cancel.
-class TDialog : public QDialog {
+class ButtonDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TDialog(QWidget *parent = nullptr);
+    explicit ButtonDialog(QWidget *parent = nullptr);
 
     // Makes a button of the given kind. Clicking it sets the modal result, runs handler,
     // then closes the dialog unless the handler closed it already.

@@ -12,24 +12,39 @@
 
 namespace {
 
+// The frame's margins as the window manager reported them; none before it has.
+QMargins frameOf(const QWidget *window)
+{
+    if (window->isVisible() && window->windowHandle())
+        return window->windowHandle()->frameMargins();
+    return {};
+}
+
+// Gives a window a new size; one of a fixed size keeps a fixed size, the new one, so that
+// a window manager offers no maximise button or resizing for it.
+void resizeWindow(QWidget *window, QSize size)
+{
+    if (window->minimumSize() == window->maximumSize())
+        window->setFixedSize(size);
+    else
+        window->resize(size);
+}
+
 // Sets a window's outer size (frame included) as far as the frame is known.
 void setOuterSize(QWidget *window, int width, int height)
 {
-    // The frame's margins as the window manager reported them; none before it has.
-    QMargins frame;
-    if (window->isVisible() && window->windowHandle())
-        frame = window->windowHandle()->frameMargins();
+    const QMargins frame = frameOf(window);
     const int extraW = qMax(0, frame.left() + frame.right());
     const int extraH = qMax(0, frame.top() + frame.bottom());
-    window->resize(qMax(1, width - extraW), qMax(1, height - extraH));
+    resizeWindow(window, QSize(qMax(1, width - extraW), qMax(1, height - extraH)));
 }
 
 // The outer top-left corner that centres outer on the primary screen, or that stands at
-// *at of the primary screen.
+// *at of the primary screen as far as the whole frame stays on it.
 QPoint placeOnPrimaryScreen(QSize outer, std::optional<QPoint> at)
 {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    return at ? screen.topLeft() + *at : centredIn(screen, outer);
+    return at ? keptWithin(screen, screen.topLeft() + *at, outer) : centredIn(screen, outer);
 }
 
 } // namespace
@@ -43,7 +58,8 @@ WindowPlacement::~WindowPlacement() = default;
 
 void WindowPlacement::start(QSize outer, Where where, bool endWhenHidden)
 {
-    m_outer = outer;
+    m_size = outer;
+    m_kind = Size::Outer;
     m_where = std::move(where);
     m_endWhenHidden = endWhenHidden;
     m_state = State::Active;
@@ -53,9 +69,10 @@ void WindowPlacement::start(QSize outer, Where where, bool endWhenHidden)
     apply();
 }
 
-void WindowPlacement::startWhenShown(QSize outer, Where where, bool endWhenHidden)
+void WindowPlacement::startWhenShown(QSize size, Size kind, Where where, bool endWhenHidden)
 {
-    m_outer = outer;
+    m_size = size;
+    m_kind = kind;
     m_where = std::move(where);
     m_endWhenHidden = endWhenHidden;
     m_state = State::WaitingForShow;
@@ -125,10 +142,14 @@ void WindowPlacement::apply()
     if (!normal())
         return;
     m_seenNormal = m_seenNormal || m_state == State::Active;
-    const QRect wanted(m_where(), m_outer);
+    const QSize outer = m_kind == Size::Client ? m_size.grownBy(frameOf(m_window)) : m_size;
+    const QRect wanted(m_where(outer), outer);
     bool changed = false;
-    if (m_window->frameGeometry().size() != m_outer) {
-        setOuterSize(m_window, m_outer.width(), m_outer.height());
+    if (m_window->frameGeometry().size() != outer) {
+        if (m_kind == Size::Client)
+            resizeWindow(m_window, m_size);
+        else
+            setOuterSize(m_window, outer.width(), outer.height());
         changed = true;
     }
     if (m_window->frameGeometry().topLeft() != wanted.topLeft()) {
@@ -158,6 +179,15 @@ void WindowPlacement::apply()
 WindowPlacement *placeWhenFirstShown(QWidget *window, QSize outer, std::optional<QPoint> at)
 {
     auto *placement = new WindowPlacement(window);
-    placement->startWhenShown(outer, [outer, at] { return placeOnPrimaryScreen(outer, at); }, true);
+    placement->startWhenShown(outer, WindowPlacement::Size::Outer,
+                              [at](QSize size) { return placeOnPrimaryScreen(size, at); }, true);
+    return placement;
+}
+
+WindowPlacement *placeClientWhenFirstShown(QWidget *window, QSize client)
+{
+    auto *placement = new WindowPlacement(window);
+    placement->startWhenShown(client, WindowPlacement::Size::Client,
+                              [](QSize outer) { return placeOnPrimaryScreen(outer, std::nullopt); }, true);
     return placement;
 }

@@ -22,15 +22,18 @@ class QWidget;
 // with stop().
 class WindowPlacement : public QObject {
 public:
-    // The outer top-left corner wanted, asked at each application.
-    using Where = std::function<QPoint()>;
+    // The outer top-left corner wanted for a window of the given outer size, asked at
+    // each application.
+    using Where = std::function<QPoint(QSize outer)>;
+    // What the size held is: the outer one, frame included, or the client area's.
+    enum class Size { Outer, Client };
 
     explicit WindowPlacement(QWidget *window);
     ~WindowPlacement() override;
 
     void start(QSize outer, Where where, bool endWhenHidden);
     // As start(), from the window's next show on.
-    void startWhenShown(QSize outer, Where where, bool endWhenHidden);
+    void startWhenShown(QSize size, Size kind, Where where, bool endWhenHidden);
     void stop();
     bool isActive() const { return m_state != State::Idle; }
 
@@ -46,7 +49,8 @@ private:
     QWidget *m_window;
     std::unique_ptr<QObject> m_frameWatch; // while active
     State m_state = State::Idle;
-    QSize m_outer;
+    QSize m_size;
+    Size m_kind = Size::Outer;
     Where m_where;
     bool m_endWhenHidden = false;
     bool m_seenNormal = false;
@@ -54,7 +58,12 @@ private:
 };
 
 // Gives a window its outer size and its place when it is first shown: centred on the
-// primary screen, or with its outer top-left corner at *at. Ends when the window is first
-// hidden again; the placement belongs to the window.
+// primary screen, or with its outer top-left corner at *at where the whole window fits
+// there, moved in as far as it must otherwise. A window of a fixed size keeps a fixed
+// size, the one that gives it that outer size. Ends when the window is first hidden
+// again; the placement belongs to the window.
 WindowPlacement *placeWhenFirstShown(QWidget *window, QSize outer,
                                      std::optional<QPoint> at = std::nullopt);
+// As placeWhenFirstShown(), for a window whose client area has the given size, its frame
+// centred on the primary screen.
+WindowPlacement *placeClientWhenFirstShown(QWidget *window, QSize client);

@@ -75,14 +75,15 @@ QIcon menusIcon()
 
 } // namespace
 
-DelayedCaptureDialog::DelayedCaptureDialog(Platform &platform, QWidget *owner) : TDialog(owner), m_platform(platform)
+DelayedCaptureDialog::DelayedCaptureDialog(Platform &platform, QWidget *owner) : ButtonDialog(owner), m_platform(platform)
 {
     setObjectName(QStringLiteral("DelayedCaptureDialog"));
     setWindowTitle(QStringLiteral("Capture Pull Down Menus"));
     setSizeGripEnabled(false);
     setWindowIcon(menusIcon());
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    // A dialog's frame: the close box only.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
     const int ppi = std::max(kDesignedPixelsPerInch, screenPixelsPerInch());
     // The window-text colour of the system, so only the face and size are set.
     setFont(makeFont(scaled(kWindowFont, ppi)));
@@ -103,8 +104,11 @@ DelayedCaptureDialog::DelayedCaptureDialog(Platform &platform, QWidget *owner) :
     setTabOrder(m_ui.startButton, m_ui.cancelButton);
     m_ui.startButton->setFocus();
 
-    // A new dialog every time, so centred at every use.
-    placeWhenFirstShown(this, QSize(scaled(kOuterSize.width(), ppi), scaled(kOuterSize.height(), ppi)));
+    // A new dialog every time, so centred at every use. Of a fixed size, as a dialog is:
+    // nothing to maximise.
+    const QSize outer(scaled(kOuterSize.width(), ppi), scaled(kOuterSize.height(), ppi));
+    setFixedSize(outer);
+    placeWhenFirstShown(this, outer);
 }
 
 void DelayedCaptureDialog::start()

@@ -8,7 +8,7 @@
 
 class QPushButton;
 
-class DelayedCaptureDialog : public TDialog {
+class DelayedCaptureDialog : public ButtonDialog {
     Q_OBJECT
 public:
     DelayedCaptureDialog(Platform &platform, QWidget *owner);

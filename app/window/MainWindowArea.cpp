@@ -36,7 +36,7 @@ void MainWindow::showNormalMode()
     // platform's back, so the size waits for the normal state; a window manager puts the
     // frame back some time after the window is shown again.
     const QPoint place = m_placeBeforeAreaMode;
-    m_placement->start(kNormalSize, [place] { return place; }, false);
+    m_placement->start(kNormalSize, [place](QSize) { return place; }, false);
 }
 
 void MainWindow::pressOnSelection(int x, int y) { m_area->press(QPoint(x, y)); }

@@ -39,7 +39,9 @@ void DesktopPrograms::start(const QString &program, const QStringList &args)
 
 void DesktopPrograms::openAddress(const QString &address)
 {
-    QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));
+    // Qt says on standard error only that it found no browser; the user is told here.
+    if (!QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode)))
+        throw Failure(QStringLiteral("No web browser could be started to open %1").arg(address));
 }
 
 bool DesktopPrograms::fileExists(const QString &path)

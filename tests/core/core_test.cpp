@@ -1,5 +1,5 @@
 // Pure logic of the ground floor: the error box's full stop, the editor's path, the device
-// pixel under the pointer.
+// pixel under the pointer, a window kept on its screen.
 #include "core/ErrorText.h"
 #include "core/EditorPath.h"
 #include "core/Geometry.h"
@@ -57,6 +57,33 @@ INSTANTIATE_TEST_SUITE_P(Table, OneLineText, testing::Values(
     OneLineCase{"c1Control", "a\xc2\x9b" "2J", "a\\x9b" "2J"},
     OneLineCase{"nonAscii", "café – ünïcode", "café – ünïcode"},
     OneLineCase{"backslashStays", "C:\\dir", "C:\\dir"}),
+    CaseName());
+
+struct KeptCase {
+    const char *name;
+    QRect area;
+    QPoint wanted;
+    QSize outer;
+    QPoint kept;
+};
+
+class KeptWithin : public testing::TestWithParam<KeptCase> {};
+
+TEST_P(KeptWithin, StandsWhereWantedWhereItFitsAndNeverLeavesTheArea)
+{
+    const KeptCase &c = GetParam();
+    const QPoint kept = keptWithin(c.area, c.wanted, c.outer);
+    EXPECT_EQ(kept, c.kept) << kept.x() << "," << kept.y();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KeptWithin, testing::Values(
+    KeptCase{"Fits", {0, 0, 1280, 1024}, {57, 35}, {547, 385}, {57, 35}},
+    KeptCase{"AboveTheTop", {0, 0, 1280, 1024}, {71, -9}, {458, 462}, {71, 0}},
+    KeptCase{"LeftOfTheLeftEdge", {0, 0, 1280, 1024}, {-5, 10}, {100, 100}, {0, 10}},
+    KeptCase{"PastTheRightAndBottom", {0, 0, 640, 512}, {600, 480}, {100, 50}, {540, 462}},
+    KeptCase{"OnAScreenRightOfTheOrigin", {1280, 0, 1280, 1024}, {1351, -9}, {458, 462}, {1351, 0}},
+    KeptCase{"LargerThanTheScreen", {0, 0, 400, 300}, {71, -9}, {458, 462}, {0, 0}},
+    KeptCase{"ExactlyTheScreen", {0, 0, 458, 462}, {0, 0}, {458, 462}, {0, 0}}),
     CaseName());
 
 struct DirCase {

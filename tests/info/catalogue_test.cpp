@@ -8,14 +8,17 @@
 #include "info/MoreSoftwareWindow.h"
 #include "widgets/Layout.h"
 #include "info/WindowCheck.h"
+#include "platform/desktop/DesktopServices.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -79,7 +82,8 @@ private slots:
             QVERIFY(d);
             QCOMPARE(d->parentWidget(), form);
             QCOMPARE(d->windowTitle(), QStringLiteral("More Software"));
-            QTRY_COMPARE(d->frameGeometry(), QRect(71, -9, 458, 462));
+            // Designed 9 pixels above the top of the screen, it stands at the top instead.
+            QTRY_COMPARE(d->frameGeometry(), QRect(71, 0, 458, 462));
             QCOMPARE(d->color(), RGB(175, 175, 153));
             QCOMPARE(d->palette().color(QPalette::Window), toQColor(RGB(175, 175, 153)));
             QCOMPARE(d->content()->palette().color(QPalette::Window), toQColor(RGB(175, 175, 153)));
@@ -224,6 +228,33 @@ private slots:
         QCOMPARE(QSet<QString>(opened.begin(), opened.end()).size(), opened.size());
         QVERIFY(fakes->programs.starts.empty());
         QVERIFY(fakes->messages.errors.isEmpty());
+    }
+
+    // Where no web browser can be started, "Download Here" says so in the program's error
+    // box, worded as the program's other boxes are, not only on standard error.
+    void downloadWithoutABrowserSaysSo()
+    {
+        QTemporaryDir noPrograms;
+        QVERIFY(noPrograms.isValid());
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(noPrograms.path()));
+        const QByteArray browser = qgetenv("BROWSER");
+        qunsetenv("BROWSER");
+        DesktopPrograms programs;
+        Platform platform{fakes->screen, fakes->systemDirectory, programs, fakes->saveDialogs, fakes->messages,
+                          fakes->printer};
+        {
+            MoreSoftwareWindow catalogue(platform, form);
+            catalogue.controlsForTests().downloadButtons[2]->click();
+        }
+        qputenv("PATH", path);
+        if (!browser.isNull())
+            qputenv("BROWSER", browser);
+        QCOMPARE(fakes->messages.errors.size(), 1);
+        const QString &text = fakes->messages.errors.first();
+        QVERIFY2(text.startsWith(QStringLiteral("No web browser could be started to open http://")), qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral(".zip.")), qPrintable(text));
+        QVERIFY(fakes->messages.informations.isEmpty());
     }
 
     void downloadGlyphIsACyanArrowPointingRight()

@@ -128,11 +128,14 @@ private slots:
             QCOMPARE(w, form->aboutWindow.get());
             AboutWindow *d = form->aboutWindow.get();
             QCOMPARE(d->windowTitle(), QStringLiteral("Glimmora "));
-            QVERIFY(d->windowFlags() & Qt::FramelessWindowHint);
+            // A dialog's frame with the close box only, around the designed client area.
+            QVERIFY(!(d->windowFlags() & Qt::FramelessWindowHint));
+            QVERIFY(d->windowFlags() & Qt::WindowCloseButtonHint);
+            QVERIFY(!(d->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
             QCOMPARE(d->size(), QSize(514, 336));
-            const QSize screen = d->screen()->geometry().size();
-            // Without a frame the window's outer edge is its client area's.
-            QTRY_COMPARE(d->geometry(), QRect((screen.width() - 514) / 2, (screen.height() - 336) / 2, 514, 336));
+            // The frame, where a window manager draws one, is centred with the client area.
+            const QPoint centre = d->screen()->geometry().center();
+            QTRY_VERIFY((d->frameGeometry().center() - centre).manhattanLength() <= 1);
             QCOMPARE(d->font().pixelSize(), 11);
             const AboutWindow::Controls &ui = d->controlsForTests();
             auto *disclaimer = d->findChild<QGroupBox *>(QStringLiteral("disclaimerGroup"));

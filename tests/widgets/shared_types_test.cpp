@@ -103,7 +103,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(bool, handlerCloses);
         QFETCH(int, result);
-        TDialog dialog;
+        ButtonDialog dialog;
         bool ran = false;
         QPushButton *button = dialog.addStdButton(StdKind(kind), "button", {}, [&] {
             ran = true;
@@ -131,7 +131,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, result);
         QFETCH(bool, cancelHandlerRan);
-        TDialog dialog;
+        ButtonDialog dialog;
         bool cancelled = false;
         QPushButton *yes = dialog.addStdButton(StdKind::Yes, "yes", QStringLiteral("Start"));
         dialog.addStdButton(StdKind::Cancel, "cancel", {}, [&] { cancelled = true; });
