@@ -10,6 +10,7 @@
 
 #include "core/ErrorText.h"
 #include "core/ThreadPool.h"
+#include "output/PixelRows.h"
 
 #include <zlib.h>
 
@@ -54,6 +55,7 @@ enum class Layout { Rgb, Palette8, Palette1 };
 // The pixels as they go in: which layout, and the rows to read from.
 struct Source {
     QImage pixels;
+    PixelRows rows{QImage()};
     Layout layout = Layout::Rgb;
     qint64 rowBytes = 0; // per row in the file, the filter byte not counted
 };
@@ -61,25 +63,17 @@ struct Source {
 Source sourceOf(const Bitmap &bitmap)
 {
     Source s;
+    s.pixels = bitmap.pixels;
+    s.rows = PixelRows(bitmap.pixels);
     switch (bitmap.pixels.format()) {
-    case QImage::Format_RGB32:
-    case QImage::Format_RGB555:
-        s.pixels = bitmap.pixels;
-        break;
     case QImage::Format_Indexed8:
-        s.pixels = bitmap.pixels;
         s.layout = Layout::Palette8;
         break;
     case QImage::Format_Mono:
-        s.pixels = bitmap.pixels;
-        s.layout = Layout::Palette1;
-        break;
     case QImage::Format_MonoLSB:
-        s.pixels = bitmap.pixels.convertToFormat(QImage::Format_Mono);
         s.layout = Layout::Palette1;
         break;
     default:
-        s.pixels = bitmap.pixels.convertToFormat(QImage::Format_RGB32);
         break;
     }
     const qint64 w = s.pixels.width();
@@ -87,35 +81,31 @@ Source sourceOf(const Bitmap &bitmap)
     return s;
 }
 
+// A row of bits least significant first, as PNG keeps them: most significant first.
+void packLsbBits(const uchar *line, qint64 bytes, unsigned char *out)
+{
+    for (qint64 i = 0; i < bytes; ++i) {
+        unsigned v = line[i];
+        v = ((v & 0xF0u) >> 4) | ((v & 0x0Fu) << 4);
+        v = ((v & 0xCCu) >> 2) | ((v & 0x33u) << 2);
+        v = ((v & 0xAAu) >> 1) | ((v & 0x55u) << 1);
+        out[i] = static_cast<unsigned char>(v);
+    }
+}
+
 // One row in the file's layout, after its filter byte (0: none).
 void packRow(const Source &source, int y, unsigned char *out)
 {
     *out++ = 0;
+    if (source.layout == Layout::Rgb) {
+        source.rows.rgb8(y, out);
+        return;
+    }
     const uchar *line = source.pixels.constScanLine(y);
-    const int w = source.pixels.width();
-    if (source.layout != Layout::Rgb) {
+    if (source.pixels.format() == QImage::Format_MonoLSB)
+        packLsbBits(line, source.rowBytes, out);
+    else
         std::memcpy(out, line, size_t(source.rowBytes));
-        return;
-    }
-    if (source.pixels.format() == QImage::Format_RGB555) {
-        // 5 bits to 8 as Qt widens them: the top bits repeated below.
-        const auto *p = reinterpret_cast<const quint16 *>(line);
-        for (int x = 0; x < w; ++x, out += 3) {
-            const unsigned v = p[x];
-            const unsigned r = (v >> 10) & 31, g = (v >> 5) & 31, b = v & 31;
-            out[0] = static_cast<unsigned char>((r << 3) | (r >> 2));
-            out[1] = static_cast<unsigned char>((g << 3) | (g >> 2));
-            out[2] = static_cast<unsigned char>((b << 3) | (b >> 2));
-        }
-        return;
-    }
-    const auto *p = reinterpret_cast<const QRgb *>(line);
-    for (int x = 0; x < w; ++x, out += 3) {
-        const QRgb v = p[x];
-        out[0] = static_cast<unsigned char>(v >> 16);
-        out[1] = static_cast<unsigned char>(v >> 8);
-        out[2] = static_cast<unsigned char>(v);
-    }
 }
 
 struct FreeBytes {

@@ -105,6 +105,17 @@ inline QImage decodeWithImageMagick(const QString &path)
     return decodeWithImageMagick(path, size[0].toInt(), size[1].toInt());
 }
 
+// The pixels libwebp's dwebp reads from a WebP file.
+inline QImage decodeWithDwebp(const QString &path)
+{
+    QTemporaryDir dir;
+    const QString ppm = dir.filePath(QStringLiteral("decoded.ppm"));
+    if (runTool(QStringLiteral("dwebp"), {QStringLiteral("-quiet"), path, QStringLiteral("-ppm"), QStringLiteral("-o"), ppm})
+            .isNull())
+        return {};
+    return decodeWithImageMagick(ppm);
+}
+
 // The pixels as a binary PPM, the input libjpeg-turbo's cjpeg reads.
 inline QByteArray toPpm(const QImage &picture)
 {
