@@ -191,9 +191,11 @@ void benchCommandLine(QTextStream &out, const QString &programPath, const QStrin
     // What both read: a desktop-like picture, not an empty screen that encodes to nothing.
     setRootPicture(captureLikeBitmap(screen).pixels);
     benchJpeg(out, programs, dir, size);
-    // PNG of the desktop picture and of noise.
-    for (const bool noise : {false, true}) {
-        setRootPicture(noise ? noisePicture(screen) : desktopPicture(screen));
-        benchPng(out, programs, dir, size + (noise ? QStringLiteral("-noise") : QString()));
+    // PNG of the desktop picture, of a photograph and of noise.
+    const std::pair<QImage (*)(QSize), const char *> pictures[] = {
+        {desktopPicture, ""}, {wallpaperPicture, "-wallpaper"}, {noisePicture, "-noise"}};
+    for (const auto &[picture, suffix] : pictures) {
+        setRootPicture(picture(screen));
+        benchPng(out, programs, dir, size + QLatin1String(suffix));
     }
 }

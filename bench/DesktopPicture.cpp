@@ -1,4 +1,5 @@
-// The benchmark's pictures of a screen: a desktop with windows of text, and noise.
+// The benchmark's pictures of a screen: a desktop with windows of text, a photograph,
+// and noise.
 #include "bench/DesktopPicture.h"
 
 #include "support/RootPicture.h"
@@ -11,6 +12,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 
 QStringList manualLines()
 {
@@ -137,6 +139,38 @@ QImage desktopPicture(QSize size)
     p.setFont(panelFont);
     p.drawText(dialog.adjusted(16, 16, -16, -50), Qt::AlignLeft | Qt::TextWordWrap,
                QStringLiteral("The capture was saved as glimmora-20261224-133700.png."));
+    return image;
+}
+
+QImage wallpaperPicture(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    const double w = std::max(1, size.width()), h = std::max(1, size.height());
+    constexpr double kTurn = 6.283185307179586;
+    quint32 state = 2463534242u;
+    const auto grain = [&state] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        // -3 to 3, most often near 0, as a sensor's noise.
+        return int(state & 3) + int((state >> 2) & 3) - 3;
+    };
+    const auto level = [](double v) { return std::clamp(int(std::lround(v)), 0, 255); };
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        const double fy = y / h;
+        for (int x = 0; x < size.width(); ++x) {
+            const double fx = x / w;
+            // A sky above hills: broad bands that bend across the picture.
+            const double hill = std::sin(kTurn * (fx * 1.3 + fy * 0.4)) * 0.5 + std::sin(kTurn * (fx * 3.1 - fy)) * 0.2;
+            const double r = 70 + 110 * fy + 28 * hill;
+            const double g = 100 + 60 * (1 - fy) + 40 * hill;
+            const double b = 170 + 70 * (1 - fy) - 50 * fy * hill;
+            const int common = grain();
+            line[x] = qRgb(level(r + common + grain() / 2), level(g + common + grain() / 2),
+                           level(b + common + grain() / 2));
+        }
+    }
     return image;
 }
 

@@ -1,4 +1,5 @@
-// The benchmark's pictures of a screen: a desktop with windows of text, and noise.
+// The benchmark's pictures of a screen: a desktop with windows of text, a photograph,
+// and noise.
 #pragma once
 
 #include <QImage>
@@ -12,6 +13,10 @@ QStringList manualLines();
 // panel, window frames with title bars, and windows full of small text (anti-aliased in
 // some, bitmap font in others) with flat areas between them.
 QImage desktopPicture(QSize size);
+
+// Something like a photograph on the whole screen, the same at every run: colours that
+// change slowly across it, with a fine grain of a few levels from pixel to pixel.
+QImage wallpaperPicture(QSize size);
 
 // Every pixel unlike its neighbours: what no encoder can make smaller.
 QImage noisePicture(QSize size);

@@ -204,6 +204,34 @@ void benchLosslessWebp(QTextStream &out, const QString &at, QSize size)
     line(out, "figure", "webp-lossless-png-size-" + at, double(pngSize), "bytes");
 }
 
+// Our PNG encoder alone on each picture, in time and bytes, and against the same encoder
+// leaving every row unfiltered, alternating rounds.
+void benchPngEncoder(QTextStream &out, const QString &at, QSize size)
+{
+    const std::pair<QImage (*)(QSize), const char *> pictures[] = {
+        {desktopPicture, ""}, {wallpaperPicture, "-wallpaper"}, {noisePicture, "-noise"}};
+    PngSettings unfiltered;
+    unfiltered.filtered = false;
+    for (const auto &[picture, suffix] : pictures) {
+        Bitmap bitmap;
+        bitmap.pixels = picture(size);
+        qint64 bytes = 0, plainBytes = 0;
+        std::vector<double> ms, plainMs;
+        for (int round = 0; round < kRounds; ++round) {
+            ms.push_back(medianMs(1, [&] { bytes = encodePng(bitmap).size(); }));
+            plainMs.push_back(medianMs(1, [&] { plainBytes = encodePng(bitmap, unfiltered).size(); }));
+        }
+        std::sort(ms.begin(), ms.end());
+        std::sort(plainMs.begin(), plainMs.end());
+        const QString name = at + QLatin1String(suffix);
+        line(out, "figure", "png-encode-" + name, ms[ms.size() / 2], "ms");
+        line(out, "figure", "png-encode-unfiltered-" + name, plainMs[plainMs.size() / 2], "ms");
+        line(out, "ratio", "png-encode-vs-unfiltered-" + name, ms[ms.size() / 2] / plainMs[plainMs.size() / 2]);
+        line(out, "figure", "png-encode-size-" + name, double(bytes), "bytes");
+        line(out, "ratio", "png-encode-size-vs-unfiltered-" + name, double(bytes) / double(plainBytes));
+    }
+}
+
 } // namespace
 
 void benchOutput(QTextStream &out)
@@ -218,4 +246,5 @@ void benchOutput(QTextStream &out)
     benchCjpeg(out, at, rgb, size, dir);
     benchBitmapWrite(out, at, capture, dir);
     benchLosslessWebp(out, at, size);
+    benchPngEncoder(out, at, size);
 }

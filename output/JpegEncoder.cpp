@@ -7,6 +7,7 @@
 #include "output/JpegEncoder.h"
 
 #include "core/RowFeed.h"
+#include "output/PixelRows.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -169,9 +170,9 @@ JpegEncoding encodeJpeg(const Bitmap &bitmap, int quality)
     if (bitmap.isEmpty())
         return result;
     // Every depth reaches the encoder as 24-bit colour, held as RGB32.
-    const QImage pixels = bitmap.pixels.format() == QImage::Format_RGB32
-                              ? bitmap.pixels
-                              : bitmap.pixels.convertToFormat(QImage::Format_RGB32);
+    const QImage pixels = inRgb32(bitmap.pixels);
+    if (pixels.isNull())
+        return result;
     return encodeRows(pixels.constBits(), pixels.bytesPerLine(), pixels.width(), pixels.height(), quality, nullptr);
 }
 

@@ -4,12 +4,14 @@
 // a time on each core, and joined into one zlib stream: every strip but the last ends with a sync
 // flush, which leaves the stream at a byte boundary with no block left open, and the
 // strips' Adler-32 checksums are joined into the stream's own. Each strip is one IDAT
-// chunk, written out as soon as the strips above it are. Rows are not filtered: on screen pictures no PNG filter made the file smaller
-// at the levels fast enough to matter, and filtering costs time.
+// chunk, written out as soon as the strips above it are. Colour rows are filtered, each
+// with the filter a cheap measure chooses.
 #include "output/PngEncoder.h"
 
 #include "core/ErrorText.h"
 #include "core/ThreadPool.h"
+#include "output/PixelRows.h"
+#include "output/PngFilter.h"
 
 #include <zlib.h>
 
@@ -54,69 +56,106 @@ enum class Layout { Rgb, Palette8, Palette1 };
 // The pixels as they go in: which layout, and the rows to read from.
 struct Source {
     QImage pixels;
+    PixelRows rows{QImage()};
     Layout layout = Layout::Rgb;
     qint64 rowBytes = 0; // per row in the file, the filter byte not counted
+    bool filtered = false;
 };
 
-Source sourceOf(const Bitmap &bitmap)
+Source sourceOf(const Bitmap &bitmap, const PngSettings &settings)
 {
     Source s;
+    s.pixels = bitmap.pixels;
+    s.rows = PixelRows(bitmap.pixels);
     switch (bitmap.pixels.format()) {
-    case QImage::Format_RGB32:
-    case QImage::Format_RGB555:
-        s.pixels = bitmap.pixels;
-        break;
     case QImage::Format_Indexed8:
-        s.pixels = bitmap.pixels;
         s.layout = Layout::Palette8;
         break;
     case QImage::Format_Mono:
-        s.pixels = bitmap.pixels;
-        s.layout = Layout::Palette1;
-        break;
     case QImage::Format_MonoLSB:
-        s.pixels = bitmap.pixels.convertToFormat(QImage::Format_Mono);
         s.layout = Layout::Palette1;
         break;
     default:
-        s.pixels = bitmap.pixels.convertToFormat(QImage::Format_RGB32);
         break;
     }
+    // Palette rows go out unfiltered, as PNG advises for them.
+    s.filtered = settings.filtered && s.layout == Layout::Rgb;
     const qint64 w = s.pixels.width();
     s.rowBytes = s.layout == Layout::Rgb ? w * 3 : s.layout == Layout::Palette8 ? w : (w + 7) / 8;
     return s;
 }
 
-// One row in the file's layout, after its filter byte (0: none).
-void packRow(const Source &source, int y, unsigned char *out)
+// A row of bits least significant first, as PNG keeps them: most significant first.
+void packLsbBits(const uchar *line, qint64 bytes, unsigned char *out)
 {
-    *out++ = 0;
-    const uchar *line = source.pixels.constScanLine(y);
-    const int w = source.pixels.width();
-    if (source.layout != Layout::Rgb) {
-        std::memcpy(out, line, size_t(source.rowBytes));
-        return;
-    }
-    if (source.pixels.format() == QImage::Format_RGB555) {
-        // 5 bits to 8 as Qt widens them: the top bits repeated below.
-        const auto *p = reinterpret_cast<const quint16 *>(line);
-        for (int x = 0; x < w; ++x, out += 3) {
-            const unsigned v = p[x];
-            const unsigned r = (v >> 10) & 31, g = (v >> 5) & 31, b = v & 31;
-            out[0] = static_cast<unsigned char>((r << 3) | (r >> 2));
-            out[1] = static_cast<unsigned char>((g << 3) | (g >> 2));
-            out[2] = static_cast<unsigned char>((b << 3) | (b >> 2));
-        }
-        return;
-    }
-    const auto *p = reinterpret_cast<const QRgb *>(line);
-    for (int x = 0; x < w; ++x, out += 3) {
-        const QRgb v = p[x];
-        out[0] = static_cast<unsigned char>(v >> 16);
-        out[1] = static_cast<unsigned char>(v >> 8);
-        out[2] = static_cast<unsigned char>(v);
+    for (qint64 i = 0; i < bytes; ++i) {
+        unsigned v = line[i];
+        v = ((v & 0xF0u) >> 4) | ((v & 0x0Fu) << 4);
+        v = ((v & 0xCCu) >> 2) | ((v & 0x33u) << 2);
+        v = ((v & 0xAAu) >> 1) | ((v & 0x55u) << 1);
+        out[i] = static_cast<unsigned char>(v);
     }
 }
+
+// One row in the file's layout, unfiltered.
+void packRow(const Source &source, int y, unsigned char *out)
+{
+    if (source.layout == Layout::Rgb) {
+        source.rows.rgb8(y, out);
+        return;
+    }
+    const uchar *line = source.pixels.constScanLine(y);
+    if (source.pixels.format() == QImage::Format_MonoLSB)
+        packLsbBits(line, source.rowBytes, out);
+    else
+        std::memcpy(out, line, size_t(source.rowBytes));
+}
+
+// The rows of one strip as they go into the file: packed, then filtered against the row
+// above, which for the strip's first row is the last of the strip before.
+class StripRows {
+public:
+    StripRows(const Source &source, int firstRow)
+        : m_source(source), m_row(size_t(source.rowBytes)), m_above(size_t(source.rowBytes), 0),
+          m_prior(m_above.data())
+    {
+        if (firstRow > 0 && source.filtered)
+            packRow(source, firstRow - 1, m_above.data());
+    }
+
+    // Row y (the one after the last asked for) with its filter byte, into out.
+    void put(int y, unsigned char *out)
+    {
+        unsigned char *raw = out + 1;
+        if (!m_source.filtered) {
+            *out = 0;
+            packRow(m_source, y, raw);
+            return;
+        }
+        // An unfiltered row above stays where it went out, unless this row goes there.
+        if (m_prior == raw) {
+            std::memcpy(m_above.data(), m_prior, size_t(m_source.rowBytes));
+            m_prior = m_above.data();
+        }
+        packRow(m_source, y, raw);
+        const int filter = chooseFilter(raw, m_prior, m_source.rowBytes, kPixelBytes);
+        *out = static_cast<unsigned char>(filter);
+        if (filter == 0) {
+            m_prior = raw;
+            return;
+        }
+        std::memcpy(m_row.data(), raw, size_t(m_source.rowBytes));
+        applyFilter(filter, m_row.data(), m_prior, m_source.rowBytes, kPixelBytes, raw);
+        m_row.swap(m_above);
+        m_prior = m_above.data();
+    }
+
+private:
+    static constexpr int kPixelBytes = 3;
+    const Source &m_source;
+    std::vector<unsigned char> m_row, m_above;
+    const unsigned char *m_prior; // the row above, unfiltered
+};
 
 struct FreeBytes {
     void operator()(unsigned char *p) const { std::free(p); }
@@ -179,11 +218,12 @@ bool deflateInto(z_stream &z, Strip &strip, int flush)
 bool deflateRows(const Source &source, Strip &strip, z_stream &z, unsigned char *batch, int batchRows)
 {
     const qint64 rowSize = source.rowBytes + 1;
+    StripRows rows(source, strip.firstRow);
     bool ok = true;
     for (int row = 0; ok && row < strip.rows; row += batchRows) {
         const int n = std::min(batchRows, strip.rows - row);
         for (int i = 0; i < n; ++i)
-            packRow(source, strip.firstRow + row + i, batch + rowSize * i);
+            rows.put(strip.firstRow + row + i, batch + rowSize * i);
         const uInt bytes = uInt(rowSize * n);
         strip.adler = adler32(strip.adler, batch, bytes);
         z.next_in = batch;
@@ -425,7 +465,7 @@ std::optional<QString> writePng(const Bitmap &bitmap, const PngSink &sink, const
 {
     if (bitmap.isEmpty())
         return noPixels();
-    const Source source = sourceOf(bitmap);
+    const Source source = sourceOf(bitmap, settings);
     if (source.pixels.isNull())
         return memoryText();
     std::vector<Strip> strips;

@@ -21,6 +21,9 @@ struct PngSettings {
     int strips = 0;
     // The deflate level, 1 (fastest) to 9 (smallest).
     int level = 3;
+    // Colour rows filtered, each as a cheap measure chooses; false leaves every row
+    // unfiltered.
+    bool filtered = true;
     // Asked before a strip's compressor takes memory; false refuses it, and the strip,
     // and so the whole encoding, fails as when memory runs out. Called from the strips'
     // threads. Empty: always allowed.

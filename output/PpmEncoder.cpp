@@ -1,7 +1,10 @@
 // Binary PPM (P6) of a bitmap, for pipes into netpbm and other tools.
 #include "output/PpmEncoder.h"
 
+#include "output/PixelRows.h"
+
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -22,14 +25,14 @@ bool writePpm(const Bitmap &bitmap, const ByteSink &sink)
         return false;
     const qint64 row = qint64(w) * 3;
     const int bandRows = int(std::clamp<qint64>(kBandBytes / row, 1, h));
+    const PixelRows pixels(bitmap.pixels);
+    std::vector<uchar> band(size_t(row) * size_t(bandRows));
     for (int y = 0; y < h; y += bandRows) {
         const int rows = std::min(bandRows, h - y);
-        const QImage rgb = bitmap.pixels.copy(0, y, w, rows).convertToFormat(QImage::Format_RGB888);
-        if (rgb.isNull())
-            return false;
         for (int i = 0; i < rows; ++i)
-            if (!sink(reinterpret_cast<const char *>(rgb.constScanLine(i)), row))
-                return false;
+            pixels.rgb8(y + i, band.data() + size_t(row) * size_t(i));
+        if (!sink(reinterpret_cast<const char *>(band.data()), row * rows))
+            return false;
     }
     return true;
 }

@@ -1,7 +1,11 @@
 // WebP encoding of a bitmap through libwebp.
 #include "output/WebpEncoder.h"
 
+#include "output/PixelRows.h"
+
 #include <webp/encode.h>
+
+#include <vector>
 
 namespace {
 
@@ -50,8 +54,12 @@ bool writeWebp(const Bitmap &bitmap, std::optional<int> quality, const ByteSink 
     // The picture takes a copy of its own; the converted rows go before the encoding.
     bool imported = false;
     {
-        const QImage rgb = bitmap.pixels.convertToFormat(QImage::Format_RGB888);
-        imported = !rgb.isNull() && WebPPictureImportRGB(&picture, rgb.constBits(), int(rgb.bytesPerLine()));
+        const PixelRows rows(bitmap.pixels);
+        const size_t stride = size_t(rows.width()) * 3;
+        std::vector<uchar> rgb(stride * size_t(rows.height()));
+        for (int y = 0; y < rows.height(); ++y)
+            rows.rgb8(y, rgb.data() + stride * size_t(y));
+        imported = WebPPictureImportRGB(&picture, rgb.data(), int(stride));
     }
     const bool ok = imported && WebPEncode(&config, &picture);
     WebPPictureFree(&picture);

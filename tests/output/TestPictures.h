@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <vector>
+
 // Something like a screen: flat panels, gradients, thin lines and noisy patches.
 inline QImage captureLikePicture(int width, int height, quint32 seed = 1)
 {
@@ -31,6 +33,40 @@ inline QImage captureLikePicture(int width, int height, quint32 seed = 1)
             else
                 p = qRgb(192, 192, 192);
             line[x] = p;
+        }
+    }
+    return image;
+}
+
+// Something like a photograph: smooth changes across the picture in each direction,
+// with a grain of a few levels, and in the lowest quarter a mosaic of small tiles, so
+// that every PNG filter wins somewhere.
+inline QImage photoLikePicture(int width, int height, quint32 seed = 1)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    QRandomGenerator tiles(seed + 1);
+    std::vector<QRgb> tileRow(size_t(width / 5 + 1));
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        if (y >= height * 3 / 4) {
+            if (y % 5 == 0)
+                for (QRgb &tile : tileRow)
+                    tile = tiles.generate();
+            for (int x = 0; x < width; ++x) {
+                const QRgb t = tileRow[size_t(x / 5)];
+                const int grain = random.bounded(3) - 1;
+                line[x] = qRgb(qBound(0, qRed(t) + grain, 255), qBound(0, qGreen(t) + grain, 255),
+                               qBound(0, qBlue(t) + grain, 255));
+            }
+            continue;
+        }
+        for (int x = 0; x < width; ++x) {
+            const int grain = random.bounded(5) - 2;
+            const int r = 40 + 150 * x / qMax(1, width) + grain;
+            const int g = 60 + 120 * y / qMax(1, height) + grain;
+            const int b = 30 + (x + y) * 150 / qMax(1, width + height) + random.bounded(3);
+            line[x] = qRgb(qBound(0, r, 255), qBound(0, g, 255), qBound(0, b, 255));
         }
     }
     return image;
@@ -103,6 +139,17 @@ inline QImage decodeWithImageMagick(const QString &path)
     if (size.size() != 2)
         return {};
     return decodeWithImageMagick(path, size[0].toInt(), size[1].toInt());
+}
+
+// The pixels libwebp's dwebp reads from a WebP file.
+inline QImage decodeWithDwebp(const QString &path)
+{
+    QTemporaryDir dir;
+    const QString ppm = dir.filePath(QStringLiteral("decoded.ppm"));
+    if (runTool(QStringLiteral("dwebp"), {QStringLiteral("-quiet"), path, QStringLiteral("-ppm"), QStringLiteral("-o"), ppm})
+            .isNull())
+        return {};
+    return decodeWithImageMagick(ppm);
 }
 
 // The pixels as a binary PPM, the input libjpeg-turbo's cjpeg reads.

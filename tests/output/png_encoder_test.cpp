@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -64,6 +65,30 @@ std::pair<int, int> pngLayout(const QByteArray &png)
     return {uchar(png[24]), uchar(png[25])};
 }
 
+// The filter type of every row, from the image data inflated; empty when it cannot be
+// read.
+std::vector<int> rowFilters(const QByteArray &png, qint64 rowBytes)
+{
+    QByteArray stream;
+    for (qsizetype at = 8; at + 12 <= png.size();) {
+        const qsizetype length = qsizetype(quint32(uchar(png[at])) << 24 | quint32(uchar(png[at + 1])) << 16
+                                           | quint32(uchar(png[at + 2])) << 8 | quint32(uchar(png[at + 3])));
+        if (png.mid(at + 4, 4) == "IDAT")
+            stream += png.mid(at + 8, length);
+        at += length + 12;
+    }
+    QByteArray raw(1 << 26, '\0');
+    uLongf size = uLongf(raw.size());
+    if (uncompress(reinterpret_cast<Bytef *>(raw.data()), &size, reinterpret_cast<const Bytef *>(stream.constData()),
+                   uLong(stream.size()))
+        != Z_OK)
+        return {};
+    std::vector<int> filters;
+    for (uLongf at = 0; at < size; at += uLongf(rowBytes + 1))
+        filters.push_back(uchar(raw[qsizetype(at)]));
+    return filters;
+}
+
 struct PngCase {
     const char *name;
     int depth;             // the bitmap's own depth
@@ -80,6 +105,10 @@ Bitmap bitmapFor(const PngCase &c, quint32 seed)
         return randomBitmap(c.width, c.height, c.depth, seed, c.format);
     Bitmap bitmap;
     bitmap.depth = c.depth;
+    if (std::string(c.name).rfind("photo", 0) == 0) {
+        bitmap.pixels = photoLikePicture(c.width, c.height, seed).convertToFormat(c.format);
+        return bitmap;
+    }
     // Screen-like pixels, so that the strips have something to compress.
     bitmap.pixels = captureLikePicture(c.width, c.height, seed).convertToFormat(c.format);
     return bitmap;
@@ -129,8 +158,36 @@ INSTANTIATE_TEST_SUITE_P(Table, PngPictures, testing::Values(
     PngCase{"monoOnePixel", 1, QImage::Format_Mono, 1, 1, 1, 3},
     PngCase{"monoLongRows", 1, QImage::Format_Mono, 16000, 4, 1, 3},
     PngCase{"monoLsb", 1, QImage::Format_MonoLSB, 35, 9, 1, 3},
-    PngCase{"argbIsWrittenWithoutAlpha", 24, QImage::Format_ARGB32, 40, 30, 8, 2}),
+    PngCase{"argbIsWrittenWithoutAlpha", 24, QImage::Format_ARGB32, 40, 30, 8, 2},
+    PngCase{"photo", 24, QImage::Format_RGB32, 640, 480, 8, 2},
+    PngCase{"photoOnePixel", 24, QImage::Format_RGB32, 1, 1, 8, 2},
+    PngCase{"photoOneColumn", 24, QImage::Format_RGB32, 1, 300, 8, 2},
+    PngCase{"photoLongRows", 24, QImage::Format_RGB32, 16000, 9, 8, 2},
+    PngCase{"photo555", 16, QImage::Format_RGB555, 641, 201, 8, 2}),
     [](const testing::TestParamInfo<PngCase> &test) { return std::string(test.param.name); });
+
+// A photograph's rows go out with the filters that suit them, each of the four somewhere,
+// and the file is much smaller than unfiltered; a drawn screen's rows go out unfiltered,
+// at the size they had before.
+TEST(Png, PhotographsAreFilteredRowByRowAndDrawnScreensAreNot)
+{
+    PngSettings unfiltered;
+    unfiltered.filtered = false;
+    Bitmap photo;
+    photo.pixels = photoLikePicture(800, 600);
+    const QByteArray png = encodePng(photo);
+    const std::vector<int> filters = rowFilters(png, 800 * 3);
+    ASSERT_EQ(filters.size(), 600u);
+    for (int type = 1; type <= 4; ++type)
+        EXPECT_NE(std::find(filters.begin(), filters.end(), type), filters.end()) << "filter " << type;
+    EXPECT_LT(png.size(), encodePng(photo, unfiltered).size() * 9 / 10);
+
+    Bitmap drawn;
+    drawn.pixels = captureLikePicture(800, 600);
+    const QByteArray drawnPng = encodePng(drawn);
+    EXPECT_EQ(rowFilters(drawnPng, 800 * 3), std::vector<int>(600, 0));
+    EXPECT_EQ(drawnPng, encodePng(drawn, unfiltered));
+}
 
 TEST(Png, EveryFiveBitChannelValueWidensAsBefore)
 {

@@ -33,6 +33,8 @@ struct RunSettings {
     QString standardOutputFile;
     bool asNobody = false;
     QList<int> closedDescriptors; // of 0, 1 and 2, closed before the program starts
+    QString limit;                // a shell's ulimit options, set before the program starts
+    int timeoutMs = 60000;        // after which the program is killed and the run has no status
 };
 
 // Runs the program in dir; the event loop keeps turning meanwhile (a portal of ours may
@@ -64,17 +66,19 @@ ProcessRun runGlimmora(const QString &dir, const QStringList &args, const RunSet
                 ::_exit(99);
         });
     }
-    if (!settings.closedDescriptors.isEmpty()) {
-        // Closed by the shell that starts the program, as a user's shell would.
+    if (!settings.closedDescriptors.isEmpty() || !settings.limit.isEmpty()) {
+        // Closed and limited by the shell that starts the program, as a user's shell would.
         QString closing;
         for (const int fd : settings.closedDescriptors)
             closing += QStringLiteral(" %1>&-").arg(fd);
+        const QString limiting = settings.limit.isEmpty() ? QString() : QStringLiteral("ulimit %1 && ").arg(settings.limit);
         return runAlongside(process, QStringLiteral("/bin/sh"),
-                            QStringList{QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$@\"") + closing, program}
+                            QStringList{QStringLiteral("-c"), limiting + QStringLiteral("exec \"$0\" \"$@\"") + closing,
+                                        program}
                                 + args,
-                            60000);
+                            settings.timeoutMs);
     }
-    return runAlongside(process, program, args, 60000);
+    return runAlongside(process, program, args, settings.timeoutMs);
 }
 
 QStringList entries(const QString &dir)
@@ -98,17 +102,6 @@ QList<QByteArray> bytesOfNamesIn(const QByteArray &folder)
         ::closedir(d);
     }
     return names;
-}
-
-// The pixels libwebp's dwebp reads from a WebP file.
-QImage decodeWithDwebp(const QString &path)
-{
-    QTemporaryDir dir;
-    const QString ppm = dir.filePath(QStringLiteral("decoded.ppm"));
-    if (runTool(QStringLiteral("dwebp"), {QStringLiteral("-quiet"), path, QStringLiteral("-ppm"), QStringLiteral("-o"), ppm})
-            .isNull())
-        return {};
-    return decodeWithImageMagick(ppm);
 }
 
 int bitsPerPixelOfBmp(const QByteArray &bytes)
@@ -796,6 +789,50 @@ private slots:
         } else {
             QCOMPARE(process.exitCode(), 1);
             QCOMPARE(err, QByteArray("glimmora: the rectangle 300x200+0+0 is not inside the primary monitor (200x150)\n"));
+            QCOMPARE(entries(dir.path()), QStringList());
+        }
+    }
+
+    // Where threads cannot all start, or memory is short, every format still ends: with its
+    // file, or with one line saying why (status 1). Under the thread limit the program runs
+    // as another user: the limit counts that user's threads.
+    void everyFormatEndsWhenThreadsOrMemoryRunShort_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("limit");
+        QTest::addColumn<bool>("asNobody");
+        for (const char *file : {"shot.png", "shot.jpg", "shot.bmp", "shot.webp", "shot.ppm"}) {
+            for (const char *limit : {"-v 150000", "-v 250000", "-v 400000"})
+                QTest::addRow("%s %s", file, limit) << QString::fromLatin1(file) << QString::fromLatin1(limit) << false;
+        }
+    }
+
+    void everyFormatEndsWhenThreadsOrMemoryRunShort()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, limit);
+        QFETCH(bool, asNobody);
+        if (qEnvironmentVariableIsSet("GLIMMORA_TEST_PRIMARY") || depth != 24)
+            QSKIP("the same on every server: run on the plain one");
+        if (asNobody && ::geteuid() != 0)
+            QSKIP("needs root to run the program as another user");
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777)));
+        RunSettings settings;
+        settings.limit = limit;
+        settings.asNobody = asNobody;
+        settings.timeoutMs = 30000;
+        const ProcessRun run = runGlimmora(dir.path(), {file}, settings);
+        QVERIFY2(run.status == 0 || run.status == 1, qPrintable(QStringLiteral("status %1: %2")
+                                                                      .arg(run.status)
+                                                                      .arg(QString::fromLocal8Bit(run.err))));
+        if (run.status == 0) {
+            QCOMPARE(run.err, QByteArray());
+            QVERIFY(samePixels(file.endsWith(QLatin1String(".webp")) ? decodeWithDwebp(path(qPrintable(file)))
+                                                                     : decodeWithImageMagick(path(qPrintable(file))),
+                               screen())
+                    || file.endsWith(QLatin1String(".jpg")));
+        } else {
+            checkComplaint(run, 1, QString());
             QCOMPARE(entries(dir.path()), QStringList());
         }
     }

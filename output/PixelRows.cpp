@@ -1,0 +1,142 @@
+// A bitmap's pixels row by row as the encoders write them, converted on the calling
+// thread.
+#include "output/PixelRows.h"
+
+#include <QVector>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// 5 bits to 8 as Qt widens them: the top bits repeated below.
+inline uchar widen5(unsigned v)
+{
+    return uchar((v << 3) | (v >> 2));
+}
+
+void rgb32Row(const uchar *line, int width, uchar *out)
+{
+    const auto *p = reinterpret_cast<const QRgb *>(line);
+    for (int x = 0; x < width; ++x, out += 3) {
+        const QRgb v = p[x];
+        out[0] = uchar(v >> 16);
+        out[1] = uchar(v >> 8);
+        out[2] = uchar(v);
+    }
+}
+
+void rgb555Row(const uchar *line, int width, uchar *out)
+{
+    const auto *p = reinterpret_cast<const quint16 *>(line);
+    for (int x = 0; x < width; ++x, out += 3) {
+        const unsigned v = p[x];
+        out[0] = widen5((v >> 10) & 31);
+        out[1] = widen5((v >> 5) & 31);
+        out[2] = widen5(v & 31);
+    }
+}
+
+// Indexes through the colour table; an index beyond it reads as black, as Qt reads it.
+void indexedRow(const QImage &pixels, int y, uchar *out)
+{
+    const QVector<QRgb> table = pixels.colorTable();
+    const uchar *line = pixels.constScanLine(y);
+    const int width = pixels.width();
+    const bool mono = pixels.format() != QImage::Format_Indexed8;
+    const bool lsb = pixels.format() == QImage::Format_MonoLSB;
+    for (int x = 0; x < width; ++x, out += 3) {
+        const int index = !mono ? line[x] : lsb ? (line[x / 8] >> (x % 8)) & 1 : (line[x / 8] >> (7 - x % 8)) & 1;
+        const QRgb v = index < table.size() ? table[index] : qRgb(0, 0, 0);
+        out[0] = uchar(qRed(v));
+        out[1] = uchar(qGreen(v));
+        out[2] = uchar(qBlue(v));
+    }
+}
+
+// Any other format, one row at a time: a picture one row high is too small for Qt to
+// share out, so its conversion stays on this thread.
+QImage otherRowInRgb32(const QImage &pixels, int y)
+{
+    QImage row(pixels.constScanLine(y), pixels.width(), 1, pixels.bytesPerLine(), pixels.format());
+    if (pixels.format() == QImage::Format_Indexed8 || pixels.format() == QImage::Format_Mono
+        || pixels.format() == QImage::Format_MonoLSB)
+        row.setColorTable(pixels.colorTable());
+    return row.convertToFormat(QImage::Format_RGB32);
+}
+
+void otherRow(const QImage &pixels, int y, uchar *out)
+{
+    const QImage rgb = otherRowInRgb32(pixels, y);
+    rgb32Row(rgb.constScanLine(0), rgb.width(), out);
+}
+
+} // namespace
+
+PixelRows::PixelRows(const QImage &pixels) : m_pixels(pixels) {}
+
+void PixelRows::rgb8(int y, uchar *out) const
+{
+    const uchar *line = m_pixels.constScanLine(y);
+    const int width = m_pixels.width();
+    switch (m_pixels.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        // Premultiplied colour is the colour flattened onto black.
+        rgb32Row(line, width, out);
+        return;
+    case QImage::Format_RGB555:
+        rgb555Row(line, width, out);
+        return;
+    case QImage::Format_Indexed8:
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+        indexedRow(m_pixels, y, out);
+        return;
+    default:
+        otherRow(m_pixels, y, out);
+        return;
+    }
+}
+
+void PixelRows::rgb32(int y, QRgb *out) const
+{
+    const int width = m_pixels.width();
+    switch (m_pixels.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32_Premultiplied: {
+        const auto *p = reinterpret_cast<const QRgb *>(m_pixels.constScanLine(y));
+        for (int x = 0; x < width; ++x)
+            out[x] = p[x] | 0xFF000000u;
+        return;
+    }
+    case QImage::Format_RGB555:
+    case QImage::Format_Indexed8:
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB: {
+        std::vector<uchar> rgb(size_t(width) * 3);
+        rgb8(y, rgb.data());
+        for (int x = 0; x < width; ++x)
+            out[x] = qRgb(rgb[size_t(x) * 3], rgb[size_t(x) * 3 + 1], rgb[size_t(x) * 3 + 2]);
+        return;
+    }
+    default: {
+        const QImage row = otherRowInRgb32(m_pixels, y);
+        std::memcpy(out, row.constScanLine(0), size_t(width) * 4);
+        return;
+    }
+    }
+}
+
+QImage inRgb32(const QImage &pixels)
+{
+    if (pixels.format() == QImage::Format_RGB32)
+        return pixels;
+    QImage rgb(pixels.size(), QImage::Format_RGB32);
+    if (rgb.isNull())
+        return rgb;
+    const PixelRows rows(pixels);
+    for (int y = 0; y < pixels.height(); ++y)
+        rows.rgb32(y, reinterpret_cast<QRgb *>(rgb.scanLine(y)));
+    return rgb;
+}
