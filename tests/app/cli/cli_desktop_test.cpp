@@ -431,9 +431,20 @@ private slots:
         xclip.waitForFinished();
     }
 
+    // A manager that takes the clipboard over at once ends the server by taking it; one
+    // that only keeps a copy (and takes over once the owner is gone) ends it by saying
+    // it has the copy. Either way the copy is pasted afterwards.
+    void aClipboardManagerKeepsTheCapture_data()
+    {
+        QTest::addColumn<int>("takeOver");
+        QTest::newRow("takes the clipboard at once") << int(ClipboardManager::TakeOver::AtOnce);
+        QTest::newRow("takes it once the owner leaves") << int(ClipboardManager::TakeOver::WhenTheOwnerLeaves);
+    }
+
     void aClipboardManagerKeepsTheCapture()
     {
-        ClipboardManager manager;
+        QFETCH(int, takeOver);
+        ClipboardManager manager{ClipboardManager::TakeOver(takeOver)};
         QVERIFY(manager.isRunning());
         const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-c"), QStringLiteral("-g"),
                                                  QStringLiteral("32x24+1+2")});
@@ -441,8 +452,16 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(manager.handOffs() == 1, 10000);
         QVERIFY(writeAllTo(path("kept.png"), manager.saved(QStringLiteral("image/png"))));
         QVERIFY(samePixels(written("kept.png"), desktop.copy(primary).copy(1, 2, 32, 24)));
-        // Once the manager has the clipboard, the program has nothing left to serve.
+        // Once the manager has its copy, the program has nothing left to serve.
         QTRY_COMPARE_WITH_TIMEOUT(glimmoraProcessesHere().size(), 0, 5000);
+        // Pasted from the manager, which answers on this test's own event loop.
+        QTest::qWait(100);
+        const ProcessRun paste = runAlongside(QStringLiteral("xclip"),
+                                              {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                               QStringLiteral("-t"), QStringLiteral("image/png")});
+        QCOMPARE(paste.status, 0);
+        QVERIFY(writeAllTo(path("pasted.png"), paste.out));
+        QVERIFY(samePixels(written("pasted.png"), desktop.copy(primary).copy(1, 2, 32, 24)));
     }
 };
 
