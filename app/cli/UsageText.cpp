@@ -34,6 +34,8 @@ QString usageText()
         "  -w, --window ID|active  one window, with its frame where the window manager\n"
         "                          gives it one, as it shows on screen: an X window id\n"
         "                          (decimal or 0x hex), or active for the active window\n"
+        "      --no-frame          with -w, the window's own area, without the frame the\n"
+        "                          window manager draws around it\n"
         "  -s, --select            drag a rectangle on a frozen copy of the chosen monitor;\n"
         "                          Esc or a right click cancels (status 1)\n"
         "  -p, --pointer           draw the mouse pointer into the capture\n"

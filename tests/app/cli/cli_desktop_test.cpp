@@ -261,6 +261,51 @@ private slots:
         QVERIFY(!QFile::exists(path("h.png")));
     }
 
+    // --no-frame: the window's own area, without the manager's frame, as import -window
+    // reads it (without -frame); by id, decimal or hex, and as the active window.
+    void aWindowWithoutItsFrame_data()
+    {
+        QTest::addColumn<QString>("which"); // "hex", "decimal" or "active"
+        QTest::addColumn<bool>("joined");   // --no-frame before -w, or after it
+        QTest::newRow("by hex id") << "hex" << false;
+        QTest::newRow("by decimal id, the option first") << "decimal" << true;
+        QTest::newRow("the active window") << "active" << false;
+    }
+
+    void aWindowWithoutItsFrame()
+    {
+        QFETCH(QString, which);
+        QFETCH(bool, joined);
+        const auto window = showWindow(QPoint(140, 110), QSize(180, 130));
+        QVERIFY(window);
+        const QString id = QStringLiteral("0x%1").arg(window->winId(), 0, 16);
+        if (which == QLatin1String("active")) {
+            if (!qEnvironmentVariableIsSet("GLIMMORA_TEST_WM"))
+                QSKIP("no window is active without a window manager");
+            window->activateWindow();
+            QTest::qWait(300);
+        }
+        QVERIFY(!runTool(QStringLiteral("import"), {QStringLiteral("-screen"), QStringLiteral("-window"), id,
+                                                    path("client.png")})
+                     .isNull());
+        const QImage client = written("client.png");
+        QCOMPARE(client.size(), window->size());
+        const QString value = which == QLatin1String("hex")       ? id
+                              : which == QLatin1String("decimal") ? QString::number(window->winId())
+                                                                  : which;
+        const QStringList args = joined ? QStringList{QStringLiteral("--no-frame"), QStringLiteral("-w"), value,
+                                                      QStringLiteral("n.png")}
+                                        : QStringList{QStringLiteral("-w"), value, QStringLiteral("--no-frame"),
+                                                      QStringLiteral("n.png")};
+        const ProcessRun run = runGlimmora(dir.path(), args);
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.status, 0);
+        QVERIFY(samePixels(written("n.png"), client));
+        // And with the frame where the manager draws one.
+        QCOMPARE(runGlimmora(dir.path(), {QStringLiteral("-w"), value, QStringLiteral("f.png")}).status, 0);
+        QCOMPARE(written("f.png").size() != client.size(), qEnvironmentVariableIsSet("GLIMMORA_TEST_WM"));
+    }
+
     void selectTakesThePixelsUnderTheDragFromTheFrozenCopy_data()
     {
         QTest::addColumn<QString>("monitor");
