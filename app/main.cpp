@@ -4,11 +4,13 @@
 #include "app/cli/CommandLineRun.h"
 #include "core/ErrorText.h"
 #include "core/Failure.h"
+#include "core/ThreadPool.h"
 #include "platform/x11/DisplayCheck.h"
 #include "platform/Modules.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 
 namespace {
@@ -38,6 +40,12 @@ int main(int argc, char *argv[])
     // The window needs a display it can draw on; say so plainly where there is none.
     if (!displayCanShowWindows())
         return 1;
+    // Qt reads the display's events on a thread of its own: without one, no window would
+    // ever answer.
+    if (const int error = ThreadPool::threadStartError()) {
+        std::fprintf(stderr, "glimmora: no thread can be started: %s\n", std::strerror(error));
+        return 1;
+    }
     try {
         return moduleEntry(ModuleEntries::kWindowMain)(argc, argv);
     } catch (const Failure &failure) {

@@ -1,6 +1,7 @@
 // The benchmark: every figure against a floor measured in the same run.
 #include "bench/CaptureBench.h"
 #include "bench/ClipboardBench.h"
+#include "bench/ClipboardServerBench.h"
 #include "bench/CommandLineBench.h"
 #include "bench/OutputBench.h"
 #include "bench/PortalBench.h"
@@ -43,8 +44,10 @@ int main(int argc, char **argv)
     // Last: they put pictures of their own on the screen.
     if (wanted("cli"))
         benchCommandLine(out, dir + QStringLiteral("/glimmora"), dir + QStringLiteral("/glimmora-bench-spawn"));
-    if (wanted("clipboard"))
+    if (wanted("clipboard")) {
         benchClipboard(out, dir + QStringLiteral("/glimmora"));
+        benchClipboardServer(out, dir + QStringLiteral("/glimmora"));
+    }
     // Long, and measured at one size: only when asked for.
     if (only.contains(QLatin1String("soak")))
         benchWindowSoak(out);

@@ -37,6 +37,16 @@ int ThreadPool::machineThreads()
     return int(std::max(1u, std::thread::hardware_concurrency()));
 }
 
+int ThreadPool::threadStartError()
+{
+    try {
+        std::thread([] {}).join();
+        return 0;
+    } catch (const std::system_error &error) {
+        return error.code().value();
+    }
+}
+
 void ThreadPool::run(int count, const std::function<void(int)> &job)
 {
     std::unique_lock<std::mutex> lock(m_mutex);

@@ -19,6 +19,9 @@ public:
 
     // The cores this process may run on.
     static int machineThreads();
+    // 0 when a thread can be started now, or the system's error number (a process
+    // limit reached, no memory for a stack): what needs threads can say so at once.
+    static int threadStartError();
     // How many jobs run at once.
     int threads() const { return int(m_workers.size()) + 1; }
 

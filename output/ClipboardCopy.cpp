@@ -18,6 +18,7 @@
 #include <deque>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -39,7 +40,14 @@ constexpr int kSettleMs = 100;
 // it is done, so that drawing on the picture later does not have to copy it first.
 class PngMaker {
 public:
-    PngMaker() : m_pool(ThreadPool::machineThreads()), m_thread([this] { serve(); }) {}
+    PngMaker() : m_pool(ThreadPool::machineThreads())
+    {
+        try {
+            m_thread = std::thread([this] { serve(); });
+        } catch (const std::system_error &) {
+            // No thread can be had: each PNG is made when asked for, on the asking thread.
+        }
+    }
     ~PngMaker()
     {
         {
@@ -47,7 +55,8 @@ public:
             m_stopping = true;
         }
         m_wake.notify_one();
-        m_thread.join();
+        if (m_thread.joinable())
+            m_thread.join();
     }
     PngMaker(const PngMaker &) = delete;
     PngMaker &operator=(const PngMaker &) = delete;
@@ -56,6 +65,10 @@ public:
     {
         Job job{bitmap, {}};
         std::shared_future<QByteArray> png = job.png.get_future().share();
+        if (!m_thread.joinable()) {
+            run(job);
+            return png;
+        }
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             m_jobs.push_back(std::move(job));
@@ -81,21 +94,26 @@ private:
             Job job = std::move(m_jobs.front());
             m_jobs.pop_front();
             lock.unlock();
-            PngSettings settings;
-            settings.pool = &m_pool;
-            QByteArray png;
-            {
-                // Let go before the PNG is handed out.
-                const Bitmap own = std::move(job.bitmap);
-                try {
-                    png = encodePng(own, settings);
-                } catch (const std::bad_alloc &) {
-                    // An empty answer: the copy offers no PNG.
-                }
-            }
-            job.png.set_value(std::move(png));
+            run(job);
             lock.lock();
         }
+    }
+
+    void run(Job &job)
+    {
+        PngSettings settings;
+        settings.pool = &m_pool;
+        QByteArray png;
+        {
+            // Let go before the PNG is handed out.
+            const Bitmap own = std::move(job.bitmap);
+            try {
+                png = encodePng(own, settings);
+            } catch (const std::bad_alloc &) {
+                // An empty answer: the copy offers no PNG.
+            }
+        }
+        job.png.set_value(std::move(png));
     }
 
     ThreadPool m_pool;
@@ -103,7 +121,7 @@ private:
     std::condition_variable m_wake;
     std::deque<Job> m_jobs;
     bool m_stopping = false;
-    std::thread m_thread; // last: it starts once everything else is there
+    std::thread m_thread; // started once everything else is there
 };
 
 namespace {

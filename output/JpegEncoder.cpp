@@ -13,6 +13,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <system_error>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -194,11 +195,20 @@ void JpegEncodingThread::rowsArrived(const Bitmap &filling, int rows)
             return;
         // The pixels are held here, so that they outlive a read that fails half-way; the
         // thread reads them through their address only, while the rows are filled.
+        if (m_refused)
+            return;
         m_pixels = filling.pixels;
-        m_thread = std::thread([this, bits = m_pixels.constBits(), stride = m_pixels.bytesPerLine(),
-                                width = m_pixels.width(), height = m_pixels.height()] {
-            m_result = encodeRows(bits, stride, width, height, m_quality, m_feed.get());
-        });
+        try {
+            m_thread = std::thread([this, bits = m_pixels.constBits(), stride = m_pixels.bytesPerLine(),
+                                    width = m_pixels.width(), height = m_pixels.height()] {
+                m_result = encodeRows(bits, stride, width, height, m_quality, m_feed.get());
+            });
+        } catch (const std::system_error &) {
+            // No thread can be had: the finished bitmap is encoded afterwards instead.
+            m_refused = true;
+            m_pixels = QImage();
+            return;
+        }
     }
     m_feed->arrived(rows);
 }

@@ -26,7 +26,8 @@ struct JpegEncoding {
 // in: rowsArrived is told each time more of them are there, from the top down, the
 // first time with the bitmap that is being filled, whose pixels are filled in place
 // (never detached or moved) until finish(). Only 32-bit pixels are encoded this way; for
-// others finish() gives nothing and the finished bitmap is for encodeJpeg.
+// others, and where no thread can be started, finish() gives nothing and the finished
+// bitmap is for encodeJpeg.
 class JpegEncodingThread {
 public:
     explicit JpegEncodingThread(int quality);
@@ -44,6 +45,7 @@ private:
     std::unique_ptr<RowFeed> m_feed;
     QImage m_pixels;
     std::thread m_thread;
+    bool m_refused = false; // no thread could be started
     JpegEncoding m_result;
 };
 

@@ -13,6 +13,10 @@
 #include <optional>
 #include <vector>
 
+// Whether a window is taken with the frame its window manager draws around it, as it
+// shows on the screen, or as its own area alone.
+enum class WindowFrame { Included, LeftOut };
+
 class Desktop {
 public:
     virtual ~Desktop() = default;
@@ -35,8 +39,9 @@ public:
         return bitmap;
     }
     // Where the window stands on the picture, with its frame where the window manager
-    // gives it one, cut to the picture. Throws Failure when it is not on the screen.
-    virtual QRect windowRect(quint32 window) = 0;
+    // gives it one (or without it: its own area), cut to the picture. Throws Failure when
+    // it is not on the screen.
+    virtual QRect windowRect(quint32 window, WindowFrame frame) = 0;
     // The window the window manager calls active. Throws Failure when it names none.
     virtual quint32 activeWindow() = 0;
     // Draws the pointer, as it shows now, into picture, whose top-left corner stands at

@@ -24,10 +24,10 @@ QRect monitorArea(Desktop &desktop, const CaptureRequest &request)
     return request.geometry->translated(area.topLeft());
 }
 
-QRect windowArea(Desktop &desktop, const WindowChoice &window)
+QRect windowArea(Desktop &desktop, const WindowChoice &window, WindowFrame frame)
 {
     const quint32 id = window.kind == WindowChoice::Kind::Active ? desktop.activeWindow() : window.id;
-    return desktop.windowRect(id);
+    return desktop.windowRect(id, frame);
 }
 
 Bitmap pickedByTheDesktop(Desktop &desktop, const CaptureRequest &request)
@@ -49,7 +49,8 @@ Bitmap captureFromDesktop(Desktop &desktop, const CaptureRequest &request, const
             throw Failure(*problem);
     if ((request.window || request.select) && desktop.keepsWindowsToItself())
         return pickedByTheDesktop(desktop, request);
-    const QRect area = request.window ? windowArea(desktop, *request.window) : monitorArea(desktop, request);
+    const QRect area = request.window ? windowArea(desktop, *request.window, request.windowFrame)
+                                     : monitorArea(desktop, request);
     if (arrived && !request.pointer && !request.select)
         return desktop.grabInBands(area, arrived);
     Bitmap bitmap = desktop.grab(area);

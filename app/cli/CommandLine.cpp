@@ -9,7 +9,10 @@
 
 namespace {
 
-enum class Option { Output, Quality, Delay, Geometry, Monitor, Window, Select, Pointer, Clipboard, Help, Version };
+enum class Option { Output, Quality, Delay, Geometry, Monitor, Window, NoFrame, Select, Pointer, Clipboard, Help, Version };
+
+// The short name of an option that has only its long one.
+constexpr QLatin1Char kNoShortName('\0');
 
 struct OptionRow {
     Option option;
@@ -25,6 +28,7 @@ const OptionRow kOptions[] = {
     {Option::Geometry, QLatin1Char('g'), QLatin1String("geometry"), true},
     {Option::Monitor, QLatin1Char('m'), QLatin1String("monitor"), true},
     {Option::Window, QLatin1Char('w'), QLatin1String("window"), true},
+    {Option::NoFrame, kNoShortName, QLatin1String("no-frame"), false},
     {Option::Select, QLatin1Char('s'), QLatin1String("select"), false},
     {Option::Pointer, QLatin1Char('p'), QLatin1String("pointer"), false},
     {Option::Clipboard, QLatin1Char('c'), QLatin1String("clipboard"), false},
@@ -45,7 +49,7 @@ const OptionRow &rowOf(Option option)
 const OptionRow *findShort(QChar c)
 {
     for (const OptionRow &row : kOptions)
-        if (row.shortName == c)
+        if (row.shortName != kNoShortName && row.shortName == c)
             return &row;
     return nullptr;
 }
@@ -60,6 +64,8 @@ const OptionRow *findLong(const QString &name)
 
 QString optionName(const OptionRow &row)
 {
+    if (row.shortName == kNoShortName)
+        return QStringLiteral("--%1").arg(row.longName);
     return QStringLiteral("-%1/--%2").arg(row.shortName).arg(row.longName);
 }
 
@@ -202,6 +208,8 @@ void applyFlag(Option option, CaptureRequest &request)
         request.pointer = true;
     else if (option == Option::Clipboard)
         request.clipboard = true;
+    else if (option == Option::NoFrame)
+        request.windowFrame = WindowFrame::LeftOut;
 }
 
 std::optional<QString> applyPositional(const QString &argument, Reading &reading)
@@ -230,6 +238,9 @@ std::optional<QString> checkCombination(const Reading &reading)
                 return QStringLiteral("%1 and %2 exclude each other")
                     .arg(optionName(given[a].first), optionName(given[b].first));
         }
+    // The frame is a window's: a window picked in -s may take it too, once -s picks windows.
+    if (request.windowFrame == WindowFrame::LeftOut && !request.window)
+        return QStringLiteral("%1 goes with %2").arg(optionName(Option::NoFrame), optionName(Option::Window));
     if (request.output.isEmpty() && !request.clipboard)
         return reading.anyOption ? QStringLiteral("no output given: capturing needs -o FILE, a FILE or -c")
                                  : QStringLiteral("no arguments given");

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/Monitors.h"
+#include "platform/Desktop.h"
 
 #include <QDateTime>
 #include <QRect>
@@ -32,6 +33,8 @@ struct CaptureRequest {
     std::optional<QRect> geometry; // a part of the chosen monitor, in its own pixels
     MonitorChoice monitor;
     std::optional<WindowChoice> window;
+    // With -w, and for a window picked in -s: its frame or its own area (--no-frame).
+    WindowFrame windowFrame = WindowFrame::Included;
     bool select = false;           // the user drags the rectangle on a frozen copy
     bool pointer = false;          // the mouse pointer drawn into the capture
     bool clipboard = false;        // the capture also goes to the clipboard

@@ -33,6 +33,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <malloc.h>
 #include <memory>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -312,6 +313,12 @@ std::optional<OutputTarget> outputFor(const CaptureRequest &request)
 // The pipeline: the capture, its encoding, the file and the clipboard.
 void captureAndDeliver(const CaptureRequest &request, char *programName)
 {
+    // The process left serving the clipboard starts as a copy of this one. With one
+    // allocation arena, what the encoders' threads let go of can be given back before
+    // that (malloc_trim gives back no other arena's free top), so that it keeps little
+    // more than the PNG it serves.
+    if (request.clipboard)
+        ::mallopt(M_ARENA_MAX, 1);
     ScreenAccess display(programName);
     openDisplay(display);
     // Said before anything is captured or written.
@@ -327,7 +334,7 @@ void captureAndDeliver(const CaptureRequest &request, char *programName)
         jpeg.emplace(request.quality);
         arrived = [&jpeg](const Bitmap &filling, int rows) { jpeg->rowsArrived(filling, rows); };
     }
-    const Bitmap bitmap = capture(display, request, programName, arrived);
+    Bitmap bitmap = capture(display, request, programName, arrived);
     // The name is filled in with the time the capture was taken.
     const std::optional<OutputTarget> where = outputFor(request);
     std::optional<JpegEncoding> encoded = jpeg ? jpeg->finish() : std::nullopt;
@@ -338,11 +345,23 @@ void captureAndDeliver(const CaptureRequest &request, char *programName)
         encoded.reset();
     // The file is written as it is encoded, except where the clipboard takes the same PNG.
     const bool pngForBoth = request.clipboard && where && where->format == OutputFormat::Png;
-    const QByteArray bytes = encoded ? std::move(encoded->bytes) : pngForBoth ? pngOf(bitmap) : QByteArray();
+    const bool encodedAlready = encoded.has_value();
+    QByteArray bytes = encoded ? std::move(encoded->bytes) : pngForBoth ? pngOf(bitmap) : QByteArray();
+    encoded.reset();
     if (where)
-        writeCapture(*where, encoded || pngForBoth ? bytesAsTheyAre(bytes) : encoderFor(bitmap, where->format, request));
-    if (request.clipboard)
-        copyToClipboard(display, pngForBoth ? bytes : pngOf(bitmap));
+        writeCapture(*where, encodedAlready || pngForBoth ? bytesAsTheyAre(bytes)
+                                                          : encoderFor(bitmap, where->format, request));
+    if (!request.clipboard)
+        return;
+    // The process that stays to serve the clipboard starts as a copy of this one: it is
+    // given nothing but the PNG it serves, not the picture, the file's bytes or the
+    // desktop's connection and shared memory.
+    QByteArray png = pngForBoth ? std::move(bytes) : pngOf(bitmap);
+    bytes = QByteArray();
+    bitmap = Bitmap();
+    jpeg.reset();
+    display.desktop.reset();
+    copyToClipboard(display, png);
 }
 
 int runCapture(const CaptureRequest &request, char *programName)

@@ -32,11 +32,30 @@ bool isLostConnection(const QString &message, QString &display)
     return false;
 }
 
+// Qt goes on without a thread it could not start, and then waits for ever on work that
+// thread was to do (the display's events, an image conversion).
+bool isThreadRefused(const QString &message, QString &reason)
+{
+    static const QLatin1String refused("QThread::start: Thread creation error");
+    if (!message.startsWith(refused))
+        return false;
+    reason = message.mid(refused.size()).trimmed();
+    if (reason.startsWith(QLatin1Char('(')) && reason.endsWith(QLatin1Char(')')))
+        reason = reason.mid(1, reason.size() - 2);
+    return true;
+}
+
 void handleQtMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
     QString display;
     if (isLostConnection(message, display)) {
         sayOneLine(QStringLiteral("the connection to display %1 was lost").arg(display));
+        ::_exit(1);
+    }
+    QString reason;
+    if (isThreadRefused(message, reason)) {
+        sayOneLine(reason.isEmpty() ? QStringLiteral("no thread can be started")
+                                    : QStringLiteral("no thread can be started: %1").arg(reason));
         ::_exit(1);
     }
     if (type == QtFatalMsg)

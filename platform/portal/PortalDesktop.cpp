@@ -62,7 +62,7 @@ Bitmap PortalDesktop::grab(const QRect &area)
     return asBitmap(std::move(part), m_screen.depth());
 }
 
-QRect PortalDesktop::windowRect(quint32)
+QRect PortalDesktop::windowRect(quint32, WindowFrame)
 {
     throw Failure(QStringLiteral("A window cannot be chosen by its id on Wayland"));
 }

@@ -11,7 +11,7 @@ public:
     QRect wholeRect() override;
     std::vector<Monitor> monitors() override;
     Bitmap grab(const QRect &area) override;
-    QRect windowRect(quint32 window) override;
+    QRect windowRect(quint32 window, WindowFrame frame) override;
     quint32 activeWindow() override;
     void drawPointer(QImage &picture, QPoint origin) override;
     std::optional<QString> pointerProblem() const override;

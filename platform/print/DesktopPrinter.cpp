@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <sys/socket.h>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -59,7 +60,12 @@ void askServer(Lookup &lookup)
 std::shared_ptr<Lookup> lookUpDefaultPrinter()
 {
     auto lookup = std::make_shared<Lookup>();
-    std::thread([lookup] { askServer(*lookup); }).detach();
+    try {
+        std::thread([lookup] { askServer(*lookup); }).detach();
+    } catch (const std::system_error &) {
+        // No thread can be had: asked here, within the connection's own time-out.
+        askServer(*lookup);
+    }
     AnswerWait wait([&lookup] { return lookup->done.load(); });
     (void)wait.run(std::chrono::milliseconds(4 * kAnswerMs));
     return lookup;

@@ -17,16 +17,28 @@
 
 namespace {
 
+// In the child that becomes wl-copy, started as the X11 clipboard's server starts: the
+// copy it leaves behind to serve the clipboard holds nothing of the caller's. Its output
+// leads nowhere and no other descriptor stays open (whoever reads a stream of ours
+// would otherwise wait for it), it stands in / (not in a folder whose file system would
+// then stay busy), in a session of its own, with the signals as a new program has them.
 [[noreturn]] void runWlCopy(const QByteArray &program, int input)
 {
-    // Its output leads nowhere: the copy it leaves behind to serve the clipboard must not
-    // hold the streams of whoever reads ours.
     const int null = ::open("/dev/null", O_RDWR);
     ::dup2(input, 0);
     if (null >= 0) {
         ::dup2(null, 1);
         ::dup2(null, 2);
     }
+    if (::close_range(3, ~0u, 0) != 0)
+        for (int fd = 3; fd < 4096; ++fd)
+            ::close(fd);
+    if (::chdir("/") != 0) {
+        // Only so as not to keep a folder in use; any folder will do.
+    }
+    ::setsid();
+    for (const int signal : {SIGPIPE, SIGXFSZ})
+        ::signal(signal, SIG_DFL);
     char type[] = "--type";
     char png[] = "image/png";
     char *argv[] = {const_cast<char *>(program.constData()), type, png, nullptr};

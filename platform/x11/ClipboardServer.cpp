@@ -91,6 +91,12 @@ void ClipboardServer::askManagerToKeep()
     xcb_flush(m_c);
 }
 
+bool ClipboardServer::managerKeepsACopy(const xcb_selection_notify_event_t &event) const
+{
+    return event.requestor == m_window && event.selection == m_atoms.manager && event.target == m_atoms.saveTargets
+           && event.property != xcb_atom_t(XCB_ATOM_NONE);
+}
+
 bool ClipboardServer::offer(const xcb_selection_request_event_t &request, xcb_atom_t property)
 {
     // A request from before we owned the clipboard is not ours to answer.
@@ -186,6 +192,12 @@ void ClipboardServer::serve()
             break;
         case XCB_SELECTION_CLEAR:
             owner = reinterpret_cast<xcb_selection_clear_event_t *>(event)->selection != m_atoms.clipboard && owner;
+            break;
+        case XCB_SELECTION_NOTIFY:
+            // The manager says it keeps a copy (a property named) or not (none): it may
+            // take the clipboard over only once its owner is gone.
+            if (managerKeepsACopy(*reinterpret_cast<xcb_selection_notify_event_t *>(event)))
+                owner = false;
             break;
         case XCB_PROPERTY_NOTIFY:
             continueTransfer(*reinterpret_cast<xcb_property_notify_event_t *>(event));

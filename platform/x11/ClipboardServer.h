@@ -20,8 +20,8 @@ public:
     // Takes the clipboard; the text says why not.
     [[nodiscard]] std::optional<QString> take();
     // Asks the desktop's clipboard manager, where one runs, to keep a copy, then serves
-    // requests until another program owns the clipboard (the manager included, once it
-    // has its copy) and every answer in parts is finished, or the server goes away.
+    // requests until another program owns the clipboard or the manager says it has its
+    // copy, and every answer in parts is finished, or the server goes away.
     void serve();
 
 private:
@@ -33,6 +33,8 @@ private:
     bool offer(const xcb_selection_request_event_t &request, xcb_atom_t property);
     void continueTransfer(const xcb_property_notify_event_t &event);
     void askManagerToKeep();
+    // Whether event is the manager's word that it has kept a copy.
+    bool managerKeepsACopy(const xcb_selection_notify_event_t &event) const;
     // True when an event has come within milliseconds (kept for the loop to take).
     bool waitForEvent(int milliseconds);
 

@@ -5,6 +5,7 @@
 #include "platform/x11/ClipboardServer.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -83,6 +84,9 @@ std::optional<QString> serveClipboardInBackground(const QByteArray &displayName,
     int pipe[2];
     if (::pipe2(pipe, O_CLOEXEC) != 0)
         return QStringLiteral("the clipboard cannot be served: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    // What the caller has let go of goes back to the system first, so that the process
+    // that stays does not keep it.
+    ::malloc_trim(0);
     const pid_t child = ::fork();
     if (child < 0) {
         ::close(pipe[0]);

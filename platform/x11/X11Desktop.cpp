@@ -121,10 +121,12 @@ QRect X11Desktop::withFrameExtents(quint32 window, const QRect &rect)
     return rect.adjusted(-int(e[0]), -int(e[2]), int(e[1]), int(e[3]));
 }
 
-QRect X11Desktop::windowRect(quint32 window)
+QRect X11Desktop::windowRect(quint32 window, WindowFrame frame)
 {
     xcb_connection_t *c = m_screen->connection();
-    const xcb_window_t top = topLevelOf(window);
+    // The window's own area: the frame, the manager's window around it, is left out, and
+    // so is the window's border.
+    const xcb_window_t top = frame == WindowFrame::Included ? topLevelOf(window) : window;
     auto attributes = reply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, top), nullptr));
     if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
         throw notShown(window);
@@ -134,10 +136,10 @@ QRect X11Desktop::windowRect(quint32 window)
     if (!geometry || !place)
         throw notShown(window);
     // The border belongs to the window as it shows on the screen.
-    const int border = geometry->border_width;
+    const int border = frame == WindowFrame::Included ? geometry->border_width : 0;
     QRect rect(place->dst_x - border, place->dst_y - border, geometry->width + 2 * border,
                geometry->height + 2 * border);
-    if (top == window)
+    if (top == window && frame == WindowFrame::Included)
         rect = withFrameExtents(window, rect);
     rect &= wholeRect();
     if (rect.isEmpty())

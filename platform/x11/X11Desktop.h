@@ -17,7 +17,7 @@ public:
     std::vector<Monitor> monitors() override;
     Bitmap grab(const QRect &area) override;
     Bitmap grabInBands(const QRect &area, const RowsArrived &arrived) override;
-    QRect windowRect(quint32 window) override;
+    QRect windowRect(quint32 window, WindowFrame frame) override;
     quint32 activeWindow() override;
     void drawPointer(QImage &picture, QPoint origin) override;
     std::optional<QString> pointerProblem() const override { return std::nullopt; }

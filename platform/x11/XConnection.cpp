@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <poll.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -31,20 +32,32 @@ struct Attempt {
     xcb_connection_t *connection = nullptr;
 };
 
+xcb_connection_t *connect(const QByteArray &display)
+{
+    return xcb_connect(display.isEmpty() ? nullptr : display.constData(), nullptr);
+}
+
 xcb_connection_t *connectUntil(const QByteArray &display, Clock::time_point deadline, bool &timedOut)
 {
     auto attempt = std::make_shared<Attempt>();
-    std::thread([attempt, display] {
-        xcb_connection_t *c = xcb_connect(display.isEmpty() ? nullptr : display.constData(), nullptr);
-        const std::lock_guard<std::mutex> lock(attempt->mutex);
-        if (attempt->abandoned) {
-            xcb_disconnect(c);
-            return;
-        }
-        attempt->connection = c;
-        attempt->done = true;
-        attempt->answered.notify_one();
-    }).detach();
+    try {
+        std::thread([attempt, display] {
+            xcb_connection_t *c = connect(display);
+            const std::lock_guard<std::mutex> lock(attempt->mutex);
+            if (attempt->abandoned) {
+                xcb_disconnect(c);
+                return;
+            }
+            attempt->connection = c;
+            attempt->done = true;
+            attempt->answered.notify_one();
+        }).detach();
+    } catch (const std::system_error &) {
+        // No thread can be had (a process limit): the connection is made here, its
+        // wait then without a limit; the first request's answer is still bounded.
+        timedOut = false;
+        return connect(display);
+    }
     std::unique_lock<std::mutex> lock(attempt->mutex);
     timedOut = !attempt->answered.wait_until(lock, deadline, [&] { return attempt->done; });
     if (timedOut)

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <xcb/xcb.h>
 
-ClipboardManager::ClipboardManager()
+ClipboardManager::ClipboardManager(TakeOver takeOver) : m_takeOver(takeOver)
 {
     m_c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(m_c))
@@ -56,8 +56,21 @@ QString ClipboardManager::atomName(uint32_t a)
     return name;
 }
 
+void ClipboardManager::takeOverWhenFree()
+{
+    auto *owner = xcb_get_selection_owner_reply(m_c, xcb_get_selection_owner(m_c, atom("CLIPBOARD")), nullptr);
+    const bool released = owner && owner->owner == XCB_NONE;
+    std::free(owner);
+    if (!released)
+        return;
+    m_waitingForTheOwner = false;
+    xcb_set_selection_owner(m_c, m_window, atom("CLIPBOARD"), XCB_CURRENT_TIME);
+}
+
 void ClipboardManager::process()
 {
+    if (m_waitingForTheOwner)
+        takeOverWhenFree();
     while (xcb_generic_event_t *event = xcb_poll_for_event(m_c)) {
         switch (event->response_type & ~0x80) {
         case XCB_SELECTION_REQUEST:
@@ -204,7 +217,10 @@ void ClipboardManager::fetchNext()
 void ClipboardManager::finishHandOff()
 {
     m_handingOff = false;
-    xcb_set_selection_owner(m_c, m_window, atom("CLIPBOARD"), XCB_CURRENT_TIME);
+    if (m_takeOver == TakeOver::AtOnce)
+        xcb_set_selection_owner(m_c, m_window, atom("CLIPBOARD"), XCB_CURRENT_TIME);
+    else
+        m_waitingForTheOwner = true;
     xcb_selection_notify_event_t answer{};
     answer.response_type = XCB_SELECTION_NOTIFY;
     answer.time = XCB_CURRENT_TIME;

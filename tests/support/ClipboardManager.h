@@ -17,7 +17,10 @@ struct xcb_connection_t;
 class ClipboardManager : public QObject {
     Q_OBJECT
 public:
-    ClipboardManager();
+    // When it takes the clipboard over after a hand-off: at once, or only once its owner
+    // has let it go (as some desktop managers do, which save a copy and leave the owner be).
+    enum class TakeOver { AtOnce, WhenTheOwnerLeaves };
+    explicit ClipboardManager(TakeOver takeOver = TakeOver::AtOnce);
     ~ClipboardManager() override;
 
     // True once it holds CLIPBOARD_MANAGER on the server DISPLAY names.
@@ -43,6 +46,10 @@ private:
     void onPropertyNotify(const void *event);
     void saveFetched(uint32_t type, int format, const QByteArray &data);
 
+    void takeOverWhenFree();
+
+    TakeOver m_takeOver;
+    bool m_waitingForTheOwner = false;
     xcb_connection_t *m_c = nullptr;
     uint32_t m_window = 0;
     bool m_running = false;

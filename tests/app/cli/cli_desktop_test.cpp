@@ -261,6 +261,51 @@ private slots:
         QVERIFY(!QFile::exists(path("h.png")));
     }
 
+    // --no-frame: the window's own area, without the manager's frame, as import -window
+    // reads it (without -frame); by id, decimal or hex, and as the active window.
+    void aWindowWithoutItsFrame_data()
+    {
+        QTest::addColumn<QString>("which"); // "hex", "decimal" or "active"
+        QTest::addColumn<bool>("joined");   // --no-frame before -w, or after it
+        QTest::newRow("by hex id") << "hex" << false;
+        QTest::newRow("by decimal id, the option first") << "decimal" << true;
+        QTest::newRow("the active window") << "active" << false;
+    }
+
+    void aWindowWithoutItsFrame()
+    {
+        QFETCH(QString, which);
+        QFETCH(bool, joined);
+        const auto window = showWindow(QPoint(140, 110), QSize(180, 130));
+        QVERIFY(window);
+        const QString id = QStringLiteral("0x%1").arg(window->winId(), 0, 16);
+        if (which == QLatin1String("active")) {
+            if (!qEnvironmentVariableIsSet("GLIMMORA_TEST_WM"))
+                QSKIP("no window is active without a window manager");
+            window->activateWindow();
+            QTest::qWait(300);
+        }
+        QVERIFY(!runTool(QStringLiteral("import"), {QStringLiteral("-screen"), QStringLiteral("-window"), id,
+                                                    path("client.png")})
+                     .isNull());
+        const QImage client = written("client.png");
+        QCOMPARE(client.size(), window->size());
+        const QString value = which == QLatin1String("hex")       ? id
+                              : which == QLatin1String("decimal") ? QString::number(window->winId())
+                                                                  : which;
+        const QStringList args = joined ? QStringList{QStringLiteral("--no-frame"), QStringLiteral("-w"), value,
+                                                      QStringLiteral("n.png")}
+                                        : QStringList{QStringLiteral("-w"), value, QStringLiteral("--no-frame"),
+                                                      QStringLiteral("n.png")};
+        const ProcessRun run = runGlimmora(dir.path(), args);
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.status, 0);
+        QVERIFY(samePixels(written("n.png"), client));
+        // And with the frame where the manager draws one.
+        QCOMPARE(runGlimmora(dir.path(), {QStringLiteral("-w"), value, QStringLiteral("f.png")}).status, 0);
+        QCOMPARE(written("f.png").size() != client.size(), qEnvironmentVariableIsSet("GLIMMORA_TEST_WM"));
+    }
+
     void selectTakesThePixelsUnderTheDragFromTheFrozenCopy_data()
     {
         QTest::addColumn<QString>("monitor");
@@ -431,9 +476,20 @@ private slots:
         xclip.waitForFinished();
     }
 
+    // A manager that takes the clipboard over at once ends the server by taking it; one
+    // that only keeps a copy (and takes over once the owner is gone) ends it by saying
+    // it has the copy. Either way the copy is pasted afterwards.
+    void aClipboardManagerKeepsTheCapture_data()
+    {
+        QTest::addColumn<int>("takeOver");
+        QTest::newRow("takes the clipboard at once") << int(ClipboardManager::TakeOver::AtOnce);
+        QTest::newRow("takes it once the owner leaves") << int(ClipboardManager::TakeOver::WhenTheOwnerLeaves);
+    }
+
     void aClipboardManagerKeepsTheCapture()
     {
-        ClipboardManager manager;
+        QFETCH(int, takeOver);
+        ClipboardManager manager{ClipboardManager::TakeOver(takeOver)};
         QVERIFY(manager.isRunning());
         const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-c"), QStringLiteral("-g"),
                                                  QStringLiteral("32x24+1+2")});
@@ -441,8 +497,16 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(manager.handOffs() == 1, 10000);
         QVERIFY(writeAllTo(path("kept.png"), manager.saved(QStringLiteral("image/png"))));
         QVERIFY(samePixels(written("kept.png"), desktop.copy(primary).copy(1, 2, 32, 24)));
-        // Once the manager has the clipboard, the program has nothing left to serve.
+        // Once the manager has its copy, the program has nothing left to serve.
         QTRY_COMPARE_WITH_TIMEOUT(glimmoraProcessesHere().size(), 0, 5000);
+        // Pasted from the manager, which answers on this test's own event loop.
+        QTest::qWait(100);
+        const ProcessRun paste = runAlongside(QStringLiteral("xclip"),
+                                              {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                               QStringLiteral("-t"), QStringLiteral("image/png")});
+        QCOMPARE(paste.status, 0);
+        QVERIFY(writeAllTo(path("pasted.png"), paste.out));
+        QVERIFY(samePixels(written("pasted.png"), desktop.copy(primary).copy(1, 2, 32, 24)));
     }
 };
 

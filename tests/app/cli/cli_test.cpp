@@ -23,6 +23,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +33,8 @@ struct RunSettings {
     QProcessEnvironment environment = x11Session();
     QString standardOutputFile;
     bool asNobody = false;
+    int processLimit = 0;         // ulimit -u for the program (as nobody where we are root)
+    bool inPlace = false;         // as nobody, the build's own program, beside its modules
     QList<int> closedDescriptors; // of 0, 1 and 2, closed before the program starts
     QString limit;                // a shell's ulimit options, set before the program starts
     int timeoutMs = 60000;        // after which the program is killed and the run has no status
@@ -52,7 +55,7 @@ ProcessRun runGlimmora(const QString &dir, const QStringList &args, const RunSet
     // the program is run from a copy anyone may read. The command line needs nothing
     // else of the tree.
     QTemporaryDir open;
-    if (settings.asNobody) {
+    if (settings.asNobody && !settings.inPlace) {
         const QString copy = open.filePath(QStringLiteral("glimmora"));
         const auto everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                               | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
@@ -61,9 +64,20 @@ ProcessRun runGlimmora(const QString &dir, const QStringList &args, const RunSet
             || !QFile::setPermissions(copy, everyone))
             return {};
         program = copy;
-        process.setChildProcessModifier([] {
+    }
+    if (settings.asNobody) {
+        process.setChildProcessModifier([limit = settings.processLimit] {
             if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
                 ::_exit(99);
+            const rlimit processes{rlim_t(limit), rlim_t(limit)};
+            if (limit > 0 && ::setrlimit(RLIMIT_NPROC, &processes) != 0)
+                ::_exit(98);
+        });
+    } else if (settings.processLimit > 0) {
+        process.setChildProcessModifier([limit = settings.processLimit] {
+            const rlimit processes{rlim_t(limit), rlim_t(limit)};
+            if (::setrlimit(RLIMIT_NPROC, &processes) != 0)
+                ::_exit(98);
         });
     }
     if (!settings.closedDescriptors.isEmpty() || !settings.limit.isEmpty()) {
@@ -722,6 +736,70 @@ private slots:
         checkComplaint(run, 1, QStringLiteral("glimmora: stream write error: File too large\n"));
         QCOMPARE(readAll(path("shot.bmp")), QByteArray("the earlier file"));
         QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("shot.bmp")});
+    }
+
+    // No thread can be started (ulimit -u 1, as an ordinary user): every capture is still
+    // taken and written, the work done on the calling thread; what needs a process of
+    // its own says it cannot have one.
+    void noThreadCanStart_data()
+    {
+        QTest::addColumn<QString>("args");
+        QTest::addColumn<QString>("file"); // empty: a failure, said in message
+        QTest::addColumn<QString>("message");
+        QTest::newRow("png") << "-o shot.png" << "shot.png" << "";
+        QTest::newRow("jpeg") << "-o shot.jpg -q 100" << "shot.jpg" << "";
+        QTest::newRow("bmp") << "-o shot.bmp" << "shot.bmp" << "";
+        QTest::newRow("delayed, into a folder") << "-d 0.2 -o ." << "" << "";
+        QTest::newRow("the clipboard") << "-c" << ""
+                                       << "glimmora: the clipboard cannot be served: Resource temporarily unavailable\n";
+        // Qt's own threads: the display's events for the frozen copy and the window, and
+        // the conversions of a picture for some encoders. Without them the work is either
+        // done all the same or refused in one line, never waited on for ever.
+        const char *refused = "glimmora: no thread can be started: Resource temporarily unavailable\n";
+        QTest::newRow("the frozen copy") << "-s -o shot.png" << "" << refused;
+        QTest::newRow("the window") << "" << "" << refused;
+        QTest::newRow("ppm") << "-o shot.ppm" << "shot.ppm" << refused;
+        QTest::newRow("lossless webp") << "-o shot.webp" << "shot.webp" << refused;
+        QTest::newRow("lossy webp") << "-q 90 -o shot.webp" << "shot.webp" << refused;
+    }
+
+    void noThreadCanStart()
+    {
+        QFETCH(QString, args);
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        if (qEnvironmentVariableIsSet("GLIMMORA_TEST_PRIMARY") || depth != 24)
+            QSKIP("the same on every server: run on the plain one");
+        RunSettings settings;
+        settings.asNobody = ::geteuid() == 0;
+        settings.processLimit = 1;
+        // The window and the frozen copy need the program's modules beside it.
+        settings.inPlace = args.isEmpty() || args.contains(QLatin1String("-s"));
+        if (settings.inPlace && settings.asNobody
+            && runAlongside(QStringLiteral("setpriv"), {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                                        QStringLiteral("--clear-groups"), QStringLiteral("test"),
+                                                        QStringLiteral("-x"), QStringLiteral(GLIMMORA_BINARY)})
+                       .status != 0)
+            QSKIP("the build's program is out of reach of an ordinary user");
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0777) == 0);
+        const ProcessRun run = runGlimmora(dir.path(), arguments(args), settings);
+        // Some work may be done either way: written whole, or refused in one line.
+        if (!message.isEmpty() && (file.isEmpty() || run.status != 0)) {
+            checkComplaint(run, 1, message);
+            QCOMPARE(entries(dir.path()), QStringList());
+            return;
+        }
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.status, 0);
+        const QStringList written = entries(dir.path());
+        QCOMPARE(written.size(), 1);
+        if (!file.isEmpty())
+            QCOMPARE(written[0], file);
+        const QImage picture = decodeWithImageMagick(dir.filePath(written[0]));
+        if (written[0].endsWith(QLatin1String(".jpg")))
+            QCOMPARE(picture.size(), screen().size());
+        else
+            QVERIFY(samePixels(picture, screen()));
     }
 
     void delayWaitsBeforeCapturing()

@@ -108,6 +108,9 @@ TEST_P(RequestArguments, GiveTheRequest)
     EXPECT_EQ(r.pointer, c.pointer);
     EXPECT_EQ(r.clipboard, c.clipboard);
     EXPECT_EQ(r.qualityGiven, c.qualityGiven);
+    EXPECT_EQ(r.windowFrame, QString::fromUtf8(c.arguments).contains(QLatin1String("--no-frame"))
+                                 ? WindowFrame::LeftOut
+                                 : WindowFrame::Included);
 }
 
 using MK = MonitorChoice::Kind;
@@ -137,6 +140,8 @@ INSTANTIATE_TEST_SUITE_P(Table, RequestArguments, testing::Values(
     RequestCase{"clipboardAlone", "-c", "", MK::Primary, "", std::nullopt, false, false, true, false},
     RequestCase{"clipboardAndFile", "--clipboard --pointer --select -o a.ppm", "a.ppm", MK::Primary, "",
                 std::nullopt, true, true, true, false},
+    RequestCase{"windowWithoutFrame", "-w active --no-frame a.png", "a.png", MK::Primary, "", kActive, false, false,
+                false, false},
     RequestCase{"bundledFlags", "-pc", "", MK::Primary, "", std::nullopt, false, true, true, false},
     RequestCase{"bundledSelect", "-sc", "", MK::Primary, "", std::nullopt, true, false, true, false},
     RequestCase{"bundledMonitor", "-pm all a.png", "a.png", MK::All, "", std::nullopt, false, true, false, false},
@@ -212,6 +217,8 @@ INSTANTIATE_TEST_SUITE_P(Table, UsageErrors, testing::Values(
               "invalid window '4294967296': give an X window id (decimal or 0x hex) or active"},
     ErrorCase{"windowNegative", "a.png -w -5", "invalid window '-5': give an X window id (decimal or 0x hex) or active"},
     ErrorCase{"flagWithValue", "a.png --select=yes", "-s/--select takes no value"},
+    ErrorCase{"noFrameWithoutWindow", "a.png --no-frame", "--no-frame goes with -w/--window"},
+    ErrorCase{"noFrameWithAValue", "a.png -w active --no-frame=yes", "--no-frame takes no value"},
     ErrorCase{"flagJoined", "a.png -px", "unknown option '-x' in '-px'"},
     ErrorCase{"geometryAndWindow", "a.png -g 1x1+0+0 -w 0x10", "-g/--geometry and -w/--window exclude each other"},
     ErrorCase{"geometryAndSelect", "-s a.png -g 1x1+0+0", "-g/--geometry and -s/--select exclude each other"},
@@ -381,7 +388,8 @@ TEST(CommandLine, HelpNamesEveryOptionAndVersionTheProgram)
     const QString usage = usageText();
     for (const char *option : {"-o, --output FILE", "-q, --quality Q", "-d, --delay SECONDS",
                                "-g, --geometry WxH+X+Y", "-m, --monitor WHICH", "-w, --window ID|active",
-                               "-s, --select", "-p, --pointer", "-c, --clipboard", "-h, --help", "-v, --version",
+                               "--no-frame", "-s, --select", "-p, --pointer", "-c, --clipboard", "-h, --help",
+                               "-v, --version",
                                ".webp", ".ppm", "%%", "[-o] FILE"})
         EXPECT_TRUE(usage.contains(QString::fromLatin1(option))) << option;
     EXPECT_TRUE(usage.endsWith(QLatin1Char('\n')));
