@@ -796,7 +796,8 @@ private slots:
         if (!file.isEmpty())
             QCOMPARE(written[0], file);
         const QImage picture = decodeWithImageMagick(dir.filePath(written[0]));
-        if (written[0].endsWith(QLatin1String(".jpg")))
+        // Lossy files keep the size, not every pixel.
+        if (written[0].endsWith(QLatin1String(".jpg")) || args.contains(QLatin1String("-q")))
             QCOMPARE(picture.size(), screen().size());
         else
             QVERIFY(samePixels(picture, screen()));
