@@ -165,6 +165,9 @@ private slots:
     void theClipboardHelperKeepsNothingOfTheCallers()
     {
         QFETCH(QString, redirection);
+        // See theClipboardGoesThroughWlCopy: no wl-copy stays on a headless GNOME Shell.
+        if (sessionDesktop() == SessionDesktop::Gnome)
+            QSKIP("wl-copy cannot take the clipboard on a headless GNOME Shell");
         QVERIFY(writeAllTo(path("marker"), "held"));
         QProcess shell;
         shell.setWorkingDirectory(dir.path());
