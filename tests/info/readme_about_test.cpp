@@ -190,7 +190,11 @@ private slots:
             whenModal([&](QWidget *w) {
                 QCOMPARE(w, form->aboutWindow.get());
                 if (use == 0) {
+                    // The window manager places a framed window as it maps it: move it
+                    // once that is done, as a user would, and see it get there.
+                    QVERIFY(QTest::qWaitForWindowExposed(w));
                     form->aboutWindow->move(moved);
+                    QTRY_COMPARE(form->aboutWindow->pos(), moved);
                     pressKey(form->aboutWindow.get(), Qt::Key_Escape); // no cancel button: nothing happens
                     QVERIFY(form->aboutWindow->isVisible());
                     form->aboutWindow->controlsForTests().returnButton->click();
