@@ -1,16 +1,15 @@
-// The program in a real Wayland session (sway, GNOME Shell or KWin): its captures, taken
-// through the real desktop portal, against the desktop's own screenshot tool's pictures
-// of the primary output (grim's on sway). The session shows a noise picture, so any pixel
-// of our own windows in a capture shows.
+// The program in a real Wayland session: its captures, taken through the compositor's own
+// copies (wlr-screencopy), against grim's pictures of the primary output, exact at every
+// scale. The session shows a noise picture, so any pixel of our own windows in a capture
+// shows.
 #include "app/window/MainWindow.h"
 #include "platform/desktop/DesktopDialogs.h"
 #include "platform/print/DesktopPrinter.h"
 #include "platform/desktop/DesktopServices.h"
-#include "platform/portal/PortalScreen.h"
+#include "platform/wayland/WaylandDesktop.h"
 #include "platform/ScreenFactory.h"
-#include "support/Grim.h"
 #include "support/RootPicture.h"
-#include "wayland/SessionDesktop.h"
+#include "wayland/SwayOutputs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -41,19 +40,21 @@ public:
 
 QImage picture(const PictureSlot *slot) { return slot->bitmap() ? slot->bitmap()->pixels : QImage(); }
 
-// grim's picture of one output at that output's own scale, or of the whole desktop; on
-// GNOME and KWin (one output) the desktop's own tool's.
-QImage referenceShot(const QString &output)
+// grim's picture of one output at that output's own scale, or of the whole desktop.
+QImage grimShot(const QString &output)
 {
-    if (sessionDesktop() != SessionDesktop::Sway)
-        return referenceDesktop();
-    return grimShot(output);
-}
-
-// The reference picture of the whole desktop: the same as the wlr portal's.
-QImage referenceWholeDesktop()
-{
-    return referenceShot(QString());
+    QStringList args{QStringLiteral("-t"), QStringLiteral("ppm"), QStringLiteral("-")};
+    if (!output.isEmpty())
+        args = QStringList{QStringLiteral("-o"), output} + args;
+    QProcess grim;
+    grim.start(QStringLiteral("grim"), args);
+    if (!grim.waitForFinished(20000) || grim.exitCode() != 0) {
+        qWarning("grim failed: %s", grim.readAllStandardError().constData());
+        return {};
+    }
+    QImage shot;
+    shot.loadFromData(grim.readAllStandardOutput(), "PPM");
+    return shot.convertToFormat(QImage::Format_RGB32);
 }
 
 bool swaymsg(const QStringList &args)
@@ -63,37 +64,14 @@ bool swaymsg(const QStringList &args)
     return msg.waitForFinished(10000) && msg.exitCode() == 0;
 }
 
-// The largest difference of one colour channel between two pictures of one size, leaving
-// out a margin of pixels along the edges.
-int largestDifference(const QImage &a, const QImage &b, int margin)
-{
-    if (a.size() != b.size())
-        return 256;
-    const QImage x = a.convertToFormat(QImage::Format_RGB32);
-    const QImage y = b.convertToFormat(QImage::Format_RGB32);
-    int most = 0;
-    for (int row = margin; row < x.height() - margin; ++row) {
-        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
-        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
-        for (int col = margin; col < x.width() - margin; ++col) {
-            most = std::max({most, std::abs(qRed(p[col]) - qRed(q[col])),
-                             std::abs(qGreen(p[col]) - qGreen(q[col])),
-                             std::abs(qBlue(p[col]) - qBlue(q[col]))});
-        }
-    }
-    return most;
-}
-
-// True when most pixels four apart on the middle row differ: noise (in blocks of up to
-// four pixels), not a flat colour (the middle, for GNOME's top bar).
+// True when most neighbouring pixels of the first row differ: noise, not a flat colour.
 bool looksLikeNoise(const QImage &shot)
 {
-    if (shot.width() < 256)
+    if (shot.width() < 64)
         return false;
     int changes = 0;
-    const int row = shot.height() / 2;
     for (int x = 1; x < 64; ++x)
-        changes += shot.pixel(4 * x, row) != shot.pixel(4 * x - 4, row);
+        changes += shot.pixel(x, 0) != shot.pixel(x - 1, 0);
     return changes > 48;
 }
 
@@ -110,28 +88,22 @@ class WaylandCaptureTest : public QObject {
     std::unique_ptr<Platform> platform;
     QString primary;
     quint32 nextSeed = 100;
-    std::unique_ptr<QProcess> backgroundShower; // KWin's: a background of the test's own
     QImage background; // grim's picture of the primary output with none of our windows
-    bool enlarged = false; // the desktop's picture shows the primary enlarged
 
     // Puts a new noise picture on the primary output and keeps grim's picture of it in
     // background, once the compositor shows it steadily.
     bool showNewBackground()
     {
-        const QImage before = referenceShot(primary);
+        const QImage before = grimShot(primary);
         const QString file = QDir(QDir::tempPath()).filePath(QStringLiteral("background-%1.png").arg(nextSeed));
-        // In blocks on KWin, as the runner's own (tests/desktop-session says why).
-        if (sessionDesktop() == SessionDesktop::Kwin)
-            makePattern(screen->size() / 4, nextSeed++).scaled(screen->size()).save(file);
-        else
-            makePattern(screen->size(), nextSeed++).save(file);
-        if (!putBackground(file))
+        makePattern(screen->size(), nextSeed++).save(file);
+        if (!swaymsg({QStringLiteral("output"), primary, QStringLiteral("bg"), file, QStringLiteral("stretch")}))
             return false;
         QImage last;
         for (int i = 0; i < 100; ++i) {
             QTest::qWait(100);
-            const QImage shot = referenceShot(primary);
-            if (!shot.isNull() && withoutClock(shot) == withoutClock(last) && shot != before && looksLikeNoise(shot)) {
+            const QImage shot = grimShot(primary);
+            if (!shot.isNull() && shot == last && shot != before && looksLikeNoise(shot)) {
                 background = shot;
                 return true;
             }
@@ -140,92 +112,18 @@ class WaylandCaptureTest : public QObject {
         return false;
     }
 
-    // Shows file on the primary output's background, each desktop its own way.
-    bool putBackground(const QString &file)
-    {
-        switch (sessionDesktop()) {
-        case SessionDesktop::Sway:
-            return swaymsg({QStringLiteral("output"), primary, QStringLiteral("bg"), file, QStringLiteral("stretch")});
-        case SessionDesktop::Gnome: {
-            const QString uri = QStringLiteral("file://") + file;
-            for (const char *key : {"picture-uri", "picture-uri-dark"})
-                if (QProcess::execute(QStringLiteral("gsettings"), {QStringLiteral("set"),
-                                      QStringLiteral("org.gnome.desktop.background"), QLatin1String(key), uri}) != 0)
-                    return false;
-            return true;
-        }
-        case SessionDesktop::Kwin: {
-            // A background layer of the test's own over the runner's; the one before goes
-            // once the new one is drawn.
-            auto shower = std::make_unique<QProcess>();
-            shower->start(QStringLiteral("swaybg"), {QStringLiteral("-i"), file, QStringLiteral("-m"), QStringLiteral("stretch")});
-            if (!shower->waitForStarted(10000))
-                return false;
-            std::swap(shower, backgroundShower);
-            if (shower) {
-                QTest::qWait(1000);
-                shower->terminate();
-                shower->waitForFinished(5000);
-            }
-            return true;
-        }
-        }
-        return false;
-    }
-
-    // What a capture of the primary screen holds, by grim's pictures. At the desktop's
-    // sharpest scale, the primary output's own pixels. At a lower one, the desktop's
-    // picture shows the primary enlarged: its rectangle there, averaged back down to the
-    // output's own size (by ImageMagick), within rounding; scalers differ in how they
-    // treat the outermost pixels, which are left out.
-    QImage expectedCapture()
-    {
-        const QList<Output> all = sessionOutputs();
-        QRect desktop;
-        double scale = 0;
-        const Output *own = nullptr;
-        for (const Output &o : all) {
-            desktop |= o.rect;
-            scale = std::max(scale, o.scale);
-            if (o.name == primary)
-                own = &o;
-        }
-        if (!own)
-            return {};
-        if (own->scale == scale)
-            return referenceShot(primary);
-        enlarged = true;
-        const QRect area((own->rect.topLeft() - desktop.topLeft()) * scale, own->rect.size() * scale);
-        const QString whole = QDir(QDir::tempPath()).filePath(QStringLiteral("desktop.ppm"));
-        const QString back = QDir(QDir::tempPath()).filePath(QStringLiteral("primary.ppm"));
-        if (!referenceWholeDesktop().save(whole, "PPM"))
-            return {};
-        const QSize size = own->rect.size() * own->scale;
-        const QString crop = QStringLiteral("%1x%2+%3+%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y());
-        const QString resize = QStringLiteral("%1x%2!").arg(size.width()).arg(size.height());
-        if (QProcess::execute(QStringLiteral("convert"), {whole, QStringLiteral("-crop"), crop, QStringLiteral("+repage"),
-                                                          QStringLiteral("-filter"), QStringLiteral("box"),
-                                                          QStringLiteral("-resize"), resize, back}) != 0)
-            return {};
-        return QImage(back).convertToFormat(QImage::Format_RGB32);
-    }
+    // What a capture of the primary screen holds: grim's picture of the primary output, at
+    // that output's own scale.
+    QImage expectedCapture() { return grimShot(primary); }
 
     // True when a capture holds what expectedCapture() gave.
-    bool holds(const QImage &capture, const QImage &expected)
-    {
-        if (!enlarged)
-            return samePixels(withoutClock(capture), withoutClock(expected));
-        const int difference = largestDifference(capture, expected, 1);
-        if (difference > 2)
-            qWarning("the capture differs from the averaged picture by up to %d", difference);
-        return difference <= 2;
-    }
+    static bool holds(const QImage &capture, const QImage &expected) { return samePixels(capture, expected); }
 
     // Waits until grim's picture of the primary output is no longer just the background.
     bool windowShown()
     {
         for (int i = 0; i < 100; ++i) {
-            if (withoutClock(referenceShot(primary)) != withoutClock(background))
+            if (grimShot(primary) != background)
                 return true;
             QTest::qWait(100);
         }
@@ -237,7 +135,7 @@ private slots:
     {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland"));
         screen = makeScreen();
-        QVERIFY(dynamic_cast<PortalScreen *>(screen.get()));
+        QVERIFY(dynamic_cast<WaylandScreen *>(screen.get()));
         platform = std::make_unique<Platform>(
             Platform{*screen, systemDirectory, programs, saveDialogs, messages, printer});
         primary = QGuiApplication::primaryScreen()->name();
@@ -247,26 +145,25 @@ private slots:
     void init()
     {
         messages.shown.clear();
-        enlarged = false;
     }
 
     void startupCaptureIsGrimsPictureOfThePrimaryOutput()
     {
-        QVERIFY(looksLikeNoise(referenceShot(primary)));
+        QVERIFY(looksLikeNoise(grimShot(primary)));
         const QImage reference = expectedCapture();
         QVERIFY(!reference.isNull());
         MainWindow form(*platform);
         QCOMPARE(messages.shown, QStringList());
         QCOMPARE(screen->size(), reference.size());
-        QCOMPARE(picture(form.controlsForTests().pictureView).size(), reference.size());
-        QVERIFY(holds(picture(form.controlsForTests().pictureView), reference));
-        QVERIFY(samePixels(picture(form.controlsForTests().selectionCopy), picture(form.controlsForTests().pictureView)));
+        QCOMPARE(picture(form.Image1).size(), reference.size());
+        QVERIFY(holds(picture(form.Image1), reference));
+        QVERIFY(samePixels(picture(form.Image3), picture(form.Image1)));
     }
 
     void captureNewScreenShowsNoneOfOurWindow()
     {
         MainWindow form(*platform);
-        const QImage atStart = picture(form.controlsForTests().pictureView);
+        const QImage atStart = picture(form.Image1);
         // A new background, so that the capture cannot be the start-up one.
         QVERIFY(showNewBackground());
         const QImage reference = expectedCapture();
@@ -276,11 +173,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QVERIFY2(windowShown(), "the main window never showed");
 
-        form.controlsForTests().captureButton->click();
+        form.cmdcap->click();
         QCOMPARE(messages.shown, QStringList());
         QVERIFY(form.isVisible());
-        QVERIFY(holds(picture(form.controlsForTests().pictureView), reference));
-        QVERIFY(samePixels(picture(form.controlsForTests().selectionCopy), picture(form.controlsForTests().pictureView)));
+        QVERIFY(holds(picture(form.Image1), reference));
+        QVERIFY(samePixels(picture(form.Image3), picture(form.Image1)));
     }
 
     void delayedCaptureShowsNoneOfOurWindows()
@@ -289,7 +186,7 @@ private slots:
         QVERIFY(showNewBackground());
         const QImage reference = expectedCapture();
         QVERIFY(!reference.isNull());
-        QVERIFY(!samePixels(reference, picture(form.controlsForTests().pictureView)));
+        QVERIFY(!samePixels(reference, picture(form.Image1)));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QVERIFY2(windowShown(), "the main window never showed");
@@ -301,7 +198,7 @@ private slots:
             QWidget *dialog = QApplication::activeModalWidget();
             if (!dialog || dialog->objectName() != QLatin1String("DelayedCaptureDialog") || !dialog->isVisible())
                 return;
-            auto *start = dialog->findChild<QPushButton *>(QStringLiteral("startButton"));
+            auto *start = dialog->findChild<QPushButton *>(QStringLiteral("cmdstart"));
             if (!start)
                 return;
             poll.stop();
@@ -309,13 +206,13 @@ private slots:
             start->click();
         });
         poll.start(50);
-        form.controlsForTests().menusButton->click();
+        form.Button3->click();
         QVERIFY(started);
         QVERIFY(!form.isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(form.isVisible(), 20000);
         QCOMPARE(messages.shown, QStringList());
-        QVERIFY(holds(picture(form.controlsForTests().pictureView), reference));
-        QVERIFY(samePixels(picture(form.controlsForTests().selectionCopy), picture(form.controlsForTests().pictureView)));
+        QVERIFY(holds(picture(form.Image1), reference));
+        QVERIFY(samePixels(picture(form.Image3), picture(form.Image1)));
     }
 
     // The command line, started as a user would, writes what grim sees of the primary

@@ -1,23 +1,28 @@
-// The program's command line in a real Wayland session (sway, GNOME Shell or KWin): outputs
-// chosen by name and number out of the real portal's picture, against the desktop's own
-// screenshot tool's picture; the window, the selection and the pointer said to be
-// unavailable where the desktop offers no way to them; the clipboard through wl-copy,
-// pasted by wl-paste after the program returned.
+// The program's command line in a real Wayland session, through the compositor's own
+// copies: the whole desktop, outputs chosen by name and number and rectangles of them,
+// each the same pixels as grim's in the same session (grim, grim -o, grim -g in logical
+// pixels), also without any session bus; a window by sway's IPC as grim -g pictures its
+// rectangle; the clipboard through wl-copy, pasted by wl-paste after the program returned.
 #include "output/TestPictures.h"
 #include "support/Processes.h"
 #include "support/RootPicture.h"
-#include "wayland/SessionDesktop.h"
+#include "wayland/SwayOutputs.h"
+
+#include "app/cli/CommandLine.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPalette>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -31,11 +36,27 @@ ProcessRun runGlimmora(const QString &dir, const QStringList &args,
     return runAlongside(process, QStringLiteral(GLIMMORA_BINARY), args, 60000);
 }
 
-// The same pixels, but for a clock that may have turned in between (GNOME's top bar);
-// origin is where a lies in the desktop's picture.
-bool samePixelsAt(const QImage &a, const QImage &b, QPoint origin)
+// grim's picture, with the given arguments before its own PPM output.
+QImage grimShot(const QStringList &args = {})
 {
-    return samePixels(withoutClock(a, origin), withoutClock(b, origin));
+    QProcess grim;
+    grim.start(QStringLiteral("grim"), args + QStringList{QStringLiteral("-t"), QStringLiteral("ppm"), QStringLiteral("-")});
+    if (!grim.waitForFinished(20000) || grim.exitCode() != 0)
+        return {};
+    QImage shot;
+    shot.loadFromData(grim.readAllStandardOutput(), "PPM");
+    return shot.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage grimDesktop()
+{
+    return grimShot();
+}
+
+// grim's -g for a rectangle of the layout.
+QImage grimRect(const QRect &r)
+{
+    return grimShot({QStringLiteral("-g"), QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())});
 }
 
 } // namespace
@@ -61,94 +82,95 @@ private slots:
             QVERIFY(QFile::remove(dir.filePath(name)));
     }
 
-    void outputsAreTheirPartOfThePortalsPicture()
+    // The whole desktop, each output and rectangles of them, in the layout's logical
+    // pixels at the scale grim takes them: the greatest of the outputs they touch.
+    void outputsAreGrimsPictures()
     {
-        const QImage whole = referenceDesktop();
-        QVERIFY(!whole.isNull());
-        const QList<Output> list = sessionOutputs();
+        const QList<Output> list = outputs();
         QVERIFY(!list.isEmpty());
-        // The picture shows the desktop at its sharpest output's scale.
-        double scale = 1;
         QRect logical;
-        for (const Output &o : list) {
-            scale = std::max(scale, o.scale);
-            logical |= o.rect;
-        }
-        // An output below the picture's scale is drawn enlarged, by the portal and by grim
-        // each in its own way: only its place and size can be compared.
-        const auto compare = [&](const QImage &shot, const QRect &in, bool exact) {
-            return exact ? samePixelsAt(shot, whole.copy(in), in.topLeft()) : shot.size() == in.size();
-        };
-        bool allExact = true;
         for (const Output &o : list)
-            allExact = allExact && o.scale == scale;
+            logical |= o.rect;
         QCOMPARE(runGlimmora(dir.path(), {QStringLiteral("-m"), QStringLiteral("all"), QStringLiteral("all.png")}).status, 0);
-        const QImage allShot = decodeWithImageMagick(path("all.png"));
-        QVERIFY(compare(allShot, whole.rect(), allExact));
+        QVERIFY(samePixels(decodeWithImageMagick(path("all.png")), grimDesktop()));
+        // A rectangle of the whole desktop, over the outputs' seam where there is one.
+        const QRect across = QRect(list.front().rect.right() - 40, 30, 90, 70) & logical;
+        QCOMPARE(runGlimmora(dir.path(), {QStringLiteral("-m"), QStringLiteral("all"), QStringLiteral("-g"),
+                                          geometryText(across.translated(-logical.topLeft())), QStringLiteral("a.ppm")})
+                     .status,
+                 0);
+        QVERIFY(samePixels(decodeWithImageMagick(path("a.ppm")), grimRect(across)));
         for (const QString &which : {QStringLiteral("name"), QStringLiteral("number")}) {
             for (qsizetype i = 0; i < list.size(); ++i) {
                 const Output &o = list[i];
-                const QRect in(qRound((o.rect.x() - logical.x()) * scale), qRound((o.rect.y() - logical.y()) * scale),
-                               qRound(o.rect.width() * scale), qRound(o.rect.height() * scale));
                 const QString choice = which == QLatin1String("name") ? o.name : QString::number(i);
                 const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-m"), choice, QStringLiteral("o.ppm")});
                 QCOMPARE(run.err, QByteArray());
+                // The output's own buffer pixels, at its own scale (as many rows as its
+                // logical height at that scale makes whole).
                 const QImage shot = decodeWithImageMagick(path("o.ppm"));
+                QCOMPARE(shot.width(), qRound(o.rect.width() * o.scale));
+                QVERIFY2(samePixels(shot, grimShot({QStringLiteral("-o"), o.name})), qPrintable(choice));
                 QCOMPARE(runGlimmora(dir.path(), {QStringLiteral("-m"), choice, QStringLiteral("-g"),
                                                   QStringLiteral("100x80+10+20"), QStringLiteral("g.png")}).status, 0);
-                const QImage part = decodeWithImageMagick(path("g.png"));
-                if (o.scale < scale) {
-                    // A whole output comes at its own size; a rectangle of it is cut from
-                    // the picture.
-                    QCOMPARE(shot.size(), (QSizeF(o.rect.size()) * o.scale).toSize());
-                    QVERIFY(samePixels(part, allShot.copy(in).copy(10, 20, 100, 80)));
-                    continue;
-                }
-                QVERIFY2(compare(shot, in, true), qPrintable(choice));
-                // The same part of the whole desktop's picture as -m all gives.
-                QVERIFY(samePixelsAt(shot, allShot.copy(in), in.topLeft()));
-                QVERIFY(samePixels(part, shot.copy(10, 20, 100, 80)));
+                QVERIFY2(samePixels(decodeWithImageMagick(path("g.png")),
+                                    grimRect(QRect(o.rect.topLeft() + QPoint(10, 20), QSize(100, 80)))),
+                         qPrintable(choice));
             }
         }
         checkComplaint(runGlimmora(dir.path(), {QStringLiteral("-m"), QStringLiteral("nowhere"), QStringLiteral("x.png")}),
                        1, QStringLiteral("there is no monitor 'nowhere': there are 0 ("));
     }
 
-    void windowSelectionAndPointerSayTheyAreNotAvailable_data()
+    // The compositor's copies need no portal: a run without any session bus captures.
+    void aRunWithoutASessionBusCaptures()
     {
-        QTest::addColumn<QString>("args");
-        QTest::addColumn<QString>("message");
-        // GNOME and KDE let the user choose in a dialog of theirs (tests/wayland/
-        // desktop_dialogs_test); KDE's portal always pictures the pointer.
-        const SessionDesktop desktop = sessionDesktop();
-        if (desktop == SessionDesktop::Sway) {
-            QTest::newRow("window") << "-w active x.png" << "-w/--window is not available on this desktop";
-            QTest::newRow("window by id") << "-w 0x400001 x.png" << "-w/--window is not available on this desktop";
-            QTest::newRow("select") << "-s x.png" << "-s/--select is not available on this desktop";
-        }
-        if (desktop == SessionDesktop::Kwin)
-            QSKIP("KDE's portal offers a window of the user's choice and always pictures the pointer");
-        QTest::newRow("pointer") << "-p x.png" << "the pointer cannot be included";
-    }
-
-    // Where the portal always pictures the pointer (KDE's), -p is taken: the picture is
-    // the one Spectacle takes with the pointer.
-    void thePointerIsTakenWhereThePortalAlwaysPicturesIt()
-    {
-        if (sessionDesktop() != SessionDesktop::Kwin)
-            QSKIP("this desktop's portal does not picture the pointer");
-        const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-p"), QStringLiteral("p.png")});
+        QProcessEnvironment alone = QProcessEnvironment::systemEnvironment();
+        alone.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        alone.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/bus"));
+        const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-m"), QStringLiteral("all"), QStringLiteral("x.ppm")}, alone);
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(run.status, 0);
-        QVERIFY(samePixels(decodeWithImageMagick(path("p.png")), referenceDesktop()));
+        QVERIFY(samePixels(decodeWithImageMagick(path("x.ppm")), grimDesktop()));
     }
 
-    void windowSelectionAndPointerSayTheyAreNotAvailable()
+    // The route a run takes, in one line of --version.
+    void theVersionSaysTheRoute()
     {
-        QFETCH(QString, args);
-        QFETCH(QString, message);
-        checkComplaint(runGlimmora(dir.path(), args.split(QLatin1Char(' '))), 1, message);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("--version")});
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.out.contains("\nscreen: wlr-screencopy (the Wayland compositor's own copies of its outputs)\n"),
+                 run.out.constData());
+    }
+
+    // A real window, found through sway's IPC, focused or by its con_id: the pixels grim
+    // takes at its rectangle.
+    void aWindowIsGrimsPictureOfItsRectangle()
+    {
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("glimmora-test-window"));
+        window.resize(300, 200);
+        QPalette palette;
+        palette.setColor(QPalette::Window, QColor(200, 40, 90));
+        window.setPalette(palette);
+        window.setAutoFillBackground(true);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        std::optional<SwayView> view;
+        QTRY_VERIFY_WITH_TIMEOUT((view = focusedView()) && view->title == QLatin1String("glimmora-test-window"), 10000);
+        // Until the compositor shows it where it says it is.
+        QTRY_VERIFY_WITH_TIMEOUT(grimRect(view->rect).pixel(view->rect.width() / 2, view->rect.height() / 2)
+                                     == qRgb(200, 40, 90),
+                                 10000);
+        const QImage expected = grimRect(view->rect);
+        for (const QString &which : {QStringLiteral("active"), QString::number(view->id)}) {
+            const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-w"), which, QStringLiteral("w.ppm")});
+            QCOMPARE(run.err, QByteArray());
+            QCOMPARE(run.status, 0);
+            QVERIFY2(samePixels(decodeWithImageMagick(path("w.ppm")), expected), qPrintable(which));
+        }
+        checkComplaint(runGlimmora(dir.path(), {QStringLiteral("-w"), QStringLiteral("999999"), QStringLiteral("x.png")}),
+                       1, QStringLiteral("there is no window 999999"));
     }
 
     // wl-copy stays in the background: it keeps nothing of the caller's, neither its
@@ -205,18 +227,15 @@ private slots:
     {
         const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-c"), QStringLiteral("-g"),
                                                  QStringLiteral("64x48+3+4")});
-        // GNOME offers no clipboard to programs without a focused window, and a headless
-        // shell has no keyboard to give one the focus: wl-copy cannot take it there.
-        if (sessionDesktop() == SessionDesktop::Gnome) {
-            checkComplaint(run, 1, QStringLiteral("wl-copy could not take the clipboard"));
-            return;
-        }
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(run.status, 0);
         const QByteArray png = runTool(QStringLiteral("wl-paste"), {QStringLiteral("-t"), QStringLiteral("image/png")});
         QVERIFY(png.startsWith("\x89PNG"));
         QVERIFY(writeAllTo(path("pasted.png"), png));
-        QVERIFY(samePixels(decodeWithImageMagick(path("pasted.png")), referenceDesktop().copy(3, 4, 64, 48)));
+        const QList<Output> list = outputs();
+        QVERIFY(!list.isEmpty());
+        QVERIFY(samePixels(decodeWithImageMagick(path("pasted.png")),
+                           grimRect(QRect(list.front().rect.topLeft() + QPoint(3, 4), QSize(64, 48)))));
         // wl-copy serves it until the clipboard is someone else's.
         QCOMPARE(QProcess::execute(QStringLiteral("wl-copy"), {QStringLiteral("--clear")}), 0);
 
