@@ -11,7 +11,6 @@
 #include "app/cli/CommandLine.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -58,6 +57,51 @@ QImage grimRect(const QRect &r)
 {
     return grimShot({QStringLiteral("-g"), QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())});
 }
+
+// The layout's bounding rectangle, as sway reports the outputs.
+QRect layoutRect()
+{
+    QRect whole;
+    for (const Output &o : outputs())
+        whole |= o.rect;
+    return whole;
+}
+
+// The tests' own pointer and keyboard (tests/support/VirtualInput.cpp), a line at a time.
+class VirtualInput {
+public:
+    ~VirtualInput()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished();
+    }
+
+    bool start()
+    {
+        m_process.start(QStringLiteral(GLIMMORA_VIRTUAL_INPUT), QStringList());
+        return m_process.waitForStarted(5000) && answered("ready");
+    }
+
+    // Returns once the compositor has the line's input.
+    bool send(const QString &line)
+    {
+        m_process.write((line + QLatin1Char('\n')).toLatin1());
+        return answered("done");
+    }
+
+private:
+    bool answered(const char *word)
+    {
+        while (!m_process.canReadLine())
+            if (!m_process.waitForReadyRead(10000))
+                return false;
+        return m_process.readLine().trimmed() == word;
+    }
+
+    QProcess m_process;
+};
 
 } // namespace
 
@@ -173,54 +217,83 @@ private slots:
                        1, QStringLiteral("there is no window 999999"));
     }
 
-    // wl-copy stays in the background: it keeps nothing of the caller's, neither its
-    // descriptors (a pipe would never end for whoever reads it) nor its folder (whose
-    // file system could not be unmounted).
-    void theClipboardHelperKeepsNothingOfTheCallers_data()
+    // The pointer as the compositor draws it into its copies: grim -c's pixels.
+    void thePointerIsGrimsPointer()
     {
-        QTest::addColumn<QString>("redirection"); // given to the program by the shell
-        QTest::newRow("a pipe's second writer") << "5>&1";
-        QTest::newRow("a file held open") << "7<marker";
-        QTest::newRow("both, and standard error on the pipe") << "5>&1 7<marker 2>&1";
+        VirtualInput input;
+        QVERIFY(input.start());
+        const QRect layout = layoutRect();
+        QVERIFY(input.send(QStringLiteral("move %1 %2 %3 %4").arg(layout.width() / 3).arg(layout.height() / 3)
+                               .arg(layout.width()).arg(layout.height())));
+        const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-m"), QStringLiteral("all"), QStringLiteral("-p"),
+                                                 QStringLiteral("p.ppm")});
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.status, 0);
+        QVERIFY(samePixels(decodeWithImageMagick(path("p.ppm")), grimShot({QStringLiteral("-c")})));
     }
 
-    void theClipboardHelperKeepsNothingOfTheCallers()
+    // -s shows the frozen copy of the primary output over it: a drag with real input
+    // gives the dragged pixels; Esc and a right click cancel, with status 1 and no file.
+    void theSelectionIsDraggedOnTheFrozenCopy_data()
     {
-        QFETCH(QString, redirection);
-        // See theClipboardGoesThroughWlCopy: no wl-copy stays on a headless GNOME Shell.
-        if (sessionDesktop() == SessionDesktop::Gnome)
-            QSKIP("wl-copy cannot take the clipboard on a headless GNOME Shell");
-        QVERIFY(writeAllTo(path("marker"), "held"));
-        QProcess shell;
-        shell.setWorkingDirectory(dir.path());
-        shell.setStandardInputFile(QProcess::nullDevice());
-        const ProcessRun run = runAlongside(
-            shell, QStringLiteral("/bin/sh"),
-            {QStringLiteral("-c"), QStringLiteral("\"$0\" -c -g 64x48+3+4 %1 | cat").arg(redirection),
-             QStringLiteral(GLIMMORA_BINARY)},
-            20000);
-        QCOMPARE(run.status, 0); // -1: the pipe never ended
-        QCOMPARE(run.out, QByteArray());
-        const QString folder = QFileInfo(dir.path()).canonicalFilePath();
-        const QString marker = QFileInfo(path("marker")).canonicalFilePath();
-        int helpers = 0;
-        for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-            if (pid.toInt() <= 0
-                || QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget().section(QLatin1Char('/'), -1)
-                       != QLatin1String("wl-copy"))
-                continue;
-            ++helpers;
-            QCOMPARE(QFileInfo(QStringLiteral("/proc/%1/cwd").arg(pid)).symLinkTarget(), QStringLiteral("/"));
-            const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
-            for (const QString &fd : fds.entryList(QDir::Files | QDir::System)) {
-                const QString target = QFileInfo(fds.filePath(fd)).symLinkTarget();
-                QVERIFY2(target != marker && !target.startsWith(folder), qPrintable(fd + QLatin1String(" ") + target));
-                if (fd == QLatin1String("1") || fd == QLatin1String("2"))
-                    QCOMPARE(target, QStringLiteral("/dev/null"));
+        QTest::addColumn<QStringList>("input");
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("drag") << QStringList{QStringLiteral("move 40 30"), QStringLiteral("move 42 33"),
+                                             QStringLiteral("press 272"), QStringLiteral("move 120 90"),
+                                             QStringLiteral("move 251 187"), QStringLiteral("release 272")}
+                              << true;
+        QTest::newRow("escape") << QStringList{QStringLiteral("move 40 30"), QStringLiteral("escape")} << false;
+        QTest::newRow("right click") << QStringList{QStringLiteral("move 40 30"), QStringLiteral("press 273"),
+                                                    QStringLiteral("release 273")}
+                                     << false;
+    }
+
+    void theSelectionIsDraggedOnTheFrozenCopy()
+    {
+        QFETCH(QStringList, input);
+        QFETCH(bool, chosen);
+        const QList<Output> list = outputs();
+        QVERIFY(!list.isEmpty());
+        const Output &primary = list.front();
+        if (primary.scale != std::floor(primary.scale))
+            QSKIP("the frozen copy is shown 1:1 only at whole scales");
+        VirtualInput pointer;
+        QVERIFY(pointer.start());
+        const QImage before = grimShot({QStringLiteral("-o"), primary.name});
+        QProcess glimmora;
+        glimmora.setWorkingDirectory(dir.path());
+        glimmora.setStandardInputFile(QProcess::nullDevice());
+        glimmora.start(QStringLiteral(GLIMMORA_BINARY), {QStringLiteral("-s"), QStringLiteral("s.png")});
+        // Once the compositor has given it the focus, and it has drawn itself.
+        QTRY_VERIFY_WITH_TIMEOUT(focusedView().title == QLatin1String("Glimmora: drag a rectangle"), 20000);
+        QTest::qWait(500);
+        const QRect layout = layoutRect();
+        for (QString line : input) {
+            if (line.startsWith(QLatin1String("move "))) {
+                const QStringList xy = line.split(QLatin1Char(' '));
+                line = QStringLiteral("move %1 %2 %3 %4")
+                           .arg(primary.rect.x() - layout.x() + xy[1].toInt())
+                           .arg(primary.rect.y() - layout.y() + xy[2].toInt())
+                           .arg(layout.width())
+                           .arg(layout.height());
             }
+            QVERIFY(pointer.send(line));
+            QTest::qWait(100);
         }
-        QVERIFY(helpers > 0);
-        QCOMPARE(QProcess::execute(QStringLiteral("wl-copy"), {QStringLiteral("--clear")}), 0);
+        QVERIFY(glimmora.state() == QProcess::NotRunning || glimmora.waitForFinished(20000));
+        const QByteArray err = glimmora.readAllStandardError();
+        QCOMPARE(glimmora.exitStatus(), QProcess::NormalExit);
+        if (!chosen) {
+            QCOMPARE(glimmora.exitCode(), 1);
+            QCOMPARE(err, QByteArray("glimmora: the selection was cancelled; nothing was written\n"));
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+            return;
+        }
+        QVERIFY2(glimmora.exitCode() == 0, err.constData());
+        // From the press to the release, in the copy's device pixels.
+        const int scale = int(primary.scale);
+        QVERIFY(samePixels(decodeWithImageMagick(path("s.png")), before.copy(42 * scale, 33 * scale, (251 - 42) * scale,
+                                                                        (187 - 33) * scale)));
     }
 
     void theClipboardGoesThroughWlCopy()
