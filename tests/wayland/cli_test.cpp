@@ -1,12 +1,16 @@
-// The program's command line in a real Wayland session, through the compositor's own
-// copies: the whole desktop, outputs chosen by name and number and rectangles of them,
-// each the same pixels as grim's in the same session (grim, grim -o, grim -g in logical
-// pixels), also without any session bus; a window by sway's IPC as grim -g pictures its
-// rectangle; the clipboard through wl-copy, pasted by wl-paste after the program returned.
+// The program's command line in a real Wayland session (sway, GNOME Shell or KWin). On
+// sway, through the compositor's own copies: the whole desktop, outputs chosen by name
+// and number and rectangles of them, each the same pixels as grim's in the same session
+// (grim, grim -o, grim -g in logical pixels), also without any session bus; a window by
+// sway's IPC as grim -g pictures its rectangle; the pointer as grim -c; the selection on
+// the frozen copy with real input. On GNOME and KWin, outputs out of the real portal's
+// picture against the desktop's own screenshot tool's, and what the portal cannot do
+// said so. Everywhere, the clipboard through wl-copy, pasted by wl-paste after the
+// program returned.
 #include "output/TestPictures.h"
 #include "support/Processes.h"
 #include "support/RootPicture.h"
-#include "wayland/SwayOutputs.h"
+#include "wayland/SessionDesktop.h"
 
 #include "app/cli/CommandLine.h"
 
@@ -56,6 +60,13 @@ QImage grimDesktop()
 QImage grimRect(const QRect &r)
 {
     return grimShot({QStringLiteral("-g"), QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())});
+}
+
+// The same pixels, but for a clock that may have turned in between (GNOME's top bar);
+// origin is where a lies in the desktop's picture.
+bool samePixelsAt(const QImage &a, const QImage &b, QPoint origin)
+{
+    return samePixels(withoutClock(a, origin), withoutClock(b, origin));
 }
 
 // The layout's bounding rectangle, as sway reports the outputs.
@@ -130,6 +141,8 @@ private slots:
     // pixels at the scale grim takes them: the greatest of the outputs they touch.
     void outputsAreGrimsPictures()
     {
+        if (sessionDesktop() != SessionDesktop::Sway)
+            QSKIP("the desktop makes no copies of its own: the portal pictures it");
         const QList<Output> list = outputs();
         QVERIFY(!list.isEmpty());
         QRect logical;
@@ -169,6 +182,8 @@ private slots:
     // The compositor's copies need no portal: a run without any session bus captures.
     void aRunWithoutASessionBusCaptures()
     {
+        if (sessionDesktop() != SessionDesktop::Sway)
+            QSKIP("the desktop makes no copies of its own: the portal pictures it");
         QProcessEnvironment alone = QProcessEnvironment::systemEnvironment();
         alone.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
         alone.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/bus"));
@@ -183,14 +198,18 @@ private slots:
     {
         const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("--version")});
         QCOMPARE(run.status, 0);
-        QVERIFY2(run.out.contains("\nscreen: wlr-screencopy (the Wayland compositor's own copies of its outputs)\n"),
-                 run.out.constData());
+        const QByteArray line = sessionDesktop() == SessionDesktop::Sway
+                                    ? "\nscreen: wlr-screencopy (the Wayland compositor's own copies of its outputs)\n"
+                                    : "\nscreen: the desktop portal's Screenshot interface\n";
+        QVERIFY2(run.out.contains(line), run.out.constData());
     }
 
     // A real window, found through sway's IPC, focused or by its con_id: the pixels grim
     // takes at its rectangle.
     void aWindowIsGrimsPictureOfItsRectangle()
     {
+        if (sessionDesktop() != SessionDesktop::Sway)
+            QSKIP("the desktop makes no copies of its own: the portal pictures it");
         QWidget window;
         window.setWindowTitle(QStringLiteral("glimmora-test-window"));
         window.resize(300, 200);
@@ -220,6 +239,8 @@ private slots:
     // The pointer as the compositor draws it into its copies: grim -c's pixels.
     void thePointerIsGrimsPointer()
     {
+        if (sessionDesktop() != SessionDesktop::Sway)
+            QSKIP("the desktop makes no copies of its own: the portal pictures it");
         VirtualInput input;
         QVERIFY(input.start());
         const QRect layout = layoutRect();
@@ -250,6 +271,8 @@ private slots:
 
     void theSelectionIsDraggedOnTheFrozenCopy()
     {
+        if (sessionDesktop() != SessionDesktop::Sway)
+            QSKIP("the desktop makes no copies of its own: the portal pictures it");
         QFETCH(QStringList, input);
         QFETCH(bool, chosen);
         const QList<Output> list = outputs();
@@ -296,19 +319,118 @@ private slots:
                                                                         (187 - 33) * scale)));
     }
 
+    void outputsAreTheirPartOfThePortalsPicture()
+    {
+        if (sessionDesktop() == SessionDesktop::Sway)
+            QSKIP("sway's outputs are its own copies (outputsAreGrimsPictures)");
+        const QImage whole = referenceDesktop();
+        QVERIFY(!whole.isNull());
+        const QList<Output> list = sessionOutputs();
+        QVERIFY(!list.isEmpty());
+        // The picture shows the desktop at its sharpest output's scale.
+        double scale = 1;
+        QRect logical;
+        for (const Output &o : list) {
+            scale = std::max(scale, o.scale);
+            logical |= o.rect;
+        }
+        // An output below the picture's scale is drawn enlarged, by the portal and by grim
+        // each in its own way: only its place and size can be compared.
+        const auto compare = [&](const QImage &shot, const QRect &in, bool exact) {
+            return exact ? samePixelsAt(shot, whole.copy(in), in.topLeft()) : shot.size() == in.size();
+        };
+        bool allExact = true;
+        for (const Output &o : list)
+            allExact = allExact && o.scale == scale;
+        QCOMPARE(runGlimmora(dir.path(), {QStringLiteral("-m"), QStringLiteral("all"), QStringLiteral("all.png")}).status, 0);
+        const QImage allShot = decodeWithImageMagick(path("all.png"));
+        QVERIFY(compare(allShot, whole.rect(), allExact));
+        for (const QString &which : {QStringLiteral("name"), QStringLiteral("number")}) {
+            for (qsizetype i = 0; i < list.size(); ++i) {
+                const Output &o = list[i];
+                const QRect in(qRound((o.rect.x() - logical.x()) * scale), qRound((o.rect.y() - logical.y()) * scale),
+                               qRound(o.rect.width() * scale), qRound(o.rect.height() * scale));
+                const QString choice = which == QLatin1String("name") ? o.name : QString::number(i);
+                const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-m"), choice, QStringLiteral("o.ppm")});
+                QCOMPARE(run.err, QByteArray());
+                const QImage shot = decodeWithImageMagick(path("o.ppm"));
+                QCOMPARE(runGlimmora(dir.path(), {QStringLiteral("-m"), choice, QStringLiteral("-g"),
+                                                  QStringLiteral("100x80+10+20"), QStringLiteral("g.png")}).status, 0);
+                const QImage part = decodeWithImageMagick(path("g.png"));
+                if (o.scale < scale) {
+                    // A whole output comes at its own size; a rectangle of it is cut from
+                    // the picture.
+                    QCOMPARE(shot.size(), (QSizeF(o.rect.size()) * o.scale).toSize());
+                    QVERIFY(samePixels(part, allShot.copy(in).copy(10, 20, 100, 80)));
+                    continue;
+                }
+                QVERIFY2(compare(shot, in, true), qPrintable(choice));
+                // The same part of the whole desktop's picture as -m all gives.
+                QVERIFY(samePixelsAt(shot, allShot.copy(in), in.topLeft()));
+                QVERIFY(samePixels(part, shot.copy(10, 20, 100, 80)));
+            }
+        }
+        checkComplaint(runGlimmora(dir.path(), {QStringLiteral("-m"), QStringLiteral("nowhere"), QStringLiteral("x.png")}),
+                       1, QStringLiteral("there is no monitor 'nowhere': there are 0 ("));
+    }
+
+    void windowSelectionAndPointerSayTheyAreNotAvailable_data()
+    {
+        QTest::addColumn<QString>("args");
+        QTest::addColumn<QString>("message");
+        // GNOME and KDE let the user choose a window in a dialog of theirs (tests/wayland/
+        // desktop_dialogs_test); KDE's portal always pictures the pointer.
+        // On sway all of them are taken (the tests above).
+        const SessionDesktop desktop = sessionDesktop();
+        if (desktop == SessionDesktop::Sway)
+            QSKIP("sway finds windows and draws the pointer itself");
+        if (desktop == SessionDesktop::Kwin)
+            QSKIP("KDE's portal offers a window of the user's choice and always pictures the pointer");
+        QTest::newRow("pointer") << "-p x.png" << "the pointer cannot be included";
+    }
+
+    // Where the portal always pictures the pointer (KDE's), -p is taken: the picture is
+    // the one Spectacle takes with the pointer.
+    void thePointerIsTakenWhereThePortalAlwaysPicturesIt()
+    {
+        if (sessionDesktop() != SessionDesktop::Kwin)
+            QSKIP("this desktop's portal does not picture the pointer");
+        const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-p"), QStringLiteral("p.png")});
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.status, 0);
+        QVERIFY(samePixels(decodeWithImageMagick(path("p.png")), referenceDesktop()));
+    }
+
+    void windowSelectionAndPointerSayTheyAreNotAvailable()
+    {
+        QFETCH(QString, args);
+        QFETCH(QString, message);
+        checkComplaint(runGlimmora(dir.path(), args.split(QLatin1Char(' '))), 1, message);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
     void theClipboardGoesThroughWlCopy()
     {
         const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-c"), QStringLiteral("-g"),
                                                  QStringLiteral("64x48+3+4")});
+        // GNOME offers no clipboard to programs without a focused window, and a headless
+        // shell has no keyboard to give one the focus: wl-copy cannot take it there.
+        if (sessionDesktop() == SessionDesktop::Gnome) {
+            checkComplaint(run, 1, QStringLiteral("wl-copy could not take the clipboard"));
+            return;
+        }
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(run.status, 0);
         const QByteArray png = runTool(QStringLiteral("wl-paste"), {QStringLiteral("-t"), QStringLiteral("image/png")});
         QVERIFY(png.startsWith("\x89PNG"));
         QVERIFY(writeAllTo(path("pasted.png"), png));
-        const QList<Output> list = outputs();
+        // In the primary output's logical pixels on sway, in the portal's picture elsewhere.
+        const QList<Output> list = sessionOutputs();
         QVERIFY(!list.isEmpty());
-        QVERIFY(samePixels(decodeWithImageMagick(path("pasted.png")),
-                           grimRect(QRect(list.front().rect.topLeft() + QPoint(3, 4), QSize(64, 48)))));
+        const QImage expected = sessionDesktop() == SessionDesktop::Sway
+                                    ? grimRect(QRect(list.front().rect.topLeft() + QPoint(3, 4), QSize(64, 48)))
+                                    : referenceDesktop().copy(3, 4, 64, 48);
+        QVERIFY(samePixels(decodeWithImageMagick(path("pasted.png")), expected));
         // wl-copy serves it until the clipboard is someone else's.
         QCOMPARE(QProcess::execute(QStringLiteral("wl-copy"), {QStringLiteral("--clear")}), 0);
 
