@@ -519,7 +519,17 @@ CopyProtocol CompositorCapture::protocol() const
 
 std::vector<CompositorOutput> CompositorCapture::outputs()
 {
-    wl_display_roundtrip(m_state->display);
+    // What arrived meanwhile, without waiting for the compositor: the outputs as they
+    // were at the last exchange with it.
+    wl_display_dispatch_pending(m_state->display);
+    if (wl_display_prepare_read(m_state->display) == 0) {
+        pollfd fd{wl_display_get_fd(m_state->display), POLLIN, 0};
+        if (::poll(&fd, 1, 0) > 0)
+            wl_display_read_events(m_state->display);
+        else
+            wl_display_cancel_read(m_state->display);
+        wl_display_dispatch_pending(m_state->display);
+    }
     std::vector<CompositorOutput> list;
     for (const auto &output : m_state->outputs)
         list.push_back(output->described);
