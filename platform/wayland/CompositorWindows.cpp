@@ -75,14 +75,19 @@ class SwayWindows final : public CompositorWindows {
 public:
     explicit SwayWindows(QString socket) : m_socket(std::move(socket)) {}
 
-    QRect windowRect(quint32 window) override
+    QRect windowRect(quint32 window, bool withFrame) override
     {
         const auto found = find(tree(), [window](const QJsonObject &node) {
             return isView(node) && quint32(node.value(QStringLiteral("id")).toInteger()) == window;
         });
         if (!found)
             throw Failure(QStringLiteral("There is no window %1 (sway's con_id)").arg(window));
-        return rectOf(found->value(QStringLiteral("rect")).toObject());
+        const QRect rect = rectOf(found->value(QStringLiteral("rect")).toObject());
+        if (withFrame)
+            return rect;
+        // The view's own surface lies inside, at window_rect's place in the container.
+        const QRect inside = rectOf(found->value(QStringLiteral("window_rect")).toObject());
+        return inside.translated(rect.topLeft());
     }
 
     quint32 activeWindow() override
@@ -149,7 +154,8 @@ class HyprlandWindows final : public CompositorWindows {
 public:
     explicit HyprlandWindows(QString socket) : m_socket(std::move(socket)) {}
 
-    QRect windowRect(quint32 window) override
+    // Hyprland tells the window's place and size only, without its border.
+    QRect windowRect(quint32 window, bool) override
     {
         for (const QJsonValue &client : ask("j/clients").array()) {
             const QJsonObject o = client.toObject();

@@ -10,9 +10,10 @@
 class CompositorWindows {
 public:
     virtual ~CompositorWindows() = default;
-    // The window's rectangle on the layout, in logical pixels, with its border. Throws
-    // Failure when there is no such window or the compositor does not answer.
-    virtual QRect windowRect(quint32 window) = 0;
+    // The window's rectangle on the layout, in logical pixels, with its border and title
+    // bar, or without them (the program's own surface). Throws Failure when there is no
+    // such window or the compositor does not answer.
+    virtual QRect windowRect(quint32 window, bool withFrame) = 0;
     // The focused window. Throws Failure when none has the focus.
     virtual quint32 activeWindow() = 0;
 };

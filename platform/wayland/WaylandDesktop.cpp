@@ -94,13 +94,13 @@ Bitmap WaylandDesktop::grabWithPointer(const QRect &area)
     return grabArea(area, true);
 }
 
-QRect WaylandDesktop::windowRect(quint32 window)
+QRect WaylandDesktop::windowRect(quint32 window, WindowFrame frame)
 {
     if (!m_windows)
         throw Failure(QStringLiteral("A window cannot be chosen on this desktop"));
     const std::vector<CompositorOutput> outputs = m_capture->outputs();
     const QRect whole = layoutRect(outputs);
-    const QRect rect = m_windows->windowRect(window) & whole;
+    const QRect rect = m_windows->windowRect(window, frame == WindowFrame::Included) & whole;
     if (rect.isEmpty())
         throw Failure(QStringLiteral("The window %1 is not on the screen").arg(window));
     return rect.translated(-whole.topLeft());

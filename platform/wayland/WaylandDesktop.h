@@ -24,7 +24,7 @@ public:
     std::vector<Monitor> monitors() override;
     Bitmap grab(const QRect &area) override;
     Bitmap grabWithPointer(const QRect &area) override;
-    QRect windowRect(quint32 window) override;
+    QRect windowRect(quint32 window, WindowFrame frame) override;
     quint32 activeWindow() override;
     void drawPointer(QImage &picture, QPoint origin) override;
     std::optional<QString> pointerProblem() const override { return std::nullopt; }

@@ -10,6 +10,7 @@
 #include "platform/portal/PortalScreen.h"
 #include "platform/wayland/WaylandDesktop.h"
 #include "platform/ScreenFactory.h"
+#include "support/Grim.h"
 #include "support/RootPicture.h"
 #include "wayland/SessionDesktop.h"
 
@@ -44,28 +45,17 @@ QImage picture(const PictureSlot *slot) { return slot->bitmap() ? slot->bitmap()
 
 // grim's picture of one output at that output's own scale, or of the whole desktop; on
 // GNOME and KWin (one output) the desktop's own tool's.
-QImage grimShot(const QString &output)
+QImage referenceShot(const QString &output)
 {
     if (sessionDesktop() != SessionDesktop::Sway)
         return referenceDesktop();
-    QStringList args{QStringLiteral("-t"), QStringLiteral("ppm"), QStringLiteral("-")};
-    if (!output.isEmpty())
-        args = QStringList{QStringLiteral("-o"), output} + args;
-    QProcess grim;
-    grim.start(QStringLiteral("grim"), args);
-    if (!grim.waitForFinished(20000) || grim.exitCode() != 0) {
-        qWarning("grim failed: %s", grim.readAllStandardError().constData());
-        return {};
-    }
-    QImage shot;
-    shot.loadFromData(grim.readAllStandardOutput(), "PPM");
-    return shot.convertToFormat(QImage::Format_RGB32);
+    return grimShot(output);
 }
 
-// grim's picture of the whole desktop: the same as the wlr portal's.
-QImage grimDesktop()
+// The reference picture of the whole desktop: the same as the wlr portal's.
+QImage referenceWholeDesktop()
 {
-    return grimShot(QString());
+    return referenceShot(QString());
 }
 
 bool swaymsg(const QStringList &args)
@@ -130,7 +120,7 @@ class WaylandCaptureTest : public QObject {
     // background, once the compositor shows it steadily.
     bool showNewBackground()
     {
-        const QImage before = grimShot(primary);
+        const QImage before = referenceShot(primary);
         const QString file = QDir(QDir::tempPath()).filePath(QStringLiteral("background-%1.png").arg(nextSeed));
         // In blocks on KWin, as the runner's own (tests/desktop-session says why).
         if (sessionDesktop() == SessionDesktop::Kwin)
@@ -142,7 +132,7 @@ class WaylandCaptureTest : public QObject {
         QImage last;
         for (int i = 0; i < 100; ++i) {
             QTest::qWait(100);
-            const QImage shot = grimShot(primary);
+            const QImage shot = referenceShot(primary);
             if (!shot.isNull() && withoutClock(shot) == withoutClock(last) && shot != before && looksLikeNoise(shot)) {
                 background = shot;
                 return true;
@@ -194,7 +184,7 @@ class WaylandCaptureTest : public QObject {
     {
         // The compositor's own copy of the primary output is grim's, at any scale.
         if (sessionDesktop() == SessionDesktop::Sway)
-            return grimShot(primary);
+            return referenceShot(primary);
         const QList<Output> all = sessionOutputs();
         QRect desktop;
         double scale = 0;
@@ -208,12 +198,12 @@ class WaylandCaptureTest : public QObject {
         if (!own)
             return {};
         if (own->scale == scale)
-            return grimShot(primary);
+            return referenceShot(primary);
         enlarged = true;
         const QRect area((own->rect.topLeft() - desktop.topLeft()) * scale, own->rect.size() * scale);
         const QString whole = QDir(QDir::tempPath()).filePath(QStringLiteral("desktop.ppm"));
         const QString back = QDir(QDir::tempPath()).filePath(QStringLiteral("primary.ppm"));
-        if (!grimDesktop().save(whole, "PPM"))
+        if (!referenceWholeDesktop().save(whole, "PPM"))
             return {};
         const QSize size = own->rect.size() * own->scale;
         const QString crop = QStringLiteral("%1x%2+%3+%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y());
@@ -240,7 +230,7 @@ class WaylandCaptureTest : public QObject {
     bool windowShown()
     {
         for (int i = 0; i < 100; ++i) {
-            if (withoutClock(grimShot(primary)) != withoutClock(background))
+            if (withoutClock(referenceShot(primary)) != withoutClock(background))
                 return true;
             QTest::qWait(100);
         }
@@ -271,7 +261,7 @@ private slots:
 
     void startupCaptureIsGrimsPictureOfThePrimaryOutput()
     {
-        QVERIFY(looksLikeNoise(grimShot(primary)));
+        QVERIFY(looksLikeNoise(referenceShot(primary)));
         const QImage reference = expectedCapture();
         QVERIFY(!reference.isNull());
         MainWindow form(*platform);

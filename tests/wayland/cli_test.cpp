@@ -15,6 +15,7 @@
 #include "app/cli/CommandLine.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -407,6 +408,57 @@ private slots:
         QFETCH(QString, message);
         checkComplaint(runGlimmora(dir.path(), args.split(QLatin1Char(' '))), 1, message);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // wl-copy stays in the background: it keeps nothing of the caller's, neither its
+    // descriptors (a pipe would never end for whoever reads it) nor its folder (whose
+    // file system could not be unmounted).
+    void theClipboardHelperKeepsNothingOfTheCallers_data()
+    {
+        QTest::addColumn<QString>("redirection"); // given to the program by the shell
+        QTest::newRow("a pipe's second writer") << "5>&1";
+        QTest::newRow("a file held open") << "7<marker";
+        QTest::newRow("both, and standard error on the pipe") << "5>&1 7<marker 2>&1";
+    }
+
+    void theClipboardHelperKeepsNothingOfTheCallers()
+    {
+        // GNOME offers no clipboard to programs without a focused window: no wl-copy stays
+        // there (theClipboardGoesThroughWlCopy).
+        if (sessionDesktop() == SessionDesktop::Gnome)
+            QSKIP("wl-copy cannot take GNOME's clipboard in a headless shell");
+        QFETCH(QString, redirection);
+        QVERIFY(writeAllTo(path("marker"), "held"));
+        QProcess shell;
+        shell.setWorkingDirectory(dir.path());
+        shell.setStandardInputFile(QProcess::nullDevice());
+        const ProcessRun run = runAlongside(
+            shell, QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"), QStringLiteral("\"$0\" -c -g 64x48+3+4 %1 | cat").arg(redirection),
+             QStringLiteral(GLIMMORA_BINARY)},
+            20000);
+        QCOMPARE(run.status, 0); // -1: the pipe never ended
+        QCOMPARE(run.out, QByteArray());
+        const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+        const QString marker = QFileInfo(path("marker")).canonicalFilePath();
+        int helpers = 0;
+        for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            if (pid.toInt() <= 0
+                || QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget().section(QLatin1Char('/'), -1)
+                       != QLatin1String("wl-copy"))
+                continue;
+            ++helpers;
+            QCOMPARE(QFileInfo(QStringLiteral("/proc/%1/cwd").arg(pid)).symLinkTarget(), QStringLiteral("/"));
+            const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+            for (const QString &fd : fds.entryList(QDir::Files | QDir::System)) {
+                const QString target = QFileInfo(fds.filePath(fd)).symLinkTarget();
+                QVERIFY2(target != marker && !target.startsWith(folder), qPrintable(fd + QLatin1String(" ") + target));
+                if (fd == QLatin1String("1") || fd == QLatin1String("2"))
+                    QCOMPARE(target, QStringLiteral("/dev/null"));
+            }
+        }
+        QVERIFY(helpers > 0);
+        QCOMPARE(QProcess::execute(QStringLiteral("wl-copy"), {QStringLiteral("--clear")}), 0);
     }
 
     void theClipboardGoesThroughWlCopy()
