@@ -177,9 +177,10 @@ class WaylandCaptureTest : public QObject {
 
     // What a capture of the primary screen holds, by the desktop's tool's pictures. On sway
     // the primary output's own pixels. Through the portal, at the desktop's sharpest scale
-    // the same; at a lower one, the desktop's picture shows the primary enlarged: its rectangle there, averaged back down to the
-    // output's own size (by ImageMagick), within rounding; scalers differ in how they
-    // treat the outermost pixels, which are left out.
+    // the same; at a lower one, the desktop's picture shows the primary enlarged: its
+    // rectangle there, averaged back down to the output's own size (by ImageMagick),
+    // within rounding; scalers differ in how they treat the outermost pixels, which are
+    // left out.
     QImage expectedCapture()
     {
         // The compositor's own copy of the primary output is grim's, at any scale.

@@ -423,11 +423,10 @@ private slots:
 
     void theClipboardHelperKeepsNothingOfTheCallers()
     {
-        // GNOME offers no clipboard to programs without a focused window: no wl-copy stays
-        // there (theClipboardGoesThroughWlCopy).
-        if (sessionDesktop() == SessionDesktop::Gnome)
-            QSKIP("wl-copy cannot take GNOME's clipboard in a headless shell");
         QFETCH(QString, redirection);
+        // See theClipboardGoesThroughWlCopy: no wl-copy stays on a headless GNOME Shell.
+        if (sessionDesktop() == SessionDesktop::Gnome)
+            QSKIP("wl-copy cannot take the clipboard on a headless GNOME Shell");
         QVERIFY(writeAllTo(path("marker"), "held"));
         QProcess shell;
         shell.setWorkingDirectory(dir.path());
