@@ -6,6 +6,7 @@
 #include "bench/OutputBench.h"
 #include "bench/PortalBench.h"
 #include "bench/SoakBench.h"
+#include "bench/WaylandBench.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,12 +21,14 @@ int main(int argc, char **argv)
         return runBareShow(argc, argv);
     QApplication app(argc, argv);
     QTextStream out(stdout);
-    // In a Wayland session (bench/run starts one): the real portal only.
+    const QString dir = QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath();
+    // In a Wayland session (bench/run starts one): the real portal, then the command line
+    // through the compositor's own copies against grim.
     if (argc > 1 && std::strcmp(argv[1], "--wayland") == 0) {
         benchRealPortal(out);
+        benchWayland(out, dir + QStringLiteral("/glimmora"));
         return 0;
     }
-    const QString dir = QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath();
     // "--only capture,startup" runs just those parts; bench/run runs them all.
     QStringList only;
     if (argc > 2 && std::strcmp(argv[1], "--only") == 0)

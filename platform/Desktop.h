@@ -20,7 +20,9 @@ enum class WindowFrame { Included, LeftOut };
 class Desktop {
 public:
     virtual ~Desktop() = default;
-    // The whole desktop's picture: the root window on X11, as it is now.
+    // The whole desktop's picture: the root window on X11, as it is now. On a Wayland
+    // compositor that copies its outputs itself, the rectangles here are the logical
+    // layout's, and grab() gives the device pixels of the part asked for.
     virtual QRect wholeRect() = 0;
     // The monitors in the order the desktop lists them, placed on that picture.
     virtual std::vector<Monitor> monitors() = 0;
@@ -38,6 +40,14 @@ public:
         arrived(bitmap, bitmap.height());
         return bitmap;
     }
+    // As grab(), with the pointer in the picture as it shows now. Where the desktop
+    // cannot draw it into the grab itself, drawPointer() draws it in afterwards.
+    virtual Bitmap grabWithPointer(const QRect &area)
+    {
+        Bitmap bitmap = grab(area);
+        drawPointer(bitmap.pixels, area.topLeft());
+        return bitmap;
+    }
     // Where the window stands on the picture, with its frame where the window manager
     // gives it one (or without it: its own area), cut to the picture. Throws Failure when
     // it is not on the screen.
@@ -49,8 +59,8 @@ public:
     virtual void drawPointer(QImage &picture, QPoint origin) = 0;
     // Why the pointer cannot be drawn on this desktop, or nothing.
     virtual std::optional<QString> pointerProblem() const = 0;
-    // Whether windows are the desktop's own business (Wayland): the program can then
-    // neither find a window nor show a frozen copy over the others itself.
+    // Whether windows are the desktop's own business (a Wayland desktop without an IPC
+    // this program speaks): the program cannot find a window itself there.
     virtual bool keepsWindowsToItself() const = 0;
     // For such a desktop: a window or an area the user picks in the desktop's own
     // dialog; nothing where the desktop has no such dialog. Throws Failure, also when

@@ -3,6 +3,8 @@
 
 #include "core/Failure.h"
 #include "platform/Modules.h"
+#include "platform/wayland/CompositorWindows.h"
+#include "platform/wayland/WaylandDesktop.h"
 #include "platform/x11/X11Desktop.h"
 #include "platform/x11/X11Screen.h"
 
@@ -56,6 +58,8 @@ bool isWaylandSession(const QProcessEnvironment &environment)
 
 ScreenRoute chooseScreenRoute(const ScreenFacts &facts)
 {
+    if (facts.waylandSession && facts.compositorCopies)
+        return ScreenRoute::Compositor;
     if (facts.waylandSession || !facts.x11Reached)
         return ScreenRoute::Portal;
     if (!facts.xwayland)
@@ -70,6 +74,7 @@ namespace {
 struct Chosen {
     ScreenRoute route = ScreenRoute::Portal;
     std::unique_ptr<X11Screen> server;
+    std::unique_ptr<CompositorCapture> compositor;
 };
 
 Chosen chooseFor(const QProcessEnvironment &environment, const std::function<void()> &start)
@@ -77,6 +82,9 @@ Chosen chooseFor(const QProcessEnvironment &environment, const std::function<voi
     ScreenFacts facts;
     facts.waylandSession = isWaylandSession(environment);
     Chosen chosen;
+    if (facts.waylandSession)
+        chosen.compositor = CompositorCapture::connect(environment.value(QStringLiteral("WAYLAND_DISPLAY")));
+    facts.compositorCopies = chosen.compositor != nullptr;
     if (!facts.waylandSession)
         chosen.server = openX11Screen(environment);
     facts.x11Reached = chosen.server != nullptr;
@@ -87,6 +95,8 @@ Chosen chooseFor(const QProcessEnvironment &environment, const std::function<voi
         facts.portalReachable = moduleEntry(ModuleEntries::kPortalReachable)();
     }
     chosen.route = chooseScreenRoute(facts);
+    if (chosen.route != ScreenRoute::Compositor)
+        chosen.compositor.reset();
     if (chosen.route == ScreenRoute::Portal) {
         chosen.server.reset();
         start();
@@ -115,6 +125,8 @@ std::unique_ptr<Screen> makeScreen(const QProcessEnvironment &environment,
         return std::move(chosen.server);
     case ScreenRoute::Unseen:
         return std::make_unique<UnseenScreen>(std::move(chosen.server));
+    case ScreenRoute::Compositor:
+        return std::make_unique<WaylandScreen>(std::move(chosen.compositor));
     case ScreenRoute::Portal:
         break;
     }
@@ -130,8 +142,28 @@ std::unique_ptr<Desktop> makeDesktop(const QProcessEnvironment &environment,
         return std::make_unique<X11Desktop>(std::move(chosen.server));
     case ScreenRoute::Unseen:
         throw unseenDesktop();
+    case ScreenRoute::Compositor:
+        return std::make_unique<WaylandDesktop>(std::move(chosen.compositor), compositorWindows(environment));
     case ScreenRoute::Portal:
         break;
     }
     return moduleEntry(ModuleEntries::kPortalDesktop)();
+}
+
+QString screenRouteLine(const QProcessEnvironment &environment)
+{
+    // Chosen as a capture chooses it, without starting anything the route does not need.
+    Chosen chosen = chooseFor(environment, [] {});
+    switch (chosen.route) {
+    case ScreenRoute::X11Server:
+        return QStringLiteral("screen: the X server's own pixels");
+    case ScreenRoute::Compositor:
+        return QStringLiteral("screen: %1 (the Wayland compositor's own copies of its outputs)")
+            .arg(copyProtocolName(chosen.compositor->protocol()));
+    case ScreenRoute::Unseen:
+        return QStringLiteral("screen: none (XWayland, which cannot see the desktop, and no desktop portal)");
+    case ScreenRoute::Portal:
+        break;
+    }
+    return QStringLiteral("screen: the desktop portal's Screenshot interface");
 }

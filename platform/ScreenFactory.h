@@ -19,16 +19,20 @@ struct ScreenFacts {
     bool x11Reached = false;      // an X server took our connection
     bool xwayland = false;        // and it is XWayland
     bool portalReachable = false; // a desktop portal is on the session bus (asked only on XWayland)
+    bool compositorCopies = false; // the Wayland compositor copies its outputs for clients
+                                   // (wlr-screencopy, ext-image-copy-capture; asked only there)
 };
 
 enum class ScreenRoute {
-    X11Server, // the X server's own pixels
-    Portal,    // the desktop portal's pictures
+    X11Server,  // the X server's own pixels
+    Compositor, // the Wayland compositor's own copies of its outputs
+    Portal,     // the desktop portal's pictures
     Unseen,    // nothing that sees the desktop: every capture fails, saying so
 };
 
-// The portal on Wayland; the X server's pixels on X11, or the portal when no X server is
-// reached after all. An XWayland server sees nothing of the desktop but X clients'
+// On Wayland the compositor's own copies where it makes them (wlroots desktops), the
+// portal elsewhere (GNOME, KDE); the X server's pixels on X11, or the portal when no X
+// server is reached after all. An XWayland server sees nothing of the desktop but X clients'
 // windows: the portal then, when there is one, and never the server's black picture.
 [[nodiscard]] ScreenRoute chooseScreenRoute(const ScreenFacts &facts);
 
@@ -41,8 +45,12 @@ makeScreen(const QProcessEnvironment &environment = QProcessEnvironment::systemE
            const std::function<void()> &startApplication = {});
 
 // The whole desktop for the command line, chosen by the same route: the X server's
-// monitors and windows, or the portal's picture. Throws Failure on XWayland without a
+// monitors and windows, the compositor's outputs on their layout, or the portal's picture. Throws Failure on XWayland without a
 // portal, when the portal module cannot be had, or what startApplication throws.
 [[nodiscard]] std::unique_ptr<Desktop>
 makeDesktop(const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
             const std::function<void()> &startApplication = {});
+
+// One line for bug reports: the route a capture takes in this environment, and what it
+// goes through ("screen: wlr-screencopy (the compositor's own copies)").
+[[nodiscard]] QString screenRouteLine(const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());

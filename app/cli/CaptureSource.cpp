@@ -34,8 +34,8 @@ Bitmap pickedByTheDesktop(Desktop &desktop, const CaptureRequest &request)
 {
     if (std::optional<Bitmap> picked = desktop.pickInteractively())
         return std::move(*picked);
-    throw Failure(QStringLiteral("%1 is not available on this desktop: it lets no program choose a window or an area")
-                      .arg(request.window ? QStringLiteral("-w/--window") : QStringLiteral("-s/--select")));
+    (void)request;
+    throw Failure(QStringLiteral("-w/--window is not available on this desktop: it lets no program choose a window"));
 }
 
 } // namespace
@@ -47,18 +47,20 @@ Bitmap captureFromDesktop(Desktop &desktop, const CaptureRequest &request, const
     if (request.pointer)
         if (const auto problem = desktop.pointerProblem())
             throw Failure(*problem);
-    if ((request.window || request.select) && desktop.keepsWindowsToItself())
+    if (request.window && desktop.keepsWindowsToItself())
         return pickedByTheDesktop(desktop, request);
     const QRect area = request.window ? windowArea(desktop, *request.window, request.windowFrame)
                                      : monitorArea(desktop, request);
     if (arrived && !request.pointer && !request.select)
         return desktop.grabInBands(area, arrived);
-    Bitmap bitmap = desktop.grab(area);
-    if (request.pointer)
-        desktop.drawPointer(bitmap.pixels, area.topLeft());
+    Bitmap bitmap = request.pointer ? desktop.grabWithPointer(area) : desktop.grab(area);
     if (!request.select)
         return bitmap;
-    const std::optional<QRect> chosen = select(bitmap, area);
+    // The frozen copy is shown where the monitor is, in the device pixels it was taken
+    // in: on a layout of logical pixels, its corner at the copy's own scale.
+    const double scale = area.width() > 0 ? double(bitmap.width()) / area.width() : 1.0;
+    const QRect shown(qRound(area.x() * scale), qRound(area.y() * scale), bitmap.width(), bitmap.height());
+    const std::optional<QRect> chosen = select(bitmap, shown);
     if (!chosen)
         throw SelectionCancelled{};
     return cutOut(bitmap, *chosen, bitmap.depth);

@@ -402,7 +402,8 @@ int runCommandLine(int argc, char *argv[])
         printTo(STDOUT_FILENO, usageText());
         return kExitSuccess;
     case CommandLine::Action::Version:
-        printTo(STDOUT_FILENO, versionText());
+        // With the route a capture would take here, for bug reports.
+        printTo(STDOUT_FILENO, versionText() + screenRouteLine() + QLatin1Char('\n'));
         return kExitSuccess;
     case CommandLine::Action::UsageError:
         complain(line.error + QStringLiteral(" (see glimmora --help)"));

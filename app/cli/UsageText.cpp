@@ -51,6 +51,13 @@ QString usageText()
         "monitor's top-left corner (with -m all, from the desktop's). Short options may be\n"
         "bundled (-pc, -cd 2); the output is named once, by -o or alone.\n"
         "\n"
+        "On wlroots desktops (sway, Hyprland, river, labwc, Wayfire) the screen is read\n"
+        "through the compositor's own copies (wlr-screencopy or ext-image-copy-capture):\n"
+        "every output at its own scale, -m all laid out as grim lays it, -g in logical\n"
+        "pixels, -w through sway's or Hyprland's IPC, -p drawn by the compositor. On GNOME,\n"
+        "KDE and other Wayland desktops through the desktop portal, which pictures the\n"
+        "whole desktop at its highest scale. -v names the route a capture takes.\n"
+        "\n"
         "Exit status: 0 on success; 1 when the display cannot be reached, the capture\n"
         "fails or is cancelled, the rectangle, monitor or window is not there, or the file\n"
         "cannot be written; 2 for a usage error.\n");

@@ -36,3 +36,38 @@ inline QList<Output> outputs()
     }
     return list;
 }
+
+// One view of sway's tree: its con_id, title and rectangle on the layout.
+struct SwayView {
+    qint64 id = 0;
+    QString title;
+    QRect rect;
+};
+
+// The focused view, as swaymsg reports sway's tree; one with id 0 when no view has the
+// focus.
+inline void findFocusedView(const QJsonObject &node, SwayView &found)
+{
+    if (node.value(QStringLiteral("focused")).toBool() && node.contains(QStringLiteral("pid"))) {
+        const QJsonObject r = node.value(QStringLiteral("rect")).toObject();
+        found.id = node.value(QStringLiteral("id")).toInteger();
+        found.title = node.value(QStringLiteral("name")).toString();
+        found.rect = QRect(r.value(QStringLiteral("x")).toInt(), r.value(QStringLiteral("y")).toInt(),
+                           r.value(QStringLiteral("width")).toInt(), r.value(QStringLiteral("height")).toInt());
+        return;
+    }
+    for (const char *children : {"nodes", "floating_nodes"})
+        for (const QJsonValue &child : node.value(QLatin1String(children)).toArray())
+            if (found.id == 0)
+                findFocusedView(child.toObject(), found);
+}
+
+inline SwayView focusedView()
+{
+    SwayView found;
+    QProcess msg;
+    msg.start(QStringLiteral("swaymsg"), {QStringLiteral("-r"), QStringLiteral("-t"), QStringLiteral("get_tree")});
+    if (msg.waitForFinished(10000) && msg.exitCode() == 0)
+        findFocusedView(QJsonDocument::fromJson(msg.readAllStandardOutput()).object(), found);
+    return found;
+}

@@ -1,12 +1,14 @@
-// The program in a real Wayland session (sway, GNOME Shell or KWin): its captures, taken
-// through the real desktop portal, against the desktop's own screenshot tool's pictures
-// of the primary output (grim's on sway). The session shows a noise picture, so any pixel
-// of our own windows in a capture shows.
+// The program in a real Wayland session (sway, GNOME Shell or KWin): its captures against
+// the desktop's own screenshot tool's pictures of the primary output. On sway they are
+// taken through the compositor's own copies and are grim's pixels exactly, at every
+// scale; on GNOME and KWin through the real desktop portal. The session shows a noise
+// picture, so any pixel of our own windows in a capture shows.
 #include "app/window/MainWindow.h"
 #include "platform/desktop/DesktopDialogs.h"
 #include "platform/print/DesktopPrinter.h"
 #include "platform/desktop/DesktopServices.h"
 #include "platform/portal/PortalScreen.h"
+#include "platform/wayland/WaylandDesktop.h"
 #include "platform/ScreenFactory.h"
 #include "support/Grim.h"
 #include "support/RootPicture.h"
@@ -173,13 +175,17 @@ class WaylandCaptureTest : public QObject {
         return false;
     }
 
-    // What a capture of the primary screen holds, by grim's pictures. At the desktop's
-    // sharpest scale, the primary output's own pixels. At a lower one, the desktop's
-    // picture shows the primary enlarged: its rectangle there, averaged back down to the
-    // output's own size (by ImageMagick), within rounding; scalers differ in how they
-    // treat the outermost pixels, which are left out.
+    // What a capture of the primary screen holds, by the desktop's tool's pictures. On sway
+    // the primary output's own pixels. Through the portal, at the desktop's sharpest scale
+    // the same; at a lower one, the desktop's picture shows the primary enlarged: its
+    // rectangle there, averaged back down to the output's own size (by ImageMagick),
+    // within rounding; scalers differ in how they treat the outermost pixels, which are
+    // left out.
     QImage expectedCapture()
     {
+        // The compositor's own copy of the primary output is grim's, at any scale.
+        if (sessionDesktop() == SessionDesktop::Sway)
+            return referenceShot(primary);
         const QList<Output> all = sessionOutputs();
         QRect desktop;
         double scale = 0;
@@ -237,7 +243,11 @@ private slots:
     {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland"));
         screen = makeScreen();
-        QVERIFY(dynamic_cast<PortalScreen *>(screen.get()));
+        // sway copies its outputs itself; GNOME and KWin leave it to the portal.
+        if (sessionDesktop() == SessionDesktop::Sway)
+            QVERIFY(dynamic_cast<WaylandScreen *>(screen.get()));
+        else
+            QVERIFY(dynamic_cast<PortalScreen *>(screen.get()));
         platform = std::make_unique<Platform>(
             Platform{*screen, systemDirectory, programs, saveDialogs, messages, printer});
         primary = QGuiApplication::primaryScreen()->name();

@@ -1,23 +1,32 @@
-// The program's command line in a real Wayland session (sway, GNOME Shell or KWin): outputs
-// chosen by name and number out of the real portal's picture, against the desktop's own
-// screenshot tool's picture; the window, the selection and the pointer said to be
-// unavailable where the desktop offers no way to them; the clipboard through wl-copy,
-// pasted by wl-paste after the program returned.
+// The program's command line in a real Wayland session (sway, GNOME Shell or KWin). On
+// sway, through the compositor's own copies: the whole desktop, outputs chosen by name
+// and number and rectangles of them, each the same pixels as grim's in the same session
+// (grim, grim -o, grim -g in logical pixels), also without any session bus; a window by
+// sway's IPC as grim -g pictures its rectangle; the pointer as grim -c; the selection on
+// the frozen copy with real input. On GNOME and KWin, outputs out of the real portal's
+// picture against the desktop's own screenshot tool's, and what the portal cannot do
+// said so. Everywhere, the clipboard through wl-copy, pasted by wl-paste after the
+// program returned.
 #include "output/TestPictures.h"
 #include "support/Processes.h"
 #include "support/RootPicture.h"
 #include "wayland/SessionDesktop.h"
+
+#include "app/cli/CommandLine.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPalette>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -31,12 +40,80 @@ ProcessRun runGlimmora(const QString &dir, const QStringList &args,
     return runAlongside(process, QStringLiteral(GLIMMORA_BINARY), args, 60000);
 }
 
+// grim's picture, with the given arguments before its own PPM output.
+QImage grimShot(const QStringList &args = {})
+{
+    QProcess grim;
+    grim.start(QStringLiteral("grim"), args + QStringList{QStringLiteral("-t"), QStringLiteral("ppm"), QStringLiteral("-")});
+    if (!grim.waitForFinished(20000) || grim.exitCode() != 0)
+        return {};
+    QImage shot;
+    shot.loadFromData(grim.readAllStandardOutput(), "PPM");
+    return shot.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage grimDesktop()
+{
+    return grimShot();
+}
+
+// grim's -g for a rectangle of the layout.
+QImage grimRect(const QRect &r)
+{
+    return grimShot({QStringLiteral("-g"), QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())});
+}
+
 // The same pixels, but for a clock that may have turned in between (GNOME's top bar);
 // origin is where a lies in the desktop's picture.
 bool samePixelsAt(const QImage &a, const QImage &b, QPoint origin)
 {
     return samePixels(withoutClock(a, origin), withoutClock(b, origin));
 }
+
+// The layout's bounding rectangle, as sway reports the outputs.
+QRect layoutRect()
+{
+    QRect whole;
+    for (const Output &o : outputs())
+        whole |= o.rect;
+    return whole;
+}
+
+// The tests' own pointer and keyboard (tests/support/VirtualInput.cpp), a line at a time.
+class VirtualInput {
+public:
+    ~VirtualInput()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished();
+    }
+
+    bool start()
+    {
+        m_process.start(QStringLiteral(GLIMMORA_VIRTUAL_INPUT), QStringList());
+        return m_process.waitForStarted(5000) && answered("ready");
+    }
+
+    // Returns once the compositor has the line's input.
+    bool send(const QString &line)
+    {
+        m_process.write((line + QLatin1Char('\n')).toLatin1());
+        return answered("done");
+    }
+
+private:
+    bool answered(const char *word)
+    {
+        while (!m_process.canReadLine())
+            if (!m_process.waitForReadyRead(10000))
+                return false;
+        return m_process.readLine().trimmed() == word;
+    }
+
+    QProcess m_process;
+};
 
 } // namespace
 
@@ -61,8 +138,192 @@ private slots:
             QVERIFY(QFile::remove(dir.filePath(name)));
     }
 
+    // The whole desktop, each output and rectangles of them, in the layout's logical
+    // pixels at the scale grim takes them: the greatest of the outputs they touch.
+    void outputsAreGrimsPictures()
+    {
+        if (sessionDesktop() != SessionDesktop::Sway)
+            QSKIP("the desktop makes no copies of its own: the portal pictures it");
+        const QList<Output> list = outputs();
+        QVERIFY(!list.isEmpty());
+        QRect logical;
+        for (const Output &o : list)
+            logical |= o.rect;
+        QCOMPARE(runGlimmora(dir.path(), {QStringLiteral("-m"), QStringLiteral("all"), QStringLiteral("all.png")}).status, 0);
+        QVERIFY(samePixels(decodeWithImageMagick(path("all.png")), grimDesktop()));
+        // A rectangle of the whole desktop, over the outputs' seam where there is one.
+        const QRect across = QRect(list.front().rect.right() - 40, 30, 90, 70) & logical;
+        QCOMPARE(runGlimmora(dir.path(), {QStringLiteral("-m"), QStringLiteral("all"), QStringLiteral("-g"),
+                                          geometryText(across.translated(-logical.topLeft())), QStringLiteral("a.ppm")})
+                     .status,
+                 0);
+        QVERIFY(samePixels(decodeWithImageMagick(path("a.ppm")), grimRect(across)));
+        for (const QString &which : {QStringLiteral("name"), QStringLiteral("number")}) {
+            for (qsizetype i = 0; i < list.size(); ++i) {
+                const Output &o = list[i];
+                const QString choice = which == QLatin1String("name") ? o.name : QString::number(i);
+                const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-m"), choice, QStringLiteral("o.ppm")});
+                QCOMPARE(run.err, QByteArray());
+                // The output's own buffer pixels, at its own scale (as many rows as its
+                // logical height at that scale makes whole).
+                const QImage shot = decodeWithImageMagick(path("o.ppm"));
+                QCOMPARE(shot.width(), qRound(o.rect.width() * o.scale));
+                QVERIFY2(samePixels(shot, grimShot({QStringLiteral("-o"), o.name})), qPrintable(choice));
+                QCOMPARE(runGlimmora(dir.path(), {QStringLiteral("-m"), choice, QStringLiteral("-g"),
+                                                  QStringLiteral("100x80+10+20"), QStringLiteral("g.png")}).status, 0);
+                QVERIFY2(samePixels(decodeWithImageMagick(path("g.png")),
+                                    grimRect(QRect(o.rect.topLeft() + QPoint(10, 20), QSize(100, 80)))),
+                         qPrintable(choice));
+            }
+        }
+        checkComplaint(runGlimmora(dir.path(), {QStringLiteral("-m"), QStringLiteral("nowhere"), QStringLiteral("x.png")}),
+                       1, QStringLiteral("there is no monitor 'nowhere': there are 0 ("));
+    }
+
+    // The compositor's copies need no portal: a run without any session bus captures.
+    void aRunWithoutASessionBusCaptures()
+    {
+        if (sessionDesktop() != SessionDesktop::Sway)
+            QSKIP("the desktop makes no copies of its own: the portal pictures it");
+        QProcessEnvironment alone = QProcessEnvironment::systemEnvironment();
+        alone.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        alone.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/bus"));
+        const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-m"), QStringLiteral("all"), QStringLiteral("x.ppm")}, alone);
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.status, 0);
+        QVERIFY(samePixels(decodeWithImageMagick(path("x.ppm")), grimDesktop()));
+    }
+
+    // The route a run takes, in one line of --version.
+    void theVersionSaysTheRoute()
+    {
+        const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("--version")});
+        QCOMPARE(run.status, 0);
+        const QByteArray line = sessionDesktop() == SessionDesktop::Sway
+                                    ? "\nscreen: wlr-screencopy (the Wayland compositor's own copies of its outputs)\n"
+                                    : "\nscreen: the desktop portal's Screenshot interface\n";
+        QVERIFY2(run.out.contains(line), run.out.constData());
+    }
+
+    // A real window, found through sway's IPC, focused or by its con_id: the pixels grim
+    // takes at its rectangle.
+    void aWindowIsGrimsPictureOfItsRectangle()
+    {
+        if (sessionDesktop() != SessionDesktop::Sway)
+            QSKIP("the desktop makes no copies of its own: the portal pictures it");
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("glimmora-test-window"));
+        window.resize(300, 200);
+        QPalette palette;
+        palette.setColor(QPalette::Window, QColor(200, 40, 90));
+        window.setPalette(palette);
+        window.setAutoFillBackground(true);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        std::optional<SwayView> view;
+        QTRY_VERIFY_WITH_TIMEOUT((view = focusedView()) && view->title == QLatin1String("glimmora-test-window"), 10000);
+        // Until the compositor shows it where it says it is.
+        QTRY_VERIFY_WITH_TIMEOUT(grimRect(view->rect).pixel(view->rect.width() / 2, view->rect.height() / 2)
+                                     == qRgb(200, 40, 90),
+                                 10000);
+        const QImage expected = grimRect(view->rect);
+        for (const QString &which : {QStringLiteral("active"), QString::number(view->id)}) {
+            const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-w"), which, QStringLiteral("w.ppm")});
+            QCOMPARE(run.err, QByteArray());
+            QCOMPARE(run.status, 0);
+            QVERIFY2(samePixels(decodeWithImageMagick(path("w.ppm")), expected), qPrintable(which));
+        }
+        checkComplaint(runGlimmora(dir.path(), {QStringLiteral("-w"), QStringLiteral("999999"), QStringLiteral("x.png")}),
+                       1, QStringLiteral("there is no window 999999"));
+    }
+
+    // The pointer as the compositor draws it into its copies: grim -c's pixels.
+    void thePointerIsGrimsPointer()
+    {
+        if (sessionDesktop() != SessionDesktop::Sway)
+            QSKIP("the desktop makes no copies of its own: the portal pictures it");
+        VirtualInput input;
+        QVERIFY(input.start());
+        const QRect layout = layoutRect();
+        QVERIFY(input.send(QStringLiteral("move %1 %2 %3 %4").arg(layout.width() / 3).arg(layout.height() / 3)
+                               .arg(layout.width()).arg(layout.height())));
+        const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-m"), QStringLiteral("all"), QStringLiteral("-p"),
+                                                 QStringLiteral("p.ppm")});
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.status, 0);
+        QVERIFY(samePixels(decodeWithImageMagick(path("p.ppm")), grimShot({QStringLiteral("-c")})));
+    }
+
+    // -s shows the frozen copy of the primary output over it: a drag with real input
+    // gives the dragged pixels; Esc and a right click cancel, with status 1 and no file.
+    void theSelectionIsDraggedOnTheFrozenCopy_data()
+    {
+        QTest::addColumn<QStringList>("input");
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("drag") << QStringList{QStringLiteral("move 40 30"), QStringLiteral("move 42 33"),
+                                             QStringLiteral("press 272"), QStringLiteral("move 120 90"),
+                                             QStringLiteral("move 251 187"), QStringLiteral("release 272")}
+                              << true;
+        QTest::newRow("escape") << QStringList{QStringLiteral("move 40 30"), QStringLiteral("escape")} << false;
+        QTest::newRow("right click") << QStringList{QStringLiteral("move 40 30"), QStringLiteral("press 273"),
+                                                    QStringLiteral("release 273")}
+                                     << false;
+    }
+
+    void theSelectionIsDraggedOnTheFrozenCopy()
+    {
+        if (sessionDesktop() != SessionDesktop::Sway)
+            QSKIP("the desktop makes no copies of its own: the portal pictures it");
+        QFETCH(QStringList, input);
+        QFETCH(bool, chosen);
+        const QList<Output> list = outputs();
+        QVERIFY(!list.isEmpty());
+        const Output &primary = list.front();
+        if (primary.scale != std::floor(primary.scale))
+            QSKIP("the frozen copy is shown 1:1 only at whole scales");
+        VirtualInput pointer;
+        QVERIFY(pointer.start());
+        const QImage before = grimShot({QStringLiteral("-o"), primary.name});
+        QProcess glimmora;
+        glimmora.setWorkingDirectory(dir.path());
+        glimmora.setStandardInputFile(QProcess::nullDevice());
+        glimmora.start(QStringLiteral(GLIMMORA_BINARY), {QStringLiteral("-s"), QStringLiteral("s.png")});
+        // Once the compositor has given it the focus, and it has drawn itself.
+        QTRY_VERIFY_WITH_TIMEOUT(focusedView().title == QLatin1String("Glimmora: drag a rectangle"), 20000);
+        QTest::qWait(500);
+        const QRect layout = layoutRect();
+        for (QString line : input) {
+            if (line.startsWith(QLatin1String("move "))) {
+                const QStringList xy = line.split(QLatin1Char(' '));
+                line = QStringLiteral("move %1 %2 %3 %4")
+                           .arg(primary.rect.x() - layout.x() + xy[1].toInt())
+                           .arg(primary.rect.y() - layout.y() + xy[2].toInt())
+                           .arg(layout.width())
+                           .arg(layout.height());
+            }
+            QVERIFY(pointer.send(line));
+            QTest::qWait(100);
+        }
+        QVERIFY(glimmora.state() == QProcess::NotRunning || glimmora.waitForFinished(20000));
+        const QByteArray err = glimmora.readAllStandardError();
+        QCOMPARE(glimmora.exitStatus(), QProcess::NormalExit);
+        if (!chosen) {
+            QCOMPARE(glimmora.exitCode(), 1);
+            QCOMPARE(err, QByteArray("glimmora: the selection was cancelled; nothing was written\n"));
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+            return;
+        }
+        QVERIFY2(glimmora.exitCode() == 0, err.constData());
+        // From the press to the release, in the copy's device pixels.
+        const int scale = int(primary.scale);
+        QVERIFY(samePixels(decodeWithImageMagick(path("s.png")), before.copy(42 * scale, 33 * scale, (251 - 42) * scale,
+                                                                        (187 - 33) * scale)));
+    }
+
     void outputsAreTheirPartOfThePortalsPicture()
     {
+        if (sessionDesktop() == SessionDesktop::Sway)
+            QSKIP("sway's outputs are its own copies (outputsAreGrimsPictures)");
         const QImage whole = referenceDesktop();
         QVERIFY(!whole.isNull());
         const QList<Output> list = sessionOutputs();
@@ -118,14 +379,12 @@ private slots:
     {
         QTest::addColumn<QString>("args");
         QTest::addColumn<QString>("message");
-        // GNOME and KDE let the user choose in a dialog of theirs (tests/wayland/
+        // GNOME and KDE let the user choose a window in a dialog of theirs (tests/wayland/
         // desktop_dialogs_test); KDE's portal always pictures the pointer.
+        // On sway all of them are taken (the tests above).
         const SessionDesktop desktop = sessionDesktop();
-        if (desktop == SessionDesktop::Sway) {
-            QTest::newRow("window") << "-w active x.png" << "-w/--window is not available on this desktop";
-            QTest::newRow("window by id") << "-w 0x400001 x.png" << "-w/--window is not available on this desktop";
-            QTest::newRow("select") << "-s x.png" << "-s/--select is not available on this desktop";
-        }
+        if (desktop == SessionDesktop::Sway)
+            QSKIP("sway finds windows and draws the pointer itself");
         if (desktop == SessionDesktop::Kwin)
             QSKIP("KDE's portal offers a window of the user's choice and always pictures the pointer");
         QTest::newRow("pointer") << "-p x.png" << "the pointer cannot be included";
@@ -216,7 +475,13 @@ private slots:
         const QByteArray png = runTool(QStringLiteral("wl-paste"), {QStringLiteral("-t"), QStringLiteral("image/png")});
         QVERIFY(png.startsWith("\x89PNG"));
         QVERIFY(writeAllTo(path("pasted.png"), png));
-        QVERIFY(samePixels(decodeWithImageMagick(path("pasted.png")), referenceDesktop().copy(3, 4, 64, 48)));
+        // In the primary output's logical pixels on sway, in the portal's picture elsewhere.
+        const QList<Output> list = sessionOutputs();
+        QVERIFY(!list.isEmpty());
+        const QImage expected = sessionDesktop() == SessionDesktop::Sway
+                                    ? grimRect(QRect(list.front().rect.topLeft() + QPoint(3, 4), QSize(64, 48)))
+                                    : referenceDesktop().copy(3, 4, 64, 48);
+        QVERIFY(samePixels(decodeWithImageMagick(path("pasted.png")), expected));
         // wl-copy serves it until the clipboard is someone else's.
         QCOMPARE(QProcess::execute(QStringLiteral("wl-copy"), {QStringLiteral("--clear")}), 0);
 

@@ -194,8 +194,10 @@ private slots:
         QTest::newRow("-h") << "-h" << usageText();
         QTest::newRow("--help") << "--help" << usageText();
         QTest::newRow("help after options") << "-o a.png -q 5 --help" << usageText();
-        QTest::newRow("-v") << "-v" << QStringLiteral("glimmora " GLIMMORA_VERSION "\n");
-        QTest::newRow("--version") << "--version" << QStringLiteral("glimmora " GLIMMORA_VERSION "\n");
+        // With the route a capture takes here, on the test's X server.
+        const QString version = QStringLiteral("glimmora " GLIMMORA_VERSION "\nscreen: the X server's own pixels\n");
+        QTest::newRow("-v") << "-v" << version;
+        QTest::newRow("--version") << "--version" << version;
     }
 
     void helpAndVersionGoToStandardOutput()

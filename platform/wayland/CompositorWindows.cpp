@@ -1,0 +1,223 @@
+// Where the windows of a Wayland desktop stand, asked of the compositor over its own IPC.
+#include "platform/wayland/CompositorWindows.h"
+
+#include "core/Failure.h"
+#include "core/WriteAll.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kAnswerTimeoutMs = 5000;
+
+// A connected stream socket at path; -1 when there is none.
+int connectTo(const QString &path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    sockaddr_un address{};
+    if (encoded.isEmpty() || encoded.size() >= int(sizeof(address.sun_path)))
+        return -1;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Reads exactly size bytes, or what comes until the other end closes when size is -1.
+std::optional<QByteArray> readFrom(int fd, qsizetype size)
+{
+    QByteArray bytes;
+    char chunk[65536];
+    while (size < 0 || bytes.size() < size) {
+        pollfd wait{fd, POLLIN, 0};
+        if (::poll(&wait, 1, kAnswerTimeoutMs) <= 0)
+            return std::nullopt;
+        const size_t want = size < 0 ? sizeof(chunk) : std::min(sizeof(chunk), size_t(size - bytes.size()));
+        const ssize_t got = ::read(fd, chunk, want);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            return size < 0 ? std::optional<QByteArray>(bytes) : std::nullopt;
+        bytes.append(chunk, qsizetype(got));
+    }
+    return bytes;
+}
+
+QRect rectOf(const QJsonObject &rect)
+{
+    return QRect(rect.value(QStringLiteral("x")).toInt(), rect.value(QStringLiteral("y")).toInt(),
+                 rect.value(QStringLiteral("width")).toInt(), rect.value(QStringLiteral("height")).toInt());
+}
+
+// sway's tree of outputs, workspaces and containers, asked for over its socket.
+class SwayWindows final : public CompositorWindows {
+public:
+    explicit SwayWindows(QString socket) : m_socket(std::move(socket)) {}
+
+    QRect windowRect(quint32 window, bool withFrame) override
+    {
+        const auto found = find(tree(), [window](const QJsonObject &node) {
+            return isView(node) && quint32(node.value(QStringLiteral("id")).toInteger()) == window;
+        });
+        if (!found)
+            throw Failure(QStringLiteral("There is no window %1 (sway's con_id)").arg(window));
+        const QRect rect = rectOf(found->value(QStringLiteral("rect")).toObject());
+        if (withFrame)
+            return rect;
+        // The view's own surface lies inside, at window_rect's place in the container.
+        const QRect inside = rectOf(found->value(QStringLiteral("window_rect")).toObject());
+        return inside.translated(rect.topLeft());
+    }
+
+    quint32 activeWindow() override
+    {
+        const auto found = find(tree(), [](const QJsonObject &node) {
+            return isView(node) && node.value(QStringLiteral("focused")).toBool();
+        });
+        if (!found)
+            throw Failure(QStringLiteral("No window has the focus"));
+        return quint32(found->value(QStringLiteral("id")).toInteger());
+    }
+
+private:
+    // A window of a program: a container with a surface, tiled or floating.
+    static bool isView(const QJsonObject &node)
+    {
+        const QString type = node.value(QStringLiteral("type")).toString();
+        return (type == QLatin1String("con") || type == QLatin1String("floating_con"))
+               && node.contains(QStringLiteral("pid"));
+    }
+
+    static std::optional<QJsonObject> find(const QJsonObject &node, const std::function<bool(const QJsonObject &)> &wanted)
+    {
+        if (wanted(node))
+            return node;
+        for (const char *children : {"nodes", "floating_nodes"})
+            for (const QJsonValue &child : node.value(QLatin1String(children)).toArray())
+                if (auto found = find(child.toObject(), wanted))
+                    return found;
+        return std::nullopt;
+    }
+
+    QJsonObject tree()
+    {
+        // i3's framing: the magic, the payload's length and the message type, both in
+        // the machine's own byte order. get_tree is type 4.
+        constexpr quint32 kGetTree = 4;
+        const int fd = connectTo(m_socket);
+        if (fd < 0)
+            throw Failure(QStringLiteral("sway's IPC socket %1 cannot be reached: %2")
+                              .arg(m_socket, QString::fromLocal8Bit(std::strerror(errno))));
+        QByteArray request("i3-ipc");
+        const quint32 header[2] = {0, kGetTree};
+        request.append(reinterpret_cast<const char *>(header), sizeof(header));
+        std::optional<QByteArray> answer;
+        if (writeAll(fd, request.constData(), request.size())) {
+            if (const auto head = readFrom(fd, 14)) {
+                quint32 length = 0;
+                std::memcpy(&length, head->constData() + 6, sizeof(length));
+                answer = readFrom(fd, qsizetype(length));
+            }
+        }
+        ::close(fd);
+        if (!answer)
+            throw Failure(QStringLiteral("sway did not answer over its IPC socket"));
+        return QJsonDocument::fromJson(*answer).object();
+    }
+
+    QString m_socket;
+};
+
+// Hyprland's request socket: one request a connection, the answer until it closes.
+class HyprlandWindows final : public CompositorWindows {
+public:
+    explicit HyprlandWindows(QString socket) : m_socket(std::move(socket)) {}
+
+    // Hyprland tells the window's place and size only, without its border.
+    QRect windowRect(quint32 window, bool) override
+    {
+        for (const QJsonValue &client : ask("j/clients").array()) {
+            const QJsonObject o = client.toObject();
+            if (quint32(address(o)) == window)
+                return rectOf(o);
+        }
+        throw Failure(QStringLiteral("There is no window %1 (the low half of Hyprland's address)").arg(window));
+    }
+
+    quint32 activeWindow() override
+    {
+        const QJsonObject active = ask("j/activewindow").object();
+        if (active.isEmpty() || !active.contains(QStringLiteral("address")))
+            throw Failure(QStringLiteral("No window has the focus"));
+        return quint32(address(active));
+    }
+
+private:
+    static quint64 address(const QJsonObject &client)
+    {
+        return client.value(QStringLiteral("address")).toString().toULongLong(nullptr, 16);
+    }
+
+    static QRect rectOf(const QJsonObject &client)
+    {
+        const QJsonArray at = client.value(QStringLiteral("at")).toArray();
+        const QJsonArray size = client.value(QStringLiteral("size")).toArray();
+        return QRect(at.at(0).toInt(), at.at(1).toInt(), size.at(0).toInt(), size.at(1).toInt());
+    }
+
+    QJsonDocument ask(const char *request)
+    {
+        const int fd = connectTo(m_socket);
+        if (fd < 0)
+            throw Failure(QStringLiteral("Hyprland's socket %1 cannot be reached").arg(m_socket));
+        std::optional<QByteArray> answer;
+        if (writeAll(fd, request, qsizetype(std::strlen(request))))
+            answer = readFrom(fd, -1);
+        ::close(fd);
+        if (!answer)
+            throw Failure(QStringLiteral("Hyprland did not answer over its socket"));
+        return QJsonDocument::fromJson(*answer);
+    }
+
+    QString m_socket;
+};
+
+} // namespace
+
+std::unique_ptr<CompositorWindows> compositorWindows(const QProcessEnvironment &environment)
+{
+    const QString sway = environment.value(QStringLiteral("SWAYSOCK"));
+    if (!sway.isEmpty())
+        return std::make_unique<SwayWindows>(sway);
+    const QString hyprland = environment.value(QStringLiteral("HYPRLAND_INSTANCE_SIGNATURE"));
+    if (!hyprland.isEmpty()) {
+        // Newer versions keep the socket in the runtime folder, older ones under /tmp.
+        const QString runtime = environment.value(QStringLiteral("XDG_RUNTIME_DIR"));
+        QString socket = runtime + QStringLiteral("/hypr/") + hyprland + QStringLiteral("/.socket.sock");
+        if (runtime.isEmpty() || !QFile::exists(socket))
+            socket = QStringLiteral("/tmp/hypr/") + hyprland + QStringLiteral("/.socket.sock");
+        return std::make_unique<HyprlandWindows>(socket);
+    }
+    return nullptr;
+}

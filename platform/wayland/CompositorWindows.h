@@ -1,0 +1,22 @@
+// Where the windows of a Wayland desktop stand, asked of the compositor over its own IPC:
+// sway's ($SWAYSOCK, get_tree) and Hyprland's ($HYPRLAND_INSTANCE_SIGNATURE).
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QRect>
+
+#include <memory>
+
+class CompositorWindows {
+public:
+    virtual ~CompositorWindows() = default;
+    // The window's rectangle on the layout, in logical pixels, with its border and title
+    // bar, or without them (the program's own surface). Throws Failure when there is no
+    // such window or the compositor does not answer.
+    virtual QRect windowRect(quint32 window, bool withFrame) = 0;
+    // The focused window. Throws Failure when none has the focus.
+    virtual quint32 activeWindow() = 0;
+};
+
+// The IPC of the compositor the environment names, or nothing.
+[[nodiscard]] std::unique_ptr<CompositorWindows> compositorWindows(const QProcessEnvironment &environment);
