@@ -18,10 +18,16 @@ public:
     // An answer set by another thread is seen within 10 ms.
     bool run(std::chrono::milliseconds timeout);
 
+    // Makes run() end when the program is told to stop (Ctrl+C, SIGTERM, SIGHUP) while it
+    // waits: onInterrupt runs in the loop, to take back what the program asked the desktop
+    // for, and then the signal takes its course as it would have without the wait.
+    void onInterrupt(std::function<void()> takeBack) { m_takeBack = std::move(takeBack); }
+
     // Ends the wait at once if answered() holds: for handlers run by the wait's own loop.
     void look();
 
 private:
     std::function<bool()> m_answered;
+    std::function<void()> m_takeBack;
     QEventLoop m_loop;
 };

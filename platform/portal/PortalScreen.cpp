@@ -213,6 +213,12 @@ Response screenshotResponse(QDBusConnection &bus, std::chrono::milliseconds time
         wait.look();
     });
 
+    // Stopped while it waits, the program first lets the desktop drop its dialog.
+    wait.onInterrupt([&] {
+        QDBusMessage close = QDBusMessage::createMethodCall(portalService, handle, requestInterface,
+                                                            QStringLiteral("Close"));
+        bus.call(close, QDBus::Block, 500);
+    });
     // The program has one thread: the answer can only arrive while the wait runs.
     if (!wait.run(timeout)) {
         // Let the desktop drop a dialog it may still show for this request.

@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
 namespace {
 
 const QString storeService = QStringLiteral("org.freedesktop.impl.portal.PermissionStore");
@@ -96,17 +98,17 @@ class DesktopDialogsTest : public QObject {
 
     QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
 
-    // Starts the program on x.png, its standard error a terminal when tty (through
-    // script(1), which puts both streams on one).
-    void startGlimmora(QProcess &process, bool tty)
+    // Starts the program on x.png (after options), its standard error a terminal when
+    // tty (through script(1), which puts both streams on one).
+    void startGlimmora(QProcess &process, bool tty, const QString &options = {})
     {
         process.setWorkingDirectory(dir.path());
         process.setStandardInputFile(QProcess::nullDevice());
+        const QString command = QStringLiteral(GLIMMORA_BINARY " %1 x.png").arg(options);
         if (tty)
-            process.start(QStringLiteral("script"), {QStringLiteral("-qefc"),
-                                                     QStringLiteral(GLIMMORA_BINARY " x.png"), QStringLiteral("/dev/null")});
+            process.start(QStringLiteral("script"), {QStringLiteral("-qefc"), command, QStringLiteral("/dev/null")});
         else
-            process.start(QStringLiteral(GLIMMORA_BINARY), {QStringLiteral("x.png")});
+            process.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exec ") + command});
         QVERIFY(process.waitForStarted(10000));
     }
 
@@ -134,6 +136,9 @@ private slots:
     {
         if (sessionDesktop() != SessionDesktop::Gnome)
             QSKIP("only GNOME asks on first use");
+        // The runner starts the test in the background, where a shell ignores interrupts;
+        // the program is started as from a terminal, where Ctrl+C reaches it.
+        std::signal(SIGINT, SIG_DFL);
         QVERIFY(keyboard.start());
     }
 
@@ -215,6 +220,52 @@ private slots:
         QVERIFY2(said.startsWith("glimmora: the screen could not be captured: ") && said.count('\n') == 1,
                  said.constData());
         QVERIFY2(!said.contains("not available") && !said.contains("in time"), said.constData());
+        QVERIFY(!QFile::exists(path("x.png")));
+    }
+
+    // Ctrl+C ends the wait at once, as the signal's own: status 130 to a shell. GNOME
+    // keeps its question on the screen though the program asked it to close the request,
+    // until it is answered: Esc takes it away.
+    void anInterruptEndsTheWaitAtOnce()
+    {
+        const QImage before = referenceDesktop();
+        QProcess glimmora;
+        startGlimmora(glimmora, false);
+        QVERIFY(dialogShown(before));
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(::kill(pid_t(glimmora.processId()), SIGINT), 0);
+        QVERIFY(glimmora.waitForFinished(3000));
+        QVERIFY(clock.elapsed() < 3000);
+        QCOMPARE(glimmora.exitStatus(), QProcess::CrashExit);
+        QVERIFY(!QFile::exists(path("x.png")));
+        QVERIFY(keyboard.press(keyEscape));
+        QTRY_VERIFY_WITH_TIMEOUT(withoutClock(referenceDesktop()) == withoutClock(before), 10000);
+    }
+
+    // The window is chosen in the desktop's own dialog: the program waits for a person,
+    // says so on a terminal, and Esc cancels it at once.
+    void theWindowDialogWaitsForThePersonAndEscCancels()
+    {
+        QDBusMessage allow = QDBusMessage::createMethodCall(storeService, storePath, storeService,
+                                                            QStringLiteral("SetPermission"));
+        allow << QStringLiteral("screenshot") << true << QStringLiteral("screenshot") << QString()
+              << QStringList{QStringLiteral("yes")};
+        QCOMPARE(QDBusConnection::sessionBus().call(allow).type(), QDBusMessage::ReplyMessage);
+        const QImage before = referenceDesktop();
+        QProcess glimmora;
+        startGlimmora(glimmora, true, QStringLiteral("-w active"));
+        QVERIFY(dialogShown(before));
+        QVERIFY(!glimmora.waitForFinished(12000));
+        QCOMPARE(glimmora.readAllStandardOutput(),
+                 QByteArray("glimmora: the desktop is asking what to capture: answer its dialog\r\n"));
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(keyboard.press(keyEscape));
+        const QByteArray said = finish(glimmora, 5000);
+        QVERIFY2(clock.elapsed() < 5000, said.constData());
+        QCOMPARE(glimmora.exitCode(), 1);
+        QCOMPARE(said, QByteArray("glimmora: the selection was cancelled; nothing was written\r\n"));
         QVERIFY(!QFile::exists(path("x.png")));
     }
 };
