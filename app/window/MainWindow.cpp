@@ -93,8 +93,6 @@ SaveDialogSettings jpegDialog()
 
 MainWindow::MainWindow(Platform &platform, QWidget *parent)
     : QWidget(parent),
-      bitmapSaveDialog(bitmapDialog(), QStringLiteral("*.bmp")),
-      jpegSaveDialog(jpegDialog(), QStringLiteral("*.jpg")),
       // Each dialog stands over the main window: a tiling compositor floats a window with
       // an owner above it instead of giving it a tile of its own.
       compressionDialog([this] { return std::make_unique<CompressionDialog>(this); }),
@@ -102,8 +100,10 @@ MainWindow::MainWindow(Platform &platform, QWidget *parent)
       aboutWindow([this, &platform] { return std::make_unique<AboutWindow>(platform, this); }),
       cropOptionsDialog([this, &platform] { return std::make_unique<CropOptionsDialog>(platform, *m_output, *addTextDialog, this); }),
       m_platform(platform),
-      m_bitmapName(platform.saveDialogs, bitmapSaveDialog, this),
-      m_jpegName(platform.saveDialogs, jpegSaveDialog, this),
+      m_bitmapSaveDialog(bitmapDialog(), QStringLiteral("*.bmp")),
+      m_jpegSaveDialog(jpegDialog(), QStringLiteral("*.jpg")),
+      m_bitmapName(platform.saveDialogs, m_bitmapSaveDialog, this),
+      m_jpegName(platform.saveDialogs, m_jpegSaveDialog, this),
       m_compression(compressionDialog)
 {
     setObjectName(QStringLiteral("MainWindow"));
@@ -183,7 +183,7 @@ void MainWindow::buildCommandButtons()
 
 void MainWindow::prepare()
 {
-    editorFolder = findEditorFolder([this](char *buffer, unsigned size) {
+    const QString editorFolder = findEditorFolder([this](char *buffer, unsigned size) {
         return m_platform.systemDirectory.read(buffer, size);
     });
     editorPath = editorPathIn(editorFolder, [this](const QString &path) {

@@ -101,11 +101,7 @@ public:
     };
     const Controls &controlsForTests() const { return m_ui; }
 
-    SaveDialog bitmapSaveDialog;
-    SaveDialog jpegSaveDialog;
-
-    // Set by prepare() and handed to what needs them.
-    QString editorFolder;
+    // Set by prepare() and handed to what needs it.
     QString editorPath;
     // The primary screen's size in device pixels at the last capture.
     QSize screenSize() const { return m_screenSize; }
@@ -118,9 +114,6 @@ public:
     RunLong<AboutWindow> aboutWindow;
     ImageOutput &output() { return *m_output; }
     RunLong<CropOptionsDialog> cropOptionsDialog; // uses the output and the add-text dialog
-
-    // The client area that holds the controls; it scrolls when the window is smaller.
-    QWidget *client() const { return m_client; }
 
 signals:
     void closed();
@@ -145,6 +138,9 @@ private:
     Platform &m_platform;
     Controls m_ui;
     QSize m_screenSize;
+    // Each keeps the name last chosen in it.
+    SaveDialog m_bitmapSaveDialog;
+    SaveDialog m_jpegSaveDialog;
     // What the output asks the user, through this window's dialogs.
     SaveDialogQuestion m_bitmapName;
     SaveDialogQuestion m_jpegName;

@@ -37,25 +37,25 @@ private slots:
     void areaModeShowsOnlyTheCaptureAtFullScreenSize()
     {
         MainWindow &form = *w->form;
-        form.controlsForTests().areaButton->click();
+        const MainWindow::Controls &ui = form.controlsForTests();
+        ui.areaButton->click();
         QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
         QVERIFY(form.windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized));
         QCOMPARE(form.cursor().shape(), Qt::UpArrowCursor);
-        for (QWidget *hidden : {static_cast<QWidget *>(form.controlsForTests().pictureScroller), static_cast<QWidget *>(form.controlsForTests().captureNote),
-                                static_cast<QWidget *>(form.controlsForTests().programGroup), static_cast<QWidget *>(form.controlsForTests().captureGroup),
-                                static_cast<QWidget *>(form.controlsForTests().saveGroup), static_cast<QWidget *>(form.controlsForTests().otherGroup)})
+        for (QWidget *hidden : std::initializer_list<QWidget *>{ui.pictureScroller, ui.captureNote, ui.programGroup,
+                                                                ui.captureGroup, ui.saveGroup, ui.otherGroup})
             QVERIFY2(hidden->isHidden(), qPrintable(hidden->objectName()));
-        QVERIFY(!form.controlsForTests().selectionCopy->isHidden());
-        QCOMPARE(form.controlsForTests().selectionCopy->pos(), QPoint(0, 0));
-        QCOMPARE(form.controlsForTests().selectionCopy->pixelSize(), kScreen);
-        QVERIFY(samePixels(pictureOf(form.controlsForTests().selectionCopy), screen));
+        QVERIFY(!ui.selectionCopy->isHidden());
+        QCOMPARE(ui.selectionCopy->pos(), QPoint(0, 0));
+        QCOMPARE(ui.selectionCopy->pixelSize(), kScreen);
+        QVERIFY(samePixels(pictureOf(ui.selectionCopy), screen));
         w->fakes.messages.onMessage = [] {};
         w->drag({5, 5}, {{1, 1}}, {1, 1}); // leave area mode through the direction message
         QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);
         QVERIFY(!(form.windowFlags() & Qt::FramelessWindowHint));
         QVERIFY(!(form.windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized)));
-        QVERIFY(form.controlsForTests().selectionCopy->isHidden());
-        QVERIFY(!form.controlsForTests().pictureScroller->isHidden() && !form.controlsForTests().otherGroup->isHidden() && !form.controlsForTests().captureNote->isHidden());
+        QVERIFY(ui.selectionCopy->isHidden());
+        QVERIFY(!ui.pictureScroller->isHidden() && !ui.otherGroup->isHidden() && !ui.captureNote->isHidden());
     }
 
     void bandFollowsThePointerAndIsGoneAfterRelease()

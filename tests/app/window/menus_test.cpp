@@ -119,17 +119,18 @@ private slots:
                 QVERIFY(label->font().bold());
                 QCOMPARE(label->palette().color(QPalette::WindowText), toQColor(clNavy));
             }
-            QCOMPARE(d->controlsForTests().startButton->text(), QStringLiteral("Start"));
-            QCOMPARE(d->controlsForTests().startButton->geometry(), scaled(QRect(281, 320, 75, 25)));
-            QCOMPARE(d->controlsForTests().cancelButton->text(), QStringLiteral("Cancel"));
-            QCOMPARE(d->controlsForTests().cancelButton->geometry(), scaled(QRect(153, 320, 75, 25)));
-            QCOMPARE(d->controlsForTests().startButton->font().pixelSize(), scaled(11));
-            QVERIFY(!d->controlsForTests().startButton->icon().isNull());
-            QVERIFY(!d->controlsForTests().cancelButton->icon().isNull());
-            QCOMPARE(d->focusWidget(), d->controlsForTests().startButton);
-            QVERIFY(d->controlsForTests().startButton->isDefault());
+            const DelayedCaptureDialog::Controls &ui = d->controlsForTests();
+            QCOMPARE(ui.startButton->text(), QStringLiteral("Start"));
+            QCOMPARE(ui.startButton->geometry(), scaled(QRect(281, 320, 75, 25)));
+            QCOMPARE(ui.cancelButton->text(), QStringLiteral("Cancel"));
+            QCOMPARE(ui.cancelButton->geometry(), scaled(QRect(153, 320, 75, 25)));
+            QCOMPARE(ui.startButton->font().pixelSize(), scaled(11));
+            QVERIFY(!ui.startButton->icon().isNull());
+            QVERIFY(!ui.cancelButton->icon().isNull());
+            QCOMPARE(d->focusWidget(), ui.startButton);
+            QVERIFY(ui.startButton->isDefault());
             checked = true;
-            d->controlsForTests().cancelButton->click();
+            ui.cancelButton->click();
         });
         form->controlsForTests().menusButton->click();
         QVERIFY(checked);
