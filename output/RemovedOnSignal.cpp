@@ -104,6 +104,11 @@ void RemovedOnSignal::hold(const QByteArray &path)
     }
 }
 
+void RemovedOnSignal::removeAllHeld()
+{
+    removeHeld();
+}
+
 void RemovedOnSignal::release()
 {
     if (m_slot < 0)

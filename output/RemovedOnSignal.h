@@ -23,6 +23,10 @@ public:
     // No longer removes the name: it was removed, or it became the finished file.
     void release();
 
+    // Removes every held file now, for a program about to end without unwinding (_exit).
+    // Safe in a signal handler.
+    static void removeAllHeld();
+
 private:
     int m_slot = -1;
 };

@@ -4,6 +4,7 @@
 #include "core/ErrorText.h"
 #include "core/FileName.h"
 #include "core/WriteAll.h"
+#include "output/RemovedOnSignal.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -16,6 +17,14 @@ void sayOneLine(const QString &message)
 {
     const QByteArray line = encodeFileName(QStringLiteral("glimmora: %1\n").arg(oneLineText(message)));
     (void)writeAll(STDERR_FILENO, line.constData(), line.size());
+}
+
+// Ends the run at once, with no file half written left behind.
+[[noreturn]] void endWithOneLine(const QString &message)
+{
+    RemovedOnSignal::removeAllHeld();
+    sayOneLine(message);
+    ::_exit(1);
 }
 
 // What Qt's platforms say just before they end the process on a broken connection.
@@ -48,16 +57,12 @@ bool isThreadRefused(const QString &message, QString &reason)
 void handleQtMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
     QString display;
-    if (isLostConnection(message, display)) {
-        sayOneLine(QStringLiteral("the connection to display %1 was lost").arg(display));
-        ::_exit(1);
-    }
+    if (isLostConnection(message, display))
+        endWithOneLine(QStringLiteral("the connection to display %1 was lost").arg(display));
     QString reason;
-    if (isThreadRefused(message, reason)) {
-        sayOneLine(reason.isEmpty() ? QStringLiteral("no thread can be started")
-                                    : QStringLiteral("no thread can be started: %1").arg(reason));
-        ::_exit(1);
-    }
+    if (isThreadRefused(message, reason))
+        endWithOneLine(reason.isEmpty() ? QStringLiteral("no thread can be started")
+                                        : QStringLiteral("no thread can be started: %1").arg(reason));
     if (type == QtFatalMsg)
         sayOneLine(message);
 }
