@@ -4,6 +4,7 @@
 
 #include <QVector>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -65,15 +66,67 @@ QImage otherRowInRgb32(const QImage &pixels, int y)
     return row.convertToFormat(QImage::Format_RGB32);
 }
 
+// The same, keeping the alpha: straight ARGB32 words.
+QImage otherRowInArgb32(const QImage &pixels, int y)
+{
+    QImage row(pixels.constScanLine(y), pixels.width(), 1, pixels.bytesPerLine(), pixels.format());
+    if (pixels.format() == QImage::Format_Indexed8 || pixels.format() == QImage::Format_Mono
+        || pixels.format() == QImage::Format_MonoLSB)
+        row.setColorTable(pixels.colorTable());
+    return row.convertToFormat(QImage::Format_ARGB32);
+}
+
 void otherRow(const QImage &pixels, int y, uchar *out)
 {
     const QImage rgb = otherRowInRgb32(pixels, y);
     rgb32Row(rgb.constScanLine(0), rgb.width(), out);
 }
 
+// Whether any pixel of a picture whose format has an alpha channel is not opaque.
+bool anyTransparent(const QImage &pixels)
+{
+    if (!pixels.hasAlphaChannel())
+        return false;
+    const bool words = pixels.format() == QImage::Format_ARGB32
+                       || pixels.format() == QImage::Format_ARGB32_Premultiplied;
+    for (int y = 0; y < pixels.height(); ++y) {
+        if (!words) {
+            const QImage row = otherRowInArgb32(pixels, y);
+            const auto *p = reinterpret_cast<const QRgb *>(row.constScanLine(0));
+            if (std::any_of(p, p + pixels.width(), [](QRgb v) { return qAlpha(v) != 255; }))
+                return true;
+            continue;
+        }
+        const auto *p = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
+        if (std::any_of(p, p + pixels.width(), [](QRgb v) { return qAlpha(v) != 255; }))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
-PixelRows::PixelRows(const QImage &pixels) : m_pixels(pixels) {}
+PixelRows::PixelRows(const QImage &pixels) : m_pixels(pixels), m_hasAlpha(anyTransparent(pixels)) {}
+
+void PixelRows::rgba8(int y, uchar *out) const
+{
+    const int width = m_pixels.width();
+    QImage row;
+    const QRgb *p = nullptr;
+    if (m_pixels.format() == QImage::Format_ARGB32) {
+        p = reinterpret_cast<const QRgb *>(m_pixels.constScanLine(y));
+    } else {
+        row = otherRowInArgb32(m_pixels, y);
+        p = reinterpret_cast<const QRgb *>(row.constScanLine(0));
+    }
+    for (int x = 0; x < width; ++x, out += 4) {
+        const QRgb v = p[x];
+        out[0] = uchar(qRed(v));
+        out[1] = uchar(qGreen(v));
+        out[2] = uchar(qBlue(v));
+        out[3] = uchar(qAlpha(v));
+    }
+}
 
 void PixelRows::rgb8(int y, uchar *out) const
 {
@@ -81,8 +134,6 @@ void PixelRows::rgb8(int y, uchar *out) const
     const int width = m_pixels.width();
     switch (m_pixels.format()) {
     case QImage::Format_RGB32:
-    case QImage::Format_ARGB32_Premultiplied:
-        // Premultiplied colour is the colour flattened onto black.
         rgb32Row(line, width, out);
         return;
     case QImage::Format_RGB555:
@@ -103,8 +154,7 @@ void PixelRows::rgb32(int y, QRgb *out) const
 {
     const int width = m_pixels.width();
     switch (m_pixels.format()) {
-    case QImage::Format_RGB32:
-    case QImage::Format_ARGB32_Premultiplied: {
+    case QImage::Format_RGB32: {
         const auto *p = reinterpret_cast<const QRgb *>(m_pixels.constScanLine(y));
         for (int x = 0; x < width; ++x)
             out[x] = p[x] | 0xFF000000u;

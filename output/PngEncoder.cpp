@@ -51,7 +51,7 @@ QString compressionText()
     return QStringLiteral("The PNG file could not be compressed");
 }
 
-enum class Layout { Rgb, Palette8, Palette1 };
+enum class Layout { Rgb, Rgba, Palette8, Palette1 };
 
 // The pixels as they go in: which layout, and the rows to read from.
 struct Source {
@@ -60,6 +60,9 @@ struct Source {
     Layout layout = Layout::Rgb;
     qint64 rowBytes = 0; // per row in the file, the filter byte not counted
     bool filtered = false;
+
+    // Bytes a pixel, for the filters: 1 for palette rows, which go out unfiltered.
+    int pixelBytes() const { return layout == Layout::Rgba ? 4 : layout == Layout::Rgb ? 3 : 1; }
 };
 
 Source sourceOf(const Bitmap &bitmap, const PngSettings &settings)
@@ -76,12 +79,15 @@ Source sourceOf(const Bitmap &bitmap, const PngSettings &settings)
         s.layout = Layout::Palette1;
         break;
     default:
+        // A picture with transparent parts keeps them.
+        if (s.rows.hasAlpha())
+            s.layout = Layout::Rgba;
         break;
     }
     // Palette rows go out unfiltered, as PNG advises for them.
-    s.filtered = settings.filtered && s.layout == Layout::Rgb;
+    s.filtered = settings.filtered && s.pixelBytes() > 1;
     const qint64 w = s.pixels.width();
-    s.rowBytes = s.layout == Layout::Rgb ? w * 3 : s.layout == Layout::Palette8 ? w : (w + 7) / 8;
+    s.rowBytes = s.layout == Layout::Palette8 ? w : s.layout == Layout::Palette1 ? (w + 7) / 8 : w * s.pixelBytes();
     return s;
 }
 
@@ -102,6 +108,10 @@ void packRow(const Source &source, int y, unsigned char *out)
 {
     if (source.layout == Layout::Rgb) {
         source.rows.rgb8(y, out);
+        return;
+    }
+    if (source.layout == Layout::Rgba) {
+        source.rows.rgba8(y, out);
         return;
     }
     const uchar *line = source.pixels.constScanLine(y);
@@ -138,20 +148,19 @@ public:
             m_prior = m_above.data();
         }
         packRow(m_source, y, raw);
-        const int filter = chooseFilter(raw, m_prior, m_source.rowBytes, kPixelBytes);
+        const int filter = chooseFilter(raw, m_prior, m_source.rowBytes, m_source.pixelBytes());
         *out = static_cast<unsigned char>(filter);
         if (filter == 0) {
             m_prior = raw;
             return;
         }
         std::memcpy(m_row.data(), raw, size_t(m_source.rowBytes));
-        applyFilter(filter, m_row.data(), m_prior, m_source.rowBytes, kPixelBytes, raw);
+        applyFilter(filter, m_row.data(), m_prior, m_source.rowBytes, m_source.pixelBytes(), raw);
         m_row.swap(m_above);
         m_prior = m_above.data();
     }
 
 private:
-    static constexpr int kPixelBytes = 3;
     const Source &m_source;
     std::vector<unsigned char> m_row, m_above;
     const unsigned char *m_prior; // the row above, unfiltered
@@ -299,9 +308,9 @@ QByteArray headOf(const Source &source)
     putBigEndian(h, quint32(source.pixels.width()));
     putBigEndian(h + 4, quint32(source.pixels.height()));
     h[8] = source.layout == Layout::Palette1 ? 1 : 8; // bits a sample
-    h[9] = source.layout == Layout::Rgb ? 2 : 3;      // RGB or palette
+    h[9] = source.layout == Layout::Rgb ? 2 : source.layout == Layout::Rgba ? 6 : 3; // RGB, RGBA or palette
     appendChunk(head, "IHDR", ihdr);
-    if (source.layout == Layout::Rgb)
+    if (source.layout == Layout::Rgb || source.layout == Layout::Rgba)
         return head;
     // The colour table, with black for any index the pixels use beyond it (as the
     // pixels read then).

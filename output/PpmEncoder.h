@@ -7,7 +7,8 @@
 #include <QByteArray>
 
 // "P6", the width and height, 255, then three bytes (red, green, blue) a pixel, rows
-// from the top. A bitmap without pixels gives an empty array.
+// from the top; transparent parts flattened onto black. A bitmap without pixels gives an
+// empty array.
 [[nodiscard]] QByteArray encodePpm(const Bitmap &bitmap);
 
 // The same file to sink, a band of rows at a time; a bitmap without pixels writes

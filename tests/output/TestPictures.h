@@ -141,6 +141,33 @@ inline QImage decodeWithImageMagick(const QString &path)
     return decodeWithImageMagick(path, size[0].toInt(), size[1].toInt());
 }
 
+// The pixels with their alpha as ImageMagick reads them from source, width x height of
+// them, in straight ARGB32; a null image when it reads anything else.
+inline QImage decodeRgbaWithImageMagick(const QString &source, int width, int height)
+{
+    const QByteArray rgba = runTool(QStringLiteral("convert"),
+                                    {source, QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("rgba:-")});
+    if (width <= 0 || height <= 0 || rgba.size() != qsizetype(width) * height * 4)
+        return {};
+    QImage image(width, height, QImage::Format_ARGB32);
+    const auto *p = reinterpret_cast<const uchar *>(rgba.constData());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x, p += 4)
+            image.setPixel(x, y, qRgba(p[0], p[1], p[2], p[3]));
+    return image;
+}
+
+// The pixels with their alpha that libwebp's dwebp reads from a WebP file.
+inline QImage decodeRgbaWithDwebp(const QString &path, int width, int height)
+{
+    QTemporaryDir dir;
+    const QString pam = dir.filePath(QStringLiteral("decoded.pam"));
+    if (runTool(QStringLiteral("dwebp"), {QStringLiteral("-quiet"), path, QStringLiteral("-pam"), QStringLiteral("-o"), pam})
+            .isNull())
+        return {};
+    return decodeRgbaWithImageMagick(pam, width, height);
+}
+
 // The pixels libwebp's dwebp reads from a WebP file.
 inline QImage decodeWithDwebp(const QString &path)
 {
