@@ -51,7 +51,7 @@ QString compressionText()
     return QStringLiteral("The PNG file could not be compressed");
 }
 
-enum class Layout { Rgb, Rgba, Palette8, Palette1 };
+enum class Layout { Rgb, Rgba, Rgb16, Palette8, Palette1 };
 
 // The pixels as they go in: which layout, and the rows to read from.
 struct Source {
@@ -62,7 +62,10 @@ struct Source {
     bool filtered = false;
 
     // Bytes a pixel, for the filters: 1 for palette rows, which go out unfiltered.
-    int pixelBytes() const { return layout == Layout::Rgba ? 4 : layout == Layout::Rgb ? 3 : 1; }
+    int pixelBytes() const
+    {
+        return layout == Layout::Rgb16 ? 6 : layout == Layout::Rgba ? 4 : layout == Layout::Rgb ? 3 : 1;
+    }
 };
 
 Source sourceOf(const Bitmap &bitmap, const PngSettings &settings)
@@ -79,9 +82,12 @@ Source sourceOf(const Bitmap &bitmap, const PngSettings &settings)
         s.layout = Layout::Palette1;
         break;
     default:
-        // A picture with transparent parts keeps them.
+        // A picture with transparent parts keeps them; one with more than 8 bits a
+        // channel keeps them in 16-bit samples.
         if (s.rows.hasAlpha())
             s.layout = Layout::Rgba;
+        else if (s.rows.channelBits() > 8)
+            s.layout = Layout::Rgb16;
         break;
     }
     // Palette rows go out unfiltered, as PNG advises for them.
@@ -103,6 +109,19 @@ void packLsbBits(const uchar *line, qint64 bytes, unsigned char *out)
     }
 }
 
+// A row of 10-bit samples as 16-bit ones, most significant byte first, the top bits
+// repeated below as PNG advises for samples of fewer bits.
+void packWideRow(const Source &source, int y, unsigned char *out)
+{
+    std::vector<quint16> samples(size_t(source.pixels.width()) * 3);
+    source.rows.rgb10(y, samples.data());
+    for (const quint16 v : samples) {
+        const unsigned wide = (unsigned(v) << 6) | (unsigned(v) >> 4);
+        *out++ = static_cast<unsigned char>(wide >> 8);
+        *out++ = static_cast<unsigned char>(wide);
+    }
+}
+
 // One row in the file's layout, unfiltered.
 void packRow(const Source &source, int y, unsigned char *out)
 {
@@ -112,6 +131,10 @@ void packRow(const Source &source, int y, unsigned char *out)
     }
     if (source.layout == Layout::Rgba) {
         source.rows.rgba8(y, out);
+        return;
+    }
+    if (source.layout == Layout::Rgb16) {
+        packWideRow(source, y, out);
         return;
     }
     const uchar *line = source.pixels.constScanLine(y);
@@ -307,10 +330,15 @@ QByteArray headOf(const Source &source)
     auto *h = reinterpret_cast<unsigned char *>(ihdr.data());
     putBigEndian(h, quint32(source.pixels.width()));
     putBigEndian(h + 4, quint32(source.pixels.height()));
-    h[8] = source.layout == Layout::Palette1 ? 1 : 8; // bits a sample
-    h[9] = source.layout == Layout::Rgb ? 2 : source.layout == Layout::Rgba ? 6 : 3; // RGB, RGBA or palette
+    h[8] = source.layout == Layout::Palette1 ? 1 : source.layout == Layout::Rgb16 ? 16 : 8; // bits a sample
+    h[9] = source.layout == Layout::Rgba ? 6 : source.layout == Layout::Rgb || source.layout == Layout::Rgb16 ? 2 : 3;
     appendChunk(head, "IHDR", ihdr);
-    if (source.layout == Layout::Rgb || source.layout == Layout::Rgba)
+    if (source.layout == Layout::Rgb16) {
+        // How many of the 16 bits are the screen's own.
+        const char bits = char(source.rows.channelBits());
+        appendChunk(head, "sBIT", QByteArray(3, bits));
+    }
+    if (source.layout != Layout::Palette8 && source.layout != Layout::Palette1)
         return head;
     // The colour table, with black for any index the pixels use beyond it (as the
     // pixels read then).
