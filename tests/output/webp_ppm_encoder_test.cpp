@@ -141,10 +141,14 @@ TEST_P(Transparency, PngAndWebpKeepTheAlphaAndTheOthersFlattenIt)
     QTemporaryDir dir;
     const QString pngPath = dir.filePath(QStringLiteral("shot.png"));
     const QString webpPath = dir.filePath(QStringLiteral("shot.webp"));
+    // Encoded before any tool is started (see png_encoder_test).
+    std::vector<QByteArray> pngs;
     for (int strips : {1, 5}) {
         PngSettings settings;
         settings.strips = strips;
-        const QByteArray png = encodePng(bitmap, settings);
+        pngs.push_back(encodePng(bitmap, settings));
+    }
+    for (const QByteArray &png : pngs) {
         ASSERT_TRUE(writeAllTo(pngPath, png));
         EXPECT_EQ(pngcheckComplaint(png), QString());
         EXPECT_EQ(png.mid(24, 2), QByteArray::fromHex("0806")); // 8 bits, RGBA
