@@ -771,15 +771,16 @@ private slots:
         QTest::newRow("delayed, into a folder") << "-d 0.2 -o ." << "" << "";
         QTest::newRow("the clipboard") << "-c" << ""
                                        << "glimmora: the clipboard cannot be served: Resource temporarily unavailable\n";
-        // Qt's own threads: the display's events for the frozen copy and the window, and
-        // the conversions of a picture for some encoders. Without them the work is either
-        // done all the same or refused in one line, never waited on for ever.
+        // Qt's own threads: the display's events for the frozen copy and the window.
+        // Without them the work is either done all the same or refused in one line, never
+        // waited on for ever.
         const char *refused = "glimmora: no thread can be started: Resource temporarily unavailable\n";
         QTest::newRow("the frozen copy") << "-s -o shot.png" << "" << refused;
         QTest::newRow("the window") << "" << "" << refused;
-        QTest::newRow("ppm") << "-o shot.ppm" << "shot.ppm" << refused;
-        QTest::newRow("lossless webp") << "-o shot.webp" << "shot.webp" << refused;
-        QTest::newRow("lossy webp") << "-q 90 -o shot.webp" << "shot.webp" << refused;
+        // PPM and WebP convert their pixels themselves, on the calling thread.
+        QTest::newRow("ppm") << "-o shot.ppm" << "shot.ppm" << "";
+        QTest::newRow("lossless webp") << "-o shot.webp" << "shot.webp" << "";
+        QTest::newRow("lossy webp") << "-q 90 -o shot.webp" << "shot.webp" << "";
     }
 
     void noThreadCanStart()
@@ -956,6 +957,8 @@ private slots:
         for (const char *file : {"shot.png", "shot.jpg", "shot.bmp", "shot.webp", "shot.ppm"}) {
             for (const char *limit : {"-v 150000", "-v 250000", "-v 400000"})
                 QTest::addRow("%s %s", file, limit) << QString::fromLatin1(file) << QString::fromLatin1(limit) << false;
+            for (const char *limit : {"-u 2", "-u 4", "-u 12"})
+                QTest::addRow("%s %s", file, limit) << QString::fromLatin1(file) << QString::fromLatin1(limit) << true;
         }
     }
 
@@ -970,7 +973,11 @@ private slots:
             QSKIP("needs root to run the program as another user");
         QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777)));
         RunSettings settings;
-        settings.limit = limit;
+        // The thread limit is set as the program starts (the shell's ulimit has no -u).
+        if (limit.startsWith(QLatin1String("-u ")))
+            settings.processLimit = limit.mid(3).toInt();
+        else
+            settings.limit = limit;
         settings.asNobody = asNobody;
         settings.timeoutMs = 30000;
         const ProcessRun run = runGlimmora(dir.path(), {file}, settings);
