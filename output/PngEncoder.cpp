@@ -51,7 +51,7 @@ QString compressionText()
     return QStringLiteral("The PNG file could not be compressed");
 }
 
-enum class Layout { Rgb, Palette8, Palette1 };
+enum class Layout { Rgb, Rgba, Rgb16, Palette8, Palette1 };
 
 // The pixels as they go in: which layout, and the rows to read from.
 struct Source {
@@ -60,6 +60,12 @@ struct Source {
     Layout layout = Layout::Rgb;
     qint64 rowBytes = 0; // per row in the file, the filter byte not counted
     bool filtered = false;
+
+    // Bytes a pixel, for the filters: 1 for palette rows, which go out unfiltered.
+    int pixelBytes() const
+    {
+        return layout == Layout::Rgb16 ? 6 : layout == Layout::Rgba ? 4 : layout == Layout::Rgb ? 3 : 1;
+    }
 };
 
 Source sourceOf(const Bitmap &bitmap, const PngSettings &settings)
@@ -76,12 +82,18 @@ Source sourceOf(const Bitmap &bitmap, const PngSettings &settings)
         s.layout = Layout::Palette1;
         break;
     default:
+        // A picture with transparent parts keeps them; one with more than 8 bits a
+        // channel keeps them in 16-bit samples.
+        if (s.rows.hasAlpha())
+            s.layout = Layout::Rgba;
+        else if (s.rows.channelBits() > 8)
+            s.layout = Layout::Rgb16;
         break;
     }
     // Palette rows go out unfiltered, as PNG advises for them.
-    s.filtered = settings.filtered && s.layout == Layout::Rgb;
+    s.filtered = settings.filtered && s.pixelBytes() > 1;
     const qint64 w = s.pixels.width();
-    s.rowBytes = s.layout == Layout::Rgb ? w * 3 : s.layout == Layout::Palette8 ? w : (w + 7) / 8;
+    s.rowBytes = s.layout == Layout::Palette8 ? w : s.layout == Layout::Palette1 ? (w + 7) / 8 : w * s.pixelBytes();
     return s;
 }
 
@@ -97,11 +109,32 @@ void packLsbBits(const uchar *line, qint64 bytes, unsigned char *out)
     }
 }
 
+// A row of 10-bit samples as 16-bit ones, most significant byte first, the top bits
+// repeated below as PNG advises for samples of fewer bits.
+void packWideRow(const Source &source, int y, unsigned char *out)
+{
+    std::vector<quint16> samples(size_t(source.pixels.width()) * 3);
+    source.rows.rgb10(y, samples.data());
+    for (const quint16 v : samples) {
+        const unsigned wide = (unsigned(v) << 6) | (unsigned(v) >> 4);
+        *out++ = static_cast<unsigned char>(wide >> 8);
+        *out++ = static_cast<unsigned char>(wide);
+    }
+}
+
 // One row in the file's layout, unfiltered.
 void packRow(const Source &source, int y, unsigned char *out)
 {
     if (source.layout == Layout::Rgb) {
         source.rows.rgb8(y, out);
+        return;
+    }
+    if (source.layout == Layout::Rgba) {
+        source.rows.rgba8(y, out);
+        return;
+    }
+    if (source.layout == Layout::Rgb16) {
+        packWideRow(source, y, out);
         return;
     }
     const uchar *line = source.pixels.constScanLine(y);
@@ -138,20 +171,19 @@ public:
             m_prior = m_above.data();
         }
         packRow(m_source, y, raw);
-        const int filter = chooseFilter(raw, m_prior, m_source.rowBytes, kPixelBytes);
+        const int filter = chooseFilter(raw, m_prior, m_source.rowBytes, m_source.pixelBytes());
         *out = static_cast<unsigned char>(filter);
         if (filter == 0) {
             m_prior = raw;
             return;
         }
         std::memcpy(m_row.data(), raw, size_t(m_source.rowBytes));
-        applyFilter(filter, m_row.data(), m_prior, m_source.rowBytes, kPixelBytes, raw);
+        applyFilter(filter, m_row.data(), m_prior, m_source.rowBytes, m_source.pixelBytes(), raw);
         m_row.swap(m_above);
         m_prior = m_above.data();
     }
 
 private:
-    static constexpr int kPixelBytes = 3;
     const Source &m_source;
     std::vector<unsigned char> m_row, m_above;
     const unsigned char *m_prior; // the row above, unfiltered
@@ -298,10 +330,15 @@ QByteArray headOf(const Source &source)
     auto *h = reinterpret_cast<unsigned char *>(ihdr.data());
     putBigEndian(h, quint32(source.pixels.width()));
     putBigEndian(h + 4, quint32(source.pixels.height()));
-    h[8] = source.layout == Layout::Palette1 ? 1 : 8; // bits a sample
-    h[9] = source.layout == Layout::Rgb ? 2 : 3;      // RGB or palette
+    h[8] = source.layout == Layout::Palette1 ? 1 : source.layout == Layout::Rgb16 ? 16 : 8; // bits a sample
+    h[9] = source.layout == Layout::Rgba ? 6 : source.layout == Layout::Rgb || source.layout == Layout::Rgb16 ? 2 : 3;
     appendChunk(head, "IHDR", ihdr);
-    if (source.layout == Layout::Rgb)
+    if (source.layout == Layout::Rgb16) {
+        // How many of the 16 bits are the screen's own.
+        const char bits = char(source.rows.channelBits());
+        appendChunk(head, "sBIT", QByteArray(3, bits));
+    }
+    if (source.layout != Layout::Palette8 && source.layout != Layout::Palette1)
         return head;
     // The colour table, with black for any index the pixels use beyond it (as the
     // pixels read then).

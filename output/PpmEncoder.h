@@ -7,7 +7,9 @@
 #include <QByteArray>
 
 // "P6", the width and height, 255, then three bytes (red, green, blue) a pixel, rows
-// from the top. A bitmap without pixels gives an empty array.
+// from the top; transparent parts flattened onto black. Pixels of 10 bits a channel
+// keep them: maxval 1023 and two bytes a sample, most significant first. A bitmap without pixels gives an
+// empty array.
 [[nodiscard]] QByteArray encodePpm(const Bitmap &bitmap);
 
 // The same file to sink, a band of rows at a time; a bitmap without pixels writes

@@ -54,12 +54,22 @@ bool writeWebp(const Bitmap &bitmap, std::optional<int> quality, const ByteSink 
     // The picture takes a copy of its own; the converted rows go before the encoding.
     bool imported = false;
     {
+        // A picture with transparent parts keeps them, each pixel's colour exactly
+        // where lossless.
         const PixelRows rows(bitmap.pixels);
-        const size_t stride = size_t(rows.width()) * 3;
-        std::vector<uchar> rgb(stride * size_t(rows.height()));
-        for (int y = 0; y < rows.height(); ++y)
-            rows.rgb8(y, rgb.data() + stride * size_t(y));
-        imported = WebPPictureImportRGB(&picture, rgb.data(), int(stride));
+        const bool alpha = rows.hasAlpha();
+        config.exact = alpha && !quality;
+        const size_t stride = size_t(rows.width()) * (alpha ? 4 : 3);
+        std::vector<uchar> samples(stride * size_t(rows.height()));
+        for (int y = 0; y < rows.height(); ++y) {
+            uchar *row = samples.data() + stride * size_t(y);
+            if (alpha)
+                rows.rgba8(y, row);
+            else
+                rows.rgb8(y, row);
+        }
+        imported = alpha ? WebPPictureImportRGBA(&picture, samples.data(), int(stride))
+                         : WebPPictureImportRGB(&picture, samples.data(), int(stride));
     }
     const bool ok = imported && WebPEncode(&config, &picture);
     WebPPictureFree(&picture);

@@ -26,8 +26,9 @@ public:
     virtual QRect wholeRect() = 0;
     // The monitors in the order the desktop lists them, placed on that picture.
     virtual std::vector<Monitor> monitors() = 0;
-    // The pixels of area, which lies on the picture, in the display's own depth.
-    // Throws Failure.
+    // The pixels of area, which lies on the picture, in the display's own depth; held
+    // where the display has more bits than the depth's format keeps (5-6-5 at 16 bits,
+    // 10 bits a channel at 30) in a format that keeps them all. Throws Failure.
     virtual Bitmap grab(const QRect &area) = 0;
     // As grab(), telling arrived on this thread each time more of the rows are in, from
     // the top down, the last time with all of them, so that they can be read meanwhile

@@ -13,6 +13,7 @@
 #include "output/ByteSink.h"
 #include "output/FileWriter.h"
 #include "output/JpegEncoder.h"
+#include "output/PixelRows.h"
 #include "output/PngEncoder.h"
 #include "output/PpmEncoder.h"
 #include "output/WebpEncoder.h"
@@ -161,15 +162,17 @@ FileMaker encoderFor(const Bitmap &bitmap, OutputFormat format, const CaptureReq
 {
     const int quality = request.quality;
     switch (format) {
+    // JPEG and bitmap files are laid out by the screen's depth, as they always were; the
+    // others keep every bit the screen has.
     case OutputFormat::Jpeg:
         return [&bitmap, quality](const ByteSink &sink) {
-            JpegEncoding encoding = encodeJpeg(bitmap, quality);
+            JpegEncoding encoding = encodeJpeg(inDepthFormat(bitmap), quality);
             if (encoding.errorCode)
                 throw Failure(jpegErrorText(*encoding.errorCode));
             return sink(encoding.bytes.constData(), encoding.bytes.size());
         };
     case OutputFormat::Bmp:
-        return [&bitmap](const ByteSink &sink) { return writeBitmap(bitmap, sink); };
+        return [&bitmap](const ByteSink &sink) { return writeBitmap(inDepthFormat(bitmap), sink); };
     case OutputFormat::Webp:
         return [&bitmap, &request, quality](const ByteSink &sink) {
             bool sinkFailed = false;

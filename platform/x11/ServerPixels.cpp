@@ -7,9 +7,8 @@
 namespace {
 
 // One channel of a colour pixel: where it sits, and a table from its values to the
-// target's width of channel (8 or 5 bits). Values pass through the 16-bit intensities X
-// uses for colours and are then rounded to the nearest, so a capture agrees with what
-// other X clients read off the screen.
+// target's width of channel (10, 8 or 5 bits), each rounded to the nearest:
+// round(v * 255 / 1023) for a 10-bit channel read as 8 bits.
 struct Channel {
     int shift = 0;
     quint32 max = 0;
@@ -30,8 +29,9 @@ struct Channel {
         while ((max >> drop) > 0xFFFF)
             ++drop;
         scaled.resize(size_t(max >> drop) + 1);
+        const quint64 most = max >> drop;
         for (quint32 v = 0; v < scaled.size(); ++v)
-            scaled[v] = quint32((quint64(v) * 0xFFFF / (max >> drop) * top + 0x7FFF) / 0xFFFF);
+            scaled[v] = quint32((quint64(v) * top * 2 + most) / (most * 2));
         shift += drop;
         max >>= drop;
     }
@@ -58,20 +58,39 @@ bool hasMasks(const ServerPixelFormat &f, quint32 red, quint32 green, quint32 bl
     return f.redMask == red && f.greenMask == green && f.blueMask == blue;
 }
 
+// The widths of red, green and blue in a target format that holds colour.
+struct ChannelBits {
+    int red, green, blue;
+};
+
+ChannelBits channelBitsOf(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_RGB555: return {5, 5, 5};
+    case QImage::Format_RGB16: return {5, 6, 5};
+    case QImage::Format_RGB30: return {10, 10, 10};
+    default: return {8, 8, 8};
+    }
+}
+
 // Colour pixels of any layout, channel by channel.
 void copyByMasks(const uchar *src, int srcStride, const ServerPixelFormat &format, QImage &target)
 {
-    const bool rgb32 = target.format() == QImage::Format_RGB32;
-    const int bits = rgb32 ? 8 : 5;
-    const Channel red(format.redMask, bits), green(format.greenMask, bits), blue(format.blueMask, bits);
+    const QImage::Format kind = target.format();
+    const ChannelBits bits = channelBitsOf(kind);
+    const Channel red(format.redMask, bits.red), green(format.greenMask, bits.green), blue(format.blueMask, bits.blue);
     for (int y = 0; y < target.height(); ++y) {
         const uchar *s = src + size_t(y) * size_t(srcStride);
         uchar *t = target.scanLine(y);
         for (int x = 0; x < target.width(); ++x) {
             const quint32 p = pixelAt(s, x, format.bitsPerPixel);
-            if (rgb32)
+            if (kind == QImage::Format_RGB32)
                 // The unused top byte stays 0, as in the words the server sends.
                 reinterpret_cast<quint32 *>(t)[x] = red(p) << 16 | green(p) << 8 | blue(p);
+            else if (kind == QImage::Format_RGB30)
+                reinterpret_cast<quint32 *>(t)[x] = 0xC0000000u | red(p) << 20 | green(p) << 10 | blue(p);
+            else if (kind == QImage::Format_RGB16)
+                reinterpret_cast<quint16 *>(t)[x] = quint16(red(p) << 11 | green(p) << 5 | blue(p));
             else
                 reinterpret_cast<quint16 *>(t)[x] = quint16(red(p) << 10 | green(p) << 5 | blue(p));
         }
@@ -123,15 +142,34 @@ bool isRgb32Words(const ServerPixelFormat &format)
     return format.bitsPerPixel == 32 && hasMasks(format, 0xFF0000, 0x00FF00, 0x0000FF);
 }
 
+QImage::Format keepingEveryBit(const ServerPixelFormat &format, QImage::Format depthFormat)
+{
+    if (format.bitsPerPixel == 16 && hasMasks(format, 0xF800, 0x07E0, 0x001F))
+        return QImage::Format_RGB16;
+    const auto width = [](quint32 mask) {
+        int bits = 0;
+        for (; mask; mask >>= 1)
+            bits += int(mask & 1u);
+        return bits;
+    };
+    if (width(format.redMask) > 8 || width(format.greenMask) > 8 || width(format.blueMask) > 8)
+        return QImage::Format_RGB30;
+    return depthFormat;
+}
+
 void copyServerRows(const uchar *src, int srcStride, const ServerPixelFormat &format, QImage &target,
                     const QVector<QRgb> &palette)
 {
     const int w = target.width();
     const QImage::Format kind = target.format();
-    const bool colour = kind == QImage::Format_RGB32 || kind == QImage::Format_RGB555;
+    const bool colour = kind == QImage::Format_RGB32 || kind == QImage::Format_RGB555
+                        || kind == QImage::Format_RGB16 || kind == QImage::Format_RGB30;
     const bool is565 = format.bitsPerPixel == 16 && hasMasks(format, 0xF800, 0x07E0, 0x001F);
     const bool is555 = format.bitsPerPixel == 16 && hasMasks(format, 0x7C00, 0x03E0, 0x001F);
-    const bool direct = kind == QImage::Format_RGB32 ? isRgb32Words(format) : is565 || is555;
+    const bool direct = kind == QImage::Format_RGB32   ? isRgb32Words(format)
+                        : kind == QImage::Format_RGB16 ? is565
+                        : kind == QImage::Format_RGB30 ? false
+                                                       : is565 || is555;
     if (colour && !direct) {
         copyByMasks(src, srcStride, format, target);
         return;
@@ -141,6 +179,8 @@ void copyServerRows(const uchar *src, int srcStride, const ServerPixelFormat &fo
         uchar *t = target.scanLine(y);
         if (kind == QImage::Format_RGB32)
             std::memcpy(t, s, size_t(w) * 4);
+        else if (kind == QImage::Format_RGB16)
+            std::memcpy(t, s, size_t(w) * 2);
         else if (kind == QImage::Format_RGB555)
             copyRgb555Row(s, t, w, is555);
         else if (kind == QImage::Format_Indexed8)

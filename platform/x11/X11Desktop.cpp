@@ -70,21 +70,30 @@ std::vector<Monitor> X11Desktop::monitors()
     return list;
 }
 
-Bitmap X11Desktop::grab(const QRect &area)
+// A bitmap of the screen's depth for a capture of area, its pixels in the format that
+// keeps every bit the screen has (5-6-5, 10 bits a channel). Not filled first: the read
+// replaces or overwrites every pixel.
+Bitmap X11Desktop::unfilledCapture(const QRect &area)
 {
-    // Not filled first: the read replaces or overwrites every pixel.
     Bitmap bitmap = makeUnfilledBitmap(area.width(), area.height(), m_screen->depth());
+    const QImage::Format keeping = m_screen->keepingFormat();
+    if (!bitmap.pixels.isNull() && bitmap.pixels.format() != keeping)
+        bitmap.pixels = QImage(area.size(), keeping);
     if (bitmap.pixels.isNull())
         throw Failure(QStringLiteral("Not enough memory for a %1x%2 capture").arg(area.width()).arg(area.height()));
+    return bitmap;
+}
+
+Bitmap X11Desktop::grab(const QRect &area)
+{
+    Bitmap bitmap = unfilledCapture(area);
     m_screen->grabArea(bitmap, area.topLeft());
     return bitmap;
 }
 
 Bitmap X11Desktop::grabInBands(const QRect &area, const RowsArrived &arrived)
 {
-    Bitmap bitmap = makeUnfilledBitmap(area.width(), area.height(), m_screen->depth());
-    if (bitmap.pixels.isNull())
-        throw Failure(QStringLiteral("Not enough memory for a %1x%2 capture").arg(area.width()).arg(area.height()));
+    Bitmap bitmap = unfilledCapture(area);
     m_screen->grabAreaInBands(bitmap, area.topLeft(), [&](int rows) { arrived(bitmap, rows); });
     return bitmap;
 }

@@ -26,6 +26,7 @@ public:
     std::optional<Bitmap> pickInteractively() override { return std::nullopt; }
 
 private:
+    Bitmap unfilledCapture(const QRect &area);
     quint32 topLevelOf(quint32 window);
     QRect withFrameExtents(quint32 window, const QRect &rect);
     std::unique_ptr<X11Screen> m_screen;

@@ -340,6 +340,11 @@ int X11Screen::depth()
 }
 
 
+QImage::Format X11Screen::keepingFormat()
+{
+    return keepingEveryBit(d->format, formatForDepth(depth()));
+}
+
 bool X11Screen::shmRead(unsigned seg, const QRect &area)
 {
     xcb_connection_t *c = d->connection;

@@ -24,6 +24,9 @@ public:
 
     QSize size() override;
     int depth() override;
+    // The pixel format that holds every bit of the screen's pixels: the depth's own, or
+    // RGB16 (5-6-5) and RGB30 (10 bits a channel) where the screen has them.
+    QImage::Format keepingFormat();
     void grab(Bitmap &target) override;
     void waitUntilGone(QWindow *window) override;
 

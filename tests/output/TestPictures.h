@@ -115,18 +115,28 @@ inline QByteArray runTool(const QString &program, const QStringList &args)
 }
 
 // The pixels ImageMagick reads from source (a file, with a format prefix if wanted),
-// width x height of them, in RGB32; a null image when it reads anything else.
+// width x height of them, in RGB32; a null image when it reads anything else. Read in
+// 16-bit samples and taken to the nearest 8-bit value here: ImageMagick's own step to 8
+// bits truncates, which files of more than 8 bits a sample would not survive.
 inline QImage decodeWithImageMagick(const QString &source, int width, int height)
 {
-    const QByteArray rgb = runTool(QStringLiteral("convert"),
-                                   {source, QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("rgb:-")});
-    if (width <= 0 || height <= 0 || rgb.size() != qsizetype(width) * height * 3)
+    const QByteArray rgb = runTool(QStringLiteral("convert"), {source, QStringLiteral("-depth"), QStringLiteral("16"),
+                                                               QStringLiteral("-endian"), QStringLiteral("MSB"),
+                                                               QStringLiteral("rgb:-")});
+    if (width <= 0 || height <= 0 || rgb.size() != qsizetype(width) * height * 6)
         return {};
     QImage image(width, height, QImage::Format_RGB32);
     const auto *p = reinterpret_cast<const uchar *>(rgb.constData());
+    const auto nearest = [&p] {
+        const unsigned v = unsigned(p[0]) << 8 | p[1];
+        p += 2;
+        return int((v * 255 + 32767) / 65535);
+    };
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x, p += 3)
-            image.setPixel(x, y, qRgb(p[0], p[1], p[2]));
+        for (int x = 0; x < width; ++x) {
+            const int r = nearest(), g = nearest(), b = nearest();
+            image.setPixel(x, y, qRgb(r, g, b));
+        }
     return image;
 }
 
@@ -139,6 +149,33 @@ inline QImage decodeWithImageMagick(const QString &path)
     if (size.size() != 2)
         return {};
     return decodeWithImageMagick(path, size[0].toInt(), size[1].toInt());
+}
+
+// The pixels with their alpha as ImageMagick reads them from source, width x height of
+// them, in straight ARGB32; a null image when it reads anything else.
+inline QImage decodeRgbaWithImageMagick(const QString &source, int width, int height)
+{
+    const QByteArray rgba = runTool(QStringLiteral("convert"),
+                                    {source, QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("rgba:-")});
+    if (width <= 0 || height <= 0 || rgba.size() != qsizetype(width) * height * 4)
+        return {};
+    QImage image(width, height, QImage::Format_ARGB32);
+    const auto *p = reinterpret_cast<const uchar *>(rgba.constData());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x, p += 4)
+            image.setPixel(x, y, qRgba(p[0], p[1], p[2], p[3]));
+    return image;
+}
+
+// The pixels with their alpha that libwebp's dwebp reads from a WebP file.
+inline QImage decodeRgbaWithDwebp(const QString &path, int width, int height)
+{
+    QTemporaryDir dir;
+    const QString pam = dir.filePath(QStringLiteral("decoded.pam"));
+    if (runTool(QStringLiteral("dwebp"), {QStringLiteral("-quiet"), path, QStringLiteral("-pam"), QStringLiteral("-o"), pam})
+            .isNull())
+        return {};
+    return decodeRgbaWithImageMagick(pam, width, height);
 }
 
 // The pixels libwebp's dwebp reads from a WebP file.

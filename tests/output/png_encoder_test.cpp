@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -123,18 +124,25 @@ TEST_P(PngPictures, EveryPixelReadsBackExactlyFromOneStripOrMany)
     const PngCase &c = GetParam();
     const Bitmap bitmap = bitmapFor(c, 3);
     const QImage expected = bitmap.pixels.convertToFormat(QImage::Format_RGB32);
-    QByteArray first;
-    for (int strips : {1, 2, 7, 0, 100000}) {
-        SCOPED_TRACE(strips);
+    // Every encoding first, then the tools that read the files: a process started
+    // while encoding threads come and go confuses ThreadSanitizer, which checks these
+    // tests too.
+    const int stripCounts[] = {1, 2, 7, 0, 100000};
+    std::vector<QByteArray> files;
+    for (int strips : stripCounts) {
         PngSettings settings;
         settings.strips = strips;
-        const QByteArray png = encodePng(bitmap, settings);
+        files.push_back(encodePng(bitmap, settings));
+    }
+    const QByteArray &first = files.front();
+    for (size_t i = 0; i < files.size(); ++i) {
+        const int strips = stripCounts[i];
+        const QByteArray &png = files[i];
+        SCOPED_TRACE(strips);
         ASSERT_FALSE(png.isEmpty());
         EXPECT_EQ(pngcheckComplaint(png), QString());
         EXPECT_EQ(pngLayout(png), std::make_pair(c.bits, c.colourType));
         EXPECT_TRUE(sameRgb(decoded(png, bitmap.pixels.size()), expected));
-        if (strips == 1)
-            first = png;
         // A few strips cost next to nothing in size.
         if (strips <= 7) {
             EXPECT_LE(png.size(), first.size() + first.size() / 50 + 7 * 64);

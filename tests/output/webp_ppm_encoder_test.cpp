@@ -1,5 +1,6 @@
-// WebP and PPM encoding in every pixel format, read back by dwebp and ImageMagick; the
-// PNG, JPEG, WebP and PPM encoders convert their pixels themselves, without Qt's pool.
+// WebP and PPM encoding in every pixel format, read back by dwebp and ImageMagick; PNG
+// and WebP keep a picture's transparency; the PNG, JPEG, WebP and PPM encoders convert
+// their pixels themselves, without Qt's pool.
 #include "output/JpegEncoder.h"
 #include "output/PngEncoder.h"
 #include "output/PpmEncoder.h"
@@ -7,9 +8,11 @@
 #include "output/WebpEncoder.h"
 
 #include <QRunnable>
+#include <QTemporaryDir>
 #include <QThreadPool>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -94,6 +97,100 @@ TEST_P(EveryFormat, PpmAndLosslessWebpHoldThePixelsAsQtReadsThem)
 
 INSTANTIATE_TEST_SUITE_P(Table, EveryFormat, testing::ValuesIn(kFormats),
                          [](const testing::TestParamInfo<FormatCase> &test) { return std::string(test.param.name); });
+
+// A window as a desktop hands it with its transparency: rounded corners that are fully
+// transparent, a soft shadow along the edges, and an opaque inside.
+QImage windowWithShadow(int width, int height, QImage::Format format)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    const QImage inside = photoLikePicture(width, height, 9);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int edge = std::min({x, y, width - 1 - x, height - 1 - y});
+            const int corner = std::min(x, width - 1 - x) + std::min(y, height - 1 - y);
+            const int alpha = corner < 6 ? 0 : edge < 8 ? 20 + edge * 25 : 255;
+            image.setPixel(x, y, (inside.pixel(x, y) & 0xFFFFFFu) | QRgb(alpha) << 24);
+        }
+    return image.convertToFormat(format);
+}
+
+// Straight colour and alpha; the colour of a fully transparent pixel is nobody's to see.
+bool sameRgba(const QImage &read, const QImage &expected)
+{
+    if (read.isNull() || read.size() != expected.size())
+        return false;
+    const QImage straight = expected.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < read.height(); ++y)
+        for (int x = 0; x < read.width(); ++x) {
+            const QRgb a = read.pixel(x, y), b = straight.pixel(x, y);
+            if (qAlpha(a) != qAlpha(b) || (qAlpha(b) != 0 && (a & 0xFFFFFFu) != (b & 0xFFFFFFu)))
+                return false;
+        }
+    return true;
+}
+
+class Transparency : public testing::TestWithParam<QImage::Format> {};
+
+// The desktop's alpha stays in PNG (colour type 6) and lossless WebP, read back exactly by
+// ImageMagick and dwebp; lossy WebP keeps an alpha plane; PPM and JPEG flatten the picture
+// onto black as Qt does.
+TEST_P(Transparency, PngAndWebpKeepTheAlphaAndTheOthersFlattenIt)
+{
+    Bitmap bitmap;
+    bitmap.pixels = windowWithShadow(203, 131, GetParam());
+    QTemporaryDir dir;
+    const QString pngPath = dir.filePath(QStringLiteral("shot.png"));
+    const QString webpPath = dir.filePath(QStringLiteral("shot.webp"));
+    // Encoded before any tool is started (see png_encoder_test).
+    std::vector<QByteArray> pngs;
+    for (int strips : {1, 5}) {
+        PngSettings settings;
+        settings.strips = strips;
+        pngs.push_back(encodePng(bitmap, settings));
+    }
+    for (const QByteArray &png : pngs) {
+        ASSERT_TRUE(writeAllTo(pngPath, png));
+        EXPECT_EQ(pngcheckComplaint(png), QString());
+        EXPECT_EQ(png.mid(24, 2), QByteArray::fromHex("0806")); // 8 bits, RGBA
+        EXPECT_TRUE(sameRgba(decodeRgbaWithImageMagick(pngPath, 203, 131), bitmap.pixels));
+    }
+    const QByteArray webp = encodeWebp(bitmap, std::nullopt);
+    ASSERT_TRUE(writeAllTo(webpPath, webp));
+    EXPECT_TRUE(sameRgba(decodeRgbaWithDwebp(webpPath, 203, 131), bitmap.pixels));
+    const QByteArray lossy = encodeWebp(bitmap, 80);
+    EXPECT_TRUE(lossy.contains("ALPH"));
+    ASSERT_TRUE(writeAllTo(webpPath, lossy));
+    const QImage lossyRead = decodeRgbaWithDwebp(webpPath, 203, 131);
+    ASSERT_FALSE(lossyRead.isNull());
+    EXPECT_EQ(qAlpha(lossyRead.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(lossyRead.pixel(100, 60)), 255);
+
+    const QImage flattened = bitmap.pixels.convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(sameRgb(decodedFile(encodePpm(bitmap), "ppm"), flattened));
+    EXPECT_EQ(encodeJpeg(bitmap, 90).bytes, cjpegOf(flattened, 90));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, Transparency,
+                         testing::Values(QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied,
+                                         QImage::Format_RGBA8888));
+
+// Where every pixel is opaque, a picture held with an alpha channel gives the very bytes
+// of the same picture without one.
+TEST(Transparency, AnOpaquePictureWithAnAlphaChannelGivesTheSameBytesAsWithout)
+{
+    Bitmap plain;
+    plain.pixels = photoLikePicture(301, 157, 4);
+    for (const QImage::Format format : {QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied,
+                                        QImage::Format_RGBA8888}) {
+        SCOPED_TRACE(int(format));
+        Bitmap alpha;
+        alpha.pixels = plain.pixels.convertToFormat(format);
+        EXPECT_EQ(encodePng(alpha), encodePng(plain));
+        EXPECT_EQ(encodeWebp(alpha, std::nullopt), encodeWebp(plain, std::nullopt));
+        EXPECT_EQ(encodeWebp(alpha, 80), encodeWebp(plain, 80));
+        EXPECT_EQ(encodePpm(alpha), encodePpm(plain));
+    }
+}
 
 // Holds the only thread of Qt's global pool until released, or for at most half a minute:
 // work that Qt queues there meanwhile cannot run.

@@ -127,12 +127,22 @@ int bitsPerPixelOfBmp(const QByteArray &bytes)
 
 class CliTest : public QObject {
     Q_OBJECT
-    QImage desktop;    // what the whole root window shows
+    QImage desktop;    // what the whole root window shows, every bit kept (PNG, PPM, WebP)
+    QImage byDepth;    // the same laid out by the screen's depth (bitmap, JPEG)
     QRect primary;     // the primary monitor on it
     int depth = 24;
     QTemporaryDir dir; // a fresh folder per test function
 
     QImage screen() const { return desktop.copy(primary); }
+    QImage screenByDepth() const { return byDepth.copy(primary); }
+    // What a file of that name shows of the primary screen.
+    QImage screenIn(const QString &file) const
+    {
+        const QString suffix = QFileInfo(file).suffix().toLower();
+        return suffix == QLatin1String("bmp") || suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")
+                   ? screenByDepth()
+                   : screen();
+    }
     QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
 
     // A one-line message on standard error and nothing else.
@@ -167,15 +177,17 @@ private slots:
                                                        dir.filePath(QStringLiteral("root.png"))})
                         .isNull() == false);
             desktop = decodeWithImageMagick(dir.filePath(QStringLiteral("root.png")));
+            byDepth = desktop;
             QFile::remove(dir.filePath(QStringLiteral("root.png")));
         } else {
             const QImage pattern = makePattern(whole, 7);
             setRootPicture(pattern);
-            // A 16-bit server keeps 5-6-5 pixels, a 15-bit one 5-5-5; the program holds both
-            // as 5-5-5.
+            // A 16-bit server keeps 5-6-5 pixels, a 15-bit one 5-5-5; bitmaps and JPEG
+            // hold both as 5-5-5, the other files keep green's sixth bit.
             desktop = serverDepth == 15 ? pattern.convertToFormat(QImage::Format_RGB555)
-                      : depth == 16 ? pattern.convertToFormat(QImage::Format_RGB16).convertToFormat(QImage::Format_RGB555)
-                                    : pattern;
+                      : depth == 16     ? pattern.convertToFormat(QImage::Format_RGB16)
+                                        : pattern;
+            byDepth = depth == 16 ? desktop.convertToFormat(QImage::Format_RGB555) : desktop;
         }
         QCOMPARE(desktop.size(), whole);
     }
@@ -317,18 +329,23 @@ private slots:
             const QString suffix = QFileInfo(file).suffix().toLower();
             // WebP read by libwebp's own decoder, the rest by ImageMagick.
             QVERIFY(samePixels(suffix == QLatin1String("webp") ? decodeWithDwebp(written) : decodeWithImageMagick(written),
-                               screen()));
+                               screenIn(file)));
             if (suffix == QLatin1String("bmp"))
                 QCOMPARE(bitsPerPixelOfBmp(bytes), depth);
             else if (suffix == QLatin1String("ppm"))
-                QVERIFY(bytes.startsWith(QStringLiteral("P6\n%1 %2\n255\n").arg(primary.width()).arg(primary.height()).toLatin1()));
+                // A screen of 10 bits a channel keeps them.
+                QVERIFY(bytes.startsWith(QStringLiteral("P6\n%1 %2\n%3\n")
+                                             .arg(primary.width())
+                                             .arg(primary.height())
+                                             .arg(qEnvironmentVariableIntValue("GLIMMORA_TEST_SERVER_DEPTH") == 30 ? 1023 : 255)
+                                             .toLatin1()));
             else if (suffix == QLatin1String("webp"))
                 QVERIFY(bytes.startsWith("RIFF") && bytes.mid(8, 8) == "WEBPVP8L");
             else
                 QCOMPARE(pngcheckComplaint(bytes), QString());
             return;
         }
-        const QByteArray expected = cjpegOf(screen(), quality);
+        const QByteArray expected = cjpegOf(screenByDepth(), quality);
         QVERIFY2(!expected.isEmpty(), "cjpeg did not run");
         QCOMPARE(bytes.size(), expected.size());
         QVERIFY(bytes == expected);
@@ -488,12 +505,12 @@ private slots:
                                                      QString::fromLatin1(name)});
             QCOMPARE(run.err, QByteArray());
             QCOMPARE(run.status, 0);
-            QVERIFY(samePixels(decodeWithImageMagick(path(name)), screen().copy(rect)));
+            QVERIFY(samePixels(decodeWithImageMagick(path(name)), screenIn(QLatin1String(name)).copy(rect)));
         }
         const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("--geometry=") + geometry, QStringLiteral("-o"),
                                                  QStringLiteral("part.jpg"), QStringLiteral("-q"), QStringLiteral("60")});
         QCOMPARE(run.status, 0);
-        QVERIFY(readAll(path("part.jpg")) == cjpegOf(screen().copy(rect), 60));
+        QVERIFY(readAll(path("part.jpg")) == cjpegOf(screenByDepth().copy(rect), 60));
     }
 
     void geometryOutsideThePrimaryScreenIsStatusOne_data()
@@ -543,7 +560,7 @@ private slots:
         }
         QCOMPARE(made.size(), 3);
         for (const QString &file : made)
-            QVERIFY(samePixels(decodeWithImageMagick(dir.filePath(file)), screen()));
+            QVERIFY(samePixels(decodeWithImageMagick(dir.filePath(file)), screenIn(file)));
     }
 
     void aFileThatCannotBeWrittenIsStatusOneAndKeepsTheEarlierOne()
@@ -754,15 +771,16 @@ private slots:
         QTest::newRow("delayed, into a folder") << "-d 0.2 -o ." << "" << "";
         QTest::newRow("the clipboard") << "-c" << ""
                                        << "glimmora: the clipboard cannot be served: Resource temporarily unavailable\n";
-        // Qt's own threads: the display's events for the frozen copy and the window, and
-        // the conversions of a picture for some encoders. Without them the work is either
-        // done all the same or refused in one line, never waited on for ever.
+        // Qt's own threads: the display's events for the frozen copy and the window.
+        // Without them the work is either done all the same or refused in one line, never
+        // waited on for ever.
         const char *refused = "glimmora: no thread can be started: Resource temporarily unavailable\n";
         QTest::newRow("the frozen copy") << "-s -o shot.png" << "" << refused;
         QTest::newRow("the window") << "" << "" << refused;
-        QTest::newRow("ppm") << "-o shot.ppm" << "shot.ppm" << refused;
-        QTest::newRow("lossless webp") << "-o shot.webp" << "shot.webp" << refused;
-        QTest::newRow("lossy webp") << "-q 90 -o shot.webp" << "shot.webp" << refused;
+        // PPM and WebP convert their pixels themselves, on the calling thread.
+        QTest::newRow("ppm") << "-o shot.ppm" << "shot.ppm" << "";
+        QTest::newRow("lossless webp") << "-o shot.webp" << "shot.webp" << "";
+        QTest::newRow("lossy webp") << "-q 90 -o shot.webp" << "shot.webp" << "";
     }
 
     void noThreadCanStart()
@@ -805,6 +823,58 @@ private slots:
             QVERIFY(samePixels(picture, screen()));
     }
 
+    // A screen of 10 bits a channel, every value of each channel on it: PPM keeps them
+    // (maxval 1023), PNG in 16-bit samples, the top bits repeated below; WebP and the
+    // bitmap hold the nearest 8-bit value, round(v * 255 / 1023).
+    void everyBitOfATenBitScreenIsKept()
+    {
+        if (qEnvironmentVariableIntValue("GLIMMORA_TEST_SERVER_DEPTH") != 30)
+            QSKIP("needs a screen of 10 bits a channel");
+        QImage tenBits(desktop.size(), QImage::Format_RGB30);
+        const auto red = [](int x, int) { return x % 1024; };
+        const auto green = [](int x, int y) { return (1023 - x % 1024 + 256 * y) % 1024; };
+        const auto blue = [](int x, int y) { return (x * 7 + y * 3) % 1024; };
+        for (int y = 0; y < tenBits.height(); ++y) {
+            auto *line = reinterpret_cast<quint32 *>(tenBits.scanLine(y));
+            for (int x = 0; x < tenBits.width(); ++x)
+                line[x] = 0xC0000000u | quint32(red(x, y)) << 20 | quint32(green(x, y)) << 10 | quint32(blue(x, y));
+        }
+        setRootPicture(tenBits);
+        const QStringList area{QStringLiteral("-g"), QStringLiteral("1024x4+0+0")};
+        for (const char *file : {"shot.ppm", "shot.png", "shot.webp", "shot.bmp"})
+            QCOMPARE(runGlimmora(dir.path(), area + QStringList{QString::fromLatin1(file)}).status, 0);
+        setRootPicture(makePattern(desktop.size(), 7));
+
+        const QByteArray ppm = readAll(path("shot.ppm"));
+        QVERIFY(ppm.startsWith("P6\n1024 4\n1023\n"));
+        const QByteArray png = readAll(path("shot.png"));
+        QCOMPARE(pngcheckComplaint(png), QString());
+        QCOMPARE(uchar(png[24]), uchar(16));
+        const QByteArray wide = runTool(QStringLiteral("convert"), {path("shot.png"), QStringLiteral("-depth"),
+                                                                   QStringLiteral("16"), QStringLiteral("-endian"),
+                                                                   QStringLiteral("MSB"), QStringLiteral("rgb:-")});
+        QCOMPARE(wide.size(), 1024 * 4 * 6);
+        const QImage webp = decodeWithDwebp(path("shot.webp"));
+        const QImage bmp = decodeWithImageMagick(path("shot.bmp"));
+        QCOMPARE(webp.size(), QSize(1024, 4));
+        QCOMPARE(bmp.size(), QSize(1024, 4));
+        const auto *samples = reinterpret_cast<const uchar *>(ppm.constData()) + 15;
+        const auto *wideSamples = reinterpret_cast<const uchar *>(wide.constData());
+        const auto nearest = [](int v) { return (v * 255 + 511) / 1023; };
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 1024; ++x) {
+                const int v[3] = {red(x, y), green(x, y), blue(x, y)};
+                const QRgb eight[2] = {webp.pixel(x, y), bmp.pixel(x, y)};
+                for (int c = 0; c < 3; ++c) {
+                    const int i = ((y * 1024 + x) * 3 + c) * 2;
+                    QCOMPARE(samples[i] << 8 | samples[i + 1], v[c]);
+                    QCOMPARE(wideSamples[i] << 8 | wideSamples[i + 1], v[c] << 6 | v[c] >> 4);
+                    for (const QRgb p : eight)
+                        QCOMPARE(c == 0 ? qRed(p) : c == 1 ? qGreen(p) : qBlue(p), nearest(v[c]));
+                }
+            }
+    }
+
     void delayWaitsBeforeCapturing()
     {
         if (depth == 8)
@@ -821,8 +891,10 @@ private slots:
         setRootPicture(changed);
         QVERIFY(process.waitForFinished(30000));
         QCOMPARE(process.exitCode(), 0);
-        const QImage expected = depth == 16 ? changed.convertToFormat(QImage::Format_RGB16).convertToFormat(QImage::Format_RGB555)
-                                            : changed;
+        const QImage expected = qEnvironmentVariableIntValue("GLIMMORA_TEST_SERVER_DEPTH") == 15
+                                    ? changed.convertToFormat(QImage::Format_RGB555)
+                                : depth == 16 ? changed.convertToFormat(QImage::Format_RGB16)
+                                              : changed;
         QVERIFY(samePixels(decodeWithImageMagick(path("later.png")), expected.copy(primary)));
         setRootPicture(makePattern(desktop.size(), 7));
     }
@@ -885,6 +957,8 @@ private slots:
         for (const char *file : {"shot.png", "shot.jpg", "shot.bmp", "shot.webp", "shot.ppm"}) {
             for (const char *limit : {"-v 150000", "-v 250000", "-v 400000"})
                 QTest::addRow("%s %s", file, limit) << QString::fromLatin1(file) << QString::fromLatin1(limit) << false;
+            for (const char *limit : {"-u 2", "-u 4", "-u 12"})
+                QTest::addRow("%s %s", file, limit) << QString::fromLatin1(file) << QString::fromLatin1(limit) << true;
         }
     }
 
@@ -899,7 +973,11 @@ private slots:
             QSKIP("needs root to run the program as another user");
         QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777)));
         RunSettings settings;
-        settings.limit = limit;
+        // The thread limit is set as the program starts (the shell's ulimit has no -u).
+        if (limit.startsWith(QLatin1String("-u ")))
+            settings.processLimit = limit.mid(3).toInt();
+        else
+            settings.limit = limit;
         settings.asNobody = asNobody;
         settings.timeoutMs = 30000;
         const ProcessRun run = runGlimmora(dir.path(), {file}, settings);
@@ -910,7 +988,7 @@ private slots:
             QCOMPARE(run.err, QByteArray());
             QVERIFY(samePixels(file.endsWith(QLatin1String(".webp")) ? decodeWithDwebp(path(qPrintable(file)))
                                                                      : decodeWithImageMagick(path(qPrintable(file))),
-                               screen())
+                               screenIn(file))
                     || file.endsWith(QLatin1String(".jpg")));
         } else {
             checkComplaint(run, 1, QString());
