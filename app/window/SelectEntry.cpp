@@ -6,6 +6,54 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QScreen>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A screen's rectangle in device pixels, as the frozen copy's monitor is given.
+QRect devicePixels(const QScreen *screen)
+{
+    const qreal ratio = screen->devicePixelRatio();
+    const QRect g = screen->geometry();
+    return QRect(qRound(g.x() * ratio), qRound(g.y() * ratio), qRound(g.width() * ratio), qRound(g.height() * ratio));
+}
+
+// One frozen window, over one screen or the whole monitor, and where its picture lies in
+// the frozen copy.
+struct FrozenPart {
+    std::unique_ptr<SelectionWindow> window;
+    QPoint offset;
+};
+
+// The frozen copy's parts. On Wayland no window can be placed over several outputs: a
+// monitor that spans them (the whole desktop) is shown as one full-screen window on
+// each output, with that output's part of the copy. Elsewhere one window covers it.
+std::vector<FrozenPart> frozenParts(const Bitmap &frozen, const QRect &monitor)
+{
+    std::vector<FrozenPart> parts;
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        for (const QScreen *screen : QGuiApplication::screens()) {
+            const QRect own = devicePixels(screen);
+            const QRect part = own & monitor;
+            if (part.isEmpty() || part == monitor)
+                continue;
+            Bitmap piece;
+            piece.depth = frozen.depth;
+            piece.pixels = frozen.pixels.copy(part.translated(-monitor.topLeft()));
+            parts.push_back({std::make_unique<SelectionWindow>(piece, part), part.topLeft() - monitor.topLeft()});
+        }
+    }
+    if (parts.size() < 2) {
+        parts.clear();
+        parts.push_back({std::make_unique<SelectionWindow>(frozen, monitor), QPoint()});
+    }
+    return parts;
+}
+
+} // namespace
 
 OrFailure<std::optional<QRect>> glimmora_window_select(int argc, char *argv[], const Bitmap &frozen,
                                                        const QRect &monitor)
@@ -14,10 +62,22 @@ OrFailure<std::optional<QRect>> glimmora_window_select(int argc, char *argv[], c
         return Failure(*why);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Glimmora"));
-    SelectionWindow window(frozen, monitor);
+    std::vector<FrozenPart> parts = frozenParts(frozen, monitor);
+    // The first window the user finishes on decides, for all of them.
+    const FrozenPart *finished = nullptr;
     QEventLoop loop;
-    QObject::connect(&window, &SelectionWindow::finished, &loop, &QEventLoop::quit);
-    window.open();
+    for (const FrozenPart &part : parts)
+        QObject::connect(part.window.get(), &SelectionWindow::finished, &loop, [&finished, &loop, &part] {
+            if (!finished)
+                finished = &part;
+            loop.quit();
+        });
+    for (const FrozenPart &part : parts)
+        part.window->open();
     loop.exec();
-    return window.chosen();
+    for (const FrozenPart &part : parts)
+        part.window->hide();
+    if (!finished || !finished->window->chosen())
+        return std::optional<QRect>();
+    return std::optional<QRect>(finished->window->chosen()->translated(finished->offset));
 }

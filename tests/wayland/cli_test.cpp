@@ -254,20 +254,23 @@ private slots:
         QVERIFY(samePixels(decodeWithImageMagick(path("p.ppm")), grimShot({QStringLiteral("-c")})));
     }
 
-    // -s shows the frozen copy of the primary output over it: a drag with real input
-    // gives the dragged pixels; Esc and a right click cancel, with status 1 and no file.
+    // -s shows the frozen copy of the primary output over it (with -m all, of every
+    // output, each full-screen on its own): a drag with real input gives the dragged
+    // pixels; Esc and a right click cancel, with status 1 and no file.
     void theSelectionIsDraggedOnTheFrozenCopy_data()
     {
         QTest::addColumn<QStringList>("input");
         QTest::addColumn<bool>("chosen");
-        QTest::newRow("drag") << QStringList{QStringLiteral("move 40 30"), QStringLiteral("move 42 33"),
-                                             QStringLiteral("press 272"), QStringLiteral("move 120 90"),
-                                             QStringLiteral("move 251 187"), QStringLiteral("release 272")}
-                              << true;
-        QTest::newRow("escape") << QStringList{QStringLiteral("move 40 30"), QStringLiteral("escape")} << false;
+        QTest::addColumn<bool>("whole"); // -m all, dragged on the last output
+        const QStringList drag{QStringLiteral("move 40 30"), QStringLiteral("move 42 33"), QStringLiteral("press 272"),
+                               QStringLiteral("move 120 90"), QStringLiteral("move 251 187"),
+                               QStringLiteral("release 272")};
+        QTest::newRow("drag") << drag << true << false;
+        QTest::newRow("escape") << QStringList{QStringLiteral("move 40 30"), QStringLiteral("escape")} << false << false;
         QTest::newRow("right click") << QStringList{QStringLiteral("move 40 30"), QStringLiteral("press 273"),
                                                     QStringLiteral("release 273")}
-                                     << false;
+                                     << false << false;
+        QTest::newRow("drag on the last output of the whole desktop") << drag << true << true;
     }
 
     void theSelectionIsDraggedOnTheFrozenCopy()
@@ -276,18 +279,27 @@ private slots:
             QSKIP("the desktop makes no copies of its own: the portal pictures it");
         QFETCH(QStringList, input);
         QFETCH(bool, chosen);
+        QFETCH(bool, whole);
         const QList<Output> list = outputs();
         QVERIFY(!list.isEmpty());
-        const Output &primary = list.front();
+        // The output dragged on: the primary, or the last of the whole desktop.
+        const Output &primary = whole ? list.back() : list.front();
         if (primary.scale != std::floor(primary.scale))
             QSKIP("the frozen copy is shown 1:1 only at whole scales");
+        if (whole && std::any_of(list.begin(), list.end(), [&](const Output &o) { return o.scale != primary.scale; }))
+            QSKIP("the whole desktop's frozen copy is shown 1:1 where every output has one scale");
+        if (whole && list.size() < 2)
+            QSKIP("one output: the whole desktop is the primary");
         VirtualInput pointer;
         QVERIFY(pointer.start());
         const QImage before = grimShot({QStringLiteral("-o"), primary.name});
+        const QStringList args = whole ? QStringList{QStringLiteral("-m"), QStringLiteral("all"), QStringLiteral("-s"),
+                                                     QStringLiteral("s.png")}
+                                       : QStringList{QStringLiteral("-s"), QStringLiteral("s.png")};
         QProcess glimmora;
         glimmora.setWorkingDirectory(dir.path());
         glimmora.setStandardInputFile(QProcess::nullDevice());
-        glimmora.start(QStringLiteral(GLIMMORA_BINARY), {QStringLiteral("-s"), QStringLiteral("s.png")});
+        glimmora.start(QStringLiteral(GLIMMORA_BINARY), args);
         // Once the compositor has given it the focus, and it has drawn itself.
         QTRY_VERIFY_WITH_TIMEOUT(focusedView().title == QLatin1String("Glimmora: drag a rectangle"), 20000);
         QTest::qWait(500);
