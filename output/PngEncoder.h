@@ -37,8 +37,9 @@ struct PngSettings {
 using PngSink = ByteSink;
 
 // Writes the PNG file of the bitmap's pixels to sink, every pixel kept exactly: 8-bit
-// RGB for colour bitmaps (16-bit ones widened to 8 bits a channel), RGBA for pictures
-// with transparent parts, palette bitmaps as a PNG palette of their colour table. The bytes reach sink as the strips are compressed,
+// RGB for colour bitmaps (16-bit ones widened to 8 bits a channel), 16-bit RGB with an
+// sBIT chunk for 10 bits a channel, RGBA for pictures with transparent parts, palette
+// bitmaps as a PNG palette of their colour table. The bytes reach sink as the strips are compressed,
 // each strip as soon as those above it are out, and its memory is freed then; sink is
 // called from the strips' threads, one call at a time. When a strip fails, sink has
 // heard at most the strips above it and never the file's end. Returns the failure text.
