@@ -274,8 +274,10 @@ void writeCapture(const OutputTarget &target, const FileMaker &make)
 {
     switch (target.kind) {
     case OutputTarget::Kind::StandardOutput: {
-        // A reader that goes away is a failed write, not a reason to die.
+        // A reader that goes away, or a file past its size limit, is a failed write
+        // with its reason, not a reason to die.
         std::signal(SIGPIPE, SIG_IGN);
+        std::signal(SIGXFSZ, SIG_IGN);
         StandardOutput out;
         if (!make([&out](const char *data, qint64 size) { return out.write(data, size); }) || !out.flush())
             throw Failure(QStringLiteral("cannot write to standard output: %1").arg(systemErrorText(errno)));

@@ -739,9 +739,23 @@ private slots:
     }
 
     // A file size limit: the write fails with the system's reason, the program is not
-    // killed by SIGXFSZ, and the new file goes.
+    // killed by SIGXFSZ, and a new file goes; also where standard output is the file.
+    void aFileSizeLimitIsAFailedWrite_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("left"); // what the folder holds afterwards
+        QTest::newRow("a file") << "exec \"$0\" -o shot.bmp" << "stream write error: File too large"
+                                << QStringList{QStringLiteral("shot.bmp")};
+        QTest::newRow("standard output") << "exec \"$0\" -o - >out.png" << "cannot write to standard output: File too large"
+                                         << QStringList{QStringLiteral("out.png"), QStringLiteral("shot.bmp")};
+    }
+
     void aFileSizeLimitIsAFailedWrite()
     {
+        QFETCH(QString, command);
+        QFETCH(QString, message);
+        QFETCH(QStringList, left);
         if (qEnvironmentVariableIsSet("GLIMMORA_TEST_PRIMARY") || depth != 24)
             QSKIP("the same on every server: run on the plain one");
         QVERIFY(writeAllTo(path("shot.bmp"), "the earlier file"));
@@ -749,12 +763,12 @@ private slots:
         process.setWorkingDirectory(dir.path());
         process.setProcessEnvironment(x11Session());
         const ProcessRun run = runAlongside(process, QStringLiteral("/bin/sh"),
-                                            {QStringLiteral("-c"), QStringLiteral("ulimit -f 500 && exec \"$0\" -o shot.bmp"),
+                                            {QStringLiteral("-c"), QStringLiteral("ulimit -f 500 && ") + command,
                                              QStringLiteral(GLIMMORA_BINARY)},
                                             60000);
-        checkComplaint(run, 1, QStringLiteral("glimmora: stream write error: File too large\n"));
+        checkComplaint(run, 1, QStringLiteral("glimmora: %1\n").arg(message));
         QCOMPARE(readAll(path("shot.bmp")), QByteArray("the earlier file"));
-        QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("shot.bmp")});
+        QCOMPARE(entries(dir.path()), left);
     }
 
     // No thread can be started (ulimit -u 1, as an ordinary user): every capture is still
