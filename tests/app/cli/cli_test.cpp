@@ -1159,6 +1159,53 @@ private slots:
         QCOMPARE(portal.files.size(), 1);
         QVERIFY(!QFile::exists(portal.files[0]));
     }
+
+    // A picture the desktop hands with transparent parts (a window's rounded corners)
+    // stays transparent in PNG and WebP; JPEG and BMP drop the alpha as they always did.
+    void thePortalsTransparencyIsKept()
+    {
+        PrivateBus bus;
+        QVERIFY2(bus.isRunning(), "dbus-daemon did not start");
+        RunSettings settings;
+        settings.environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+        settings.environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+        FakePortal portal(bus.connect());
+        QVERIFY(portal.isServing());
+        QImage picture = makePattern(desktop.size(), 11).convertToFormat(QImage::Format_ARGB32);
+        // Clear and half-transparent pixels in the primary monitor's top-left corner.
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 6; ++x) {
+                const QPoint at = primary.topLeft() + QPoint(x, y);
+                const QRgb was = picture.pixel(at);
+                picture.setPixel(at, x + y < 4 ? qRgba(0, 0, 0, 0) : qRgba(qRed(was), qGreen(was), qBlue(was), 128));
+            }
+        portal.picture = picture;
+        const QImage expected = picture.copy(primary).copy(0, 0, 64, 48);
+        for (const char *name : {"t.png", "t.webp", "t.jpg", "t.bmp"}) {
+            const QString file = QString::fromLatin1(name);
+            const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-g"), QStringLiteral("64x48+0+0"), file},
+                                               settings);
+            QCOMPARE(run.err, QByteArray());
+            QCOMPARE(run.status, 0);
+            if (file.endsWith(QLatin1String(".png")) || file.endsWith(QLatin1String(".webp"))) {
+                // Every pixel's alpha, and the colour of every pixel that shows.
+                const QImage written = decodeRgbaWithImageMagick(path(name), 64, 48);
+                QCOMPARE(written.size(), expected.size());
+                int differing = 0;
+                for (int y = 0; y < expected.height(); ++y)
+                    for (int x = 0; x < expected.width(); ++x) {
+                        const QRgb a = written.pixel(x, y);
+                        const QRgb b = expected.pixel(x, y);
+                        differing += qAlpha(a) != qAlpha(b) || (qAlpha(b) != 0 && a != b);
+                    }
+                QVERIFY2(differing == 0, name);
+            } else if (file.endsWith(QLatin1String(".bmp"))) {
+                QVERIFY(samePixels(decodeWithImageMagick(path(name)), expected.convertToFormat(QImage::Format_RGB32)));
+            } else {
+                QCOMPARE(decodeWithImageMagick(path(name)).size(), expected.size());
+            }
+        }
+    }
 };
 
 QTEST_MAIN(CliTest)
