@@ -1,11 +1,14 @@
-// The command line's selection: a frozen copy of one monitor shown full-screen on it.
+// The command line's selection: a frozen copy of one monitor shown full-screen on it,
+// with the band, the window under the pointer, the label and the magnifier drawn over it.
+// Only what changes is repainted: at 4K a whole copy a move would cost more than the rest.
 #include "crop/SelectionWindow.h"
 
-#include "core/Geometry.h"
-
+#include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QWindow>
 #include <QtMath>
@@ -30,24 +33,48 @@ QScreen *screenExactlyAt(const QRect &monitor)
     return nullptr;
 }
 
+const QColor kDim(0, 0, 0, 0x70);
+
+Qt::CursorShape cursorFor(BandGrip grip)
+{
+    switch (grip) {
+    case BandGrip::Inside:
+        return Qt::SizeAllCursor;
+    case BandGrip::TopLeft:
+    case BandGrip::BottomRight:
+        return Qt::SizeFDiagCursor;
+    case BandGrip::TopRight:
+    case BandGrip::BottomLeft:
+        return Qt::SizeBDiagCursor;
+    case BandGrip::Top:
+    case BandGrip::Bottom:
+        return Qt::SizeVerCursor;
+    case BandGrip::Left:
+    case BandGrip::Right:
+        return Qt::SizeHorCursor;
+    case BandGrip::Outside:
+        break;
+    }
+    return Qt::CrossCursor;
+}
+
 } // namespace
 
-SelectionWindow::SelectionWindow(const Bitmap &frozen, const QRect &monitor)
-    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_monitor(monitor)
+SelectionWindow::SelectionWindow(const Bitmap &frozen, const QRect &monitor, SelectionOptions options)
+    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      // Shown as the screen shows it; the rectangle taken is cut from the bitmap itself.
+      m_frozen(frozen.pixels.format() == QImage::Format_RGB32 ? frozen.pixels
+                                                              : frozen.pixels.convertToFormat(QImage::Format_RGB32)),
+      m_monitor(monitor), m_options(std::move(options)), m_look(std::make_unique<SelectionLook>(1.0)),
+      m_band(m_frozen.size())
 {
     setObjectName(QStringLiteral("SelectionWindow"));
     setWindowTitle(QStringLiteral("Glimmora: drag a rectangle"));
     setCursor(Qt::CrossCursor);
-    m_frozenView = new PictureSlot(this);
-    m_frozenView->setObjectName(QStringLiteral("frozenView"));
-    m_frozenView->setDisplayDepth(frozen.depth);
-    m_frozenView->assign(Graphic(frozen));
-    m_frozenView->setPixelSize(frozen.width(), frozen.height());
-    m_frozenView->move(0, 0);
-    m_frozenView->setMouseTracking(true);
-    m_frozenView->installEventFilter(this);
-    m_band = std::make_unique<PictureSlotBand>(*m_frozenView);
-    m_area = std::make_unique<AreaMode>(*m_band, [this] { released(); });
+    setMouseTracking(true);
+    // Every pixel is painted from the copy: nothing to clear first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
 }
 
 SelectionWindow::~SelectionWindow() = default;
@@ -68,6 +95,7 @@ void SelectionWindow::open()
                           QSize(qRound(m_monitor.width() / ratio), qRound(m_monitor.height() / ratio))));
         show();
     }
+    m_look = std::make_unique<SelectionLook>(devicePixelRatioF());
     activateWindow();
     // Esc reaches us also where no window manager gives the focus: the keyboard is
     // grabbed once the window shows (a grab asked for before that is refused).
@@ -76,54 +104,252 @@ void SelectionWindow::open()
 
 bool SelectionWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    const QEvent::Type type = event->type();
-    if (watched == windowHandle() && type == QEvent::Expose && windowHandle()->isExposed() && !m_done) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed() && !m_done) {
         grabKeyboard();
-        return false;
+        // The magnifier shows from the start, where the pointer already stands.
+        if (m_pointer == QPoint(-1, -1)) {
+            m_pointer = devicePoint(mapFromGlobal(QCursor::pos()));
+            refresh();
+        }
     }
-    if (watched != m_frozenView
-        || (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease))
-        return QWidget::eventFilter(watched, event);
-    const auto *mouse = static_cast<QMouseEvent *>(event);
-    if (type == QEvent::MouseButtonPress && mouse->button() == Qt::RightButton) {
-        cancel();
-        return true;
-    }
-    if (mouse->button() == Qt::RightButton)
-        return true;
-    // Mouse points in device pixels, as the picture is shown.
-    const QPoint at = devicePixelAt(mouse->position(), m_frozenView->devicePixelRatioF());
-    if (type == QEvent::MouseButtonPress)
-        m_area->press(at);
-    else if (type == QEvent::MouseMove)
-        m_area->move(at);
-    else if (m_area->selection().dragging)
-        m_area->release(at);
-    return true;
+    return QWidget::eventFilter(watched, event);
 }
 
-void SelectionWindow::keyPressEvent(QKeyEvent *event)
+QPoint SelectionWindow::devicePoint(const QPointF &logical) const
 {
-    if (event->key() == Qt::Key_Escape)
+    // Mouse points in device pixels, as the copy is shown.
+    const QPointF p = logical * devicePixelRatioF();
+    return QPoint(qFloor(p.x()), qFloor(p.y()));
+}
+
+SelectionWindow::Marks SelectionWindow::currentMarks() const
+{
+    Marks marks;
+    const QRect bounds = m_frozen.rect();
+    const bool banded = m_phase != Phase::Hovering && (m_phase != Phase::Drawing || m_band.dragged());
+    if (banded) {
+        marks.band = m_band.rect();
+        marks.dimmed = true;
+        marks.handles = m_phase == Phase::Adjusting || m_phase == Phase::Gripping;
+    } else {
+        marks.window = windowAt(m_options.windows, m_pointer, bounds);
+    }
+    if (m_magnifierShown && bounds.contains(m_pointer)) {
+        marks.magnifier = magnifierPlace(m_pointer, m_look->magnifierSize(), m_look->gap, bounds);
+        marks.magnified = m_pointer;
+    }
+    const QRect told = banded ? marks.band : marks.window.value_or(QRect());
+    if (!told.isEmpty()) {
+        marks.labelText = bandText(told);
+        marks.label = labelPlace(told, m_look->labelSize(marks.labelText), bounds, marks.magnifier);
+    }
+    return marks;
+}
+
+QRegion SelectionWindow::changedBetween(const Marks &was, const Marks &now) const
+{
+    if (m_options.redrawWhole || was.dimmed != now.dimmed)
+        return QRegion(m_frozen.rect());
+    QRegion changed;
+    if (was.band != now.band || was.handles != now.handles) {
+        if (now.dimmed)
+            changed += QRegion(was.band).xored(QRegion(now.band));
+        changed += m_look->bandMarks(was.band);
+        changed += m_look->bandMarks(now.band);
+    }
+    if (was.window != now.window) {
+        if (was.window)
+            changed += m_look->windowMarks(*was.window);
+        if (now.window)
+            changed += m_look->windowMarks(*now.window);
+    }
+    if (was.label != now.label || was.labelText != now.labelText)
+        changed += QRegion(was.label) + QRegion(now.label);
+    if (was.magnifier != now.magnifier || was.magnified != now.magnified)
+        changed += QRegion(was.magnifier) + QRegion(now.magnifier);
+    return changed;
+}
+
+void SelectionWindow::refresh()
+{
+    const Marks now = currentMarks();
+    const QRegion changed = changedBetween(m_drawn, now);
+    m_drawn = now;
+    if (changed.isEmpty())
+        return;
+    const qreal ratio = devicePixelRatioF();
+    QRegion logical;
+    for (const QRect &r : changed)
+        logical += QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio).toAlignedRect();
+    update(logical);
+}
+
+void SelectionWindow::paintEvent(QPaintEvent *event)
+{
+    const qreal ratio = devicePixelRatioF();
+    QPainter painter(this);
+    // Drawn in device pixels, where the copy's pixels are the screen's.
+    painter.scale(1 / ratio, 1 / ratio);
+    const Marks &m = m_drawn;
+    for (const QRect &logical : event->region()) {
+        const QRect area = QRectF(logical.x() * ratio, logical.y() * ratio, logical.width() * ratio,
+                                  logical.height() * ratio).toAlignedRect() & m_frozen.rect();
+        painter.drawImage(area.topLeft(), m_frozen, area);
+        if (m.dimmed)
+            for (const QRect &outside : QRegion(area).subtracted(QRegion(m.band)))
+                painter.fillRect(outside, kDim);
+    }
+    if (m.window)
+        m_look->paintWindowOutline(painter, *m.window);
+    m_look->paintBand(painter, m.band, m.handles);
+    if (!m.label.isEmpty())
+        m_look->paintLabel(painter, m.label, m.labelText);
+    if (!m.magnifier.isEmpty())
+        m_look->paintMagnifier(painter, m.magnifier, m_frozen, m.magnified);
+}
+
+void SelectionWindow::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton)
         cancel();
-    else
-        QWidget::keyPressEvent(event);
+    else if (event->button() == Qt::LeftButton)
+        pressed(devicePoint(event->position()));
+}
+
+void SelectionWindow::pressed(QPoint at)
+{
+    m_pointer = at;
+    const BandGrip grip = m_phase == Phase::Adjusting ? m_band.gripAt(at, m_look->reach) : BandGrip::Outside;
+    if (grip != BandGrip::Outside) {
+        m_band.grip(grip, at);
+        m_phase = Phase::Gripping;
+    } else {
+        m_band.startDrawing(at);
+        m_phase = Phase::Drawing;
+    }
+    refresh();
+}
+
+void SelectionWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    m_pointer = devicePoint(event->position());
+    if ((m_phase == Phase::Drawing || m_phase == Phase::Gripping) && (event->buttons() & Qt::LeftButton))
+        m_band.dragTo(m_pointer);
+    refresh();
+    updateCursor();
+}
+
+void SelectionWindow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || (m_phase != Phase::Drawing && m_phase != Phase::Gripping))
+        return;
+    m_pointer = devicePoint(event->position());
+    m_band.dragTo(m_pointer);
+    released();
 }
 
 void SelectionWindow::released()
 {
+    if (m_phase == Phase::Gripping) {
+        m_phase = Phase::Adjusting;
+        refresh();
+        return;
+    }
+    // A click without a drag takes the window under it; over the bare desktop, nothing.
+    std::optional<QRect> rect = m_band.dragged() ? std::optional<QRect>(m_band.rect())
+                                                 : windowAt(m_options.windows, m_pointer, m_frozen.rect());
+    if (!rect || rect->isEmpty()) {
+        m_phase = Phase::Hovering;
+        refresh();
+        return;
+    }
+    if (!m_options.adjust) {
+        take(*rect);
+        return;
+    }
+    m_band.setRect(*rect);
+    m_phase = Phase::Adjusting;
+    refresh();
+    updateCursor();
+}
+
+void SelectionWindow::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const QPoint at = devicePoint(event->position());
+    if (event->button() == Qt::RightButton)
+        cancel();
+    else if (event->button() == Qt::LeftButton && m_phase == Phase::Adjusting && m_band.rect().contains(at))
+        take(m_band.rect());
+    else if (event->button() == Qt::LeftButton)
+        pressed(at);
+}
+
+void SelectionWindow::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Escape) {
+        cancel();
+    } else if (key == Qt::Key_M && !event->isAutoRepeat()) {
+        m_magnifierShown = !m_magnifierShown;
+        refresh();
+    } else if (key == Qt::Key_Space) {
+        m_band.setMoving(true);
+    } else if (m_phase == Phase::Adjusting) {
+        keyInAdjusting(event);
+    } else {
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void SelectionWindow::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat())
+        m_band.setMoving(false);
+    else
+        QWidget::keyReleaseEvent(event);
+}
+
+void SelectionWindow::keyInAdjusting(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        take(m_band.rect());
+        return;
+    }
+    const int step = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
+    QPoint by;
+    if (key == Qt::Key_Left)
+        by = QPoint(-step, 0);
+    else if (key == Qt::Key_Right)
+        by = QPoint(step, 0);
+    else if (key == Qt::Key_Up)
+        by = QPoint(0, -step);
+    else if (key == Qt::Key_Down)
+        by = QPoint(0, step);
+    else
+        return QWidget::keyPressEvent(event);
+    // Alt moves the right or the bottom edge alone.
+    if (event->modifiers() & Qt::AltModifier)
+        m_band.growBy(by.x(), by.y());
+    else
+        m_band.nudge(by);
+    refresh();
+}
+
+void SelectionWindow::updateCursor()
+{
+    const BandGrip grip = m_phase == Phase::Adjusting ? m_band.gripAt(m_pointer, m_look->reach) : BandGrip::Outside;
+    const Qt::CursorShape shape = m_phase == Phase::Gripping ? cursor().shape() : cursorFor(grip);
+    if (cursor().shape() != shape)
+        setCursor(shape);
+}
+
+void SelectionWindow::take(const QRect &rect)
+{
     if (m_done)
         return;
-    const TRect &r = m_area->cropRect();
-    const QRect rect = QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top) & m_frozenView->bitmap()->pixels.rect();
-    // A click without a drag chooses nothing: it is taken as a press that missed.
-    if (rect.isEmpty())
-        return;
-    m_chosen = rect;
-    m_done = true;
-    releaseKeyboard();
-    hide();
-    emit finished();
+    m_chosen = rect & m_frozen.rect();
+    finish();
 }
 
 void SelectionWindow::cancel()
@@ -131,6 +357,11 @@ void SelectionWindow::cancel()
     if (m_done)
         return;
     m_chosen.reset();
+    finish();
+}
+
+void SelectionWindow::finish()
+{
     m_done = true;
     releaseKeyboard();
     hide();

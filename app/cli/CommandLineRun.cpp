@@ -140,10 +140,13 @@ Bitmap capture(ScreenAccess &display, const CaptureRequest &request, char *progr
 {
     // The screen may change during the delay: it is looked at only afterwards.
     waitFor(request.delaySeconds);
-    const AreaSelector select = [programName](const Bitmap &frozen, const QRect &monitor) {
+    const AreaSelector select = [&](const Bitmap &frozen, const QRect &monitor, const std::vector<QRect> &windows) {
+        SelectionOptions options;
+        options.windows = windows;
+        options.adjust = request.adjust;
         // Qt sees no arguments of ours: its own (-platform, -display) are not options here.
         char *argv[] = {programName, nullptr};
-        return valueOrThrow(moduleEntry(ModuleEntries::kWindowSelect)(1, argv, frozen, monitor));
+        return valueOrThrow(moduleEntry(ModuleEntries::kWindowSelect)(1, argv, frozen, monitor, options));
     };
     return captureFromDesktop(*display.desktop, request, select, arrived);
 }
