@@ -141,7 +141,10 @@ SelectionWindow::Marks SelectionWindow::currentMarks() const
     const QRect told = banded ? marks.band : marks.window.value_or(QRect());
     if (!told.isEmpty()) {
         marks.labelText = bandText(told);
-        marks.label = labelPlace(told, m_look->labelSize(marks.labelText), bounds, marks.magnifier);
+        // Clear of the band's frame and handles.
+        const int clear = m_look->handle / 2 + 2;
+        marks.label = labelPlace(told.adjusted(-clear, -clear, clear, clear), m_look->labelSize(marks.labelText),
+                                 bounds, marks.magnifier);
     }
     return marks;
 }
