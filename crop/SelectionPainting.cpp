@@ -12,7 +12,8 @@
 namespace {
 
 const QColor kBandColour(0x2e, 0x9b, 0xff);
-const QColor kLabelBackground(0x20, 0x20, 0x20, 0xe6);
+// Opaque, so that the text reads alike over any picture.
+const QColor kLabelBackground(0x20, 0x20, 0x20);
 const QColor kLabelText(0xff, 0xff, 0xff);
 
 int scaled(int value, qreal unit) { return std::max(1, int(std::lround(value * unit))); }
