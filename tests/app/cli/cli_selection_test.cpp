@@ -8,6 +8,7 @@
 #include "support/RootPicture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPixmap>
@@ -252,6 +253,41 @@ private slots:
         QCOMPARE(run.status, 1);
         QCOMPARE(run.err, QByteArray("glimmora: the selection was cancelled; nothing was written\n"));
         QCOMPARE(readAll(path("sel.png")), QByteArray("the earlier file"));
+    }
+
+    void theDelayBeforeTheCopyCountsDownOnATerminal()
+    {
+        // On a terminal (script gives the run one): once a second on one line, which goes
+        // before the copy is frozen.
+        QProcess terminal;
+        terminal.setWorkingDirectory(dir.path());
+        terminal.setProcessEnvironment(x11Session());
+        terminal.setStandardInputFile(QProcess::nullDevice());
+        terminal.start(QStringLiteral("script"), {QStringLiteral("-qec"),
+                                                  QStringLiteral("%1 -d 2.2 -s sel.png").arg(QStringLiteral(GLIMMORA_BINARY)),
+                                                  QStringLiteral("/dev/null")});
+        QElapsedTimer waited;
+        waited.start();
+        waitForTheFrozenCopy();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(waited.elapsed() >= 2000);
+        xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        QVERIFY(terminal.waitForFinished(30000));
+        const QByteArray said = terminal.readAllStandardOutput();
+        QCOMPARE(said, QByteArray("\rglimmora: the screen is frozen in 3 s \rglimmora: the screen is frozen in 2 s "
+                                  "\rglimmora: the screen is frozen in 1 s \r\033[K"
+                                  "glimmora: the selection was cancelled; nothing was written\r\n"));
+
+        // Elsewhere the delay is silent.
+        auto piped = startSelection({QStringLiteral("-d"), QStringLiteral("1"), QStringLiteral("-s"),
+                                     QStringLiteral("sel.png")});
+        waitForTheFrozenCopy();
+        if (QTest::currentTestFailed())
+            return;
+        xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        const ProcessRun run = finished(*piped);
+        QCOMPARE(run.err, QByteArray("glimmora: the selection was cancelled; nothing was written\n"));
     }
 
     void theLastRegionIsTakenAgainWithoutAWindow()
