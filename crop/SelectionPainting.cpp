@@ -29,11 +29,23 @@ std::array<QRect, 8> handleRects(const QRect &band, int side)
 
 } // namespace
 
-SelectionLook::SelectionLook(qreal u)
-    : unit(u), handle(scaled(8, u) | 1), reach(scaled(8, u)), outline(scaled(3, u)), magnifiedSide(19),
-      cell(scaled(8, u)), gap(scaled(20, u))
+namespace {
+
+QFont labelFont(qreal unit)
 {
-    font.setPixelSize(scaled(13, u));
+    QFont font;
+    font.setPixelSize(scaled(13, unit));
+    return font;
+}
+
+} // namespace
+
+SelectionLook::SelectionLook(qreal u)
+    : unit(u), font(labelFont(u)), metrics(font), handle(scaled(8, u) | 1), reach(scaled(8, u)), outline(scaled(3, u)),
+      magnifiedSide(19), cell(scaled(8, u)), gap(scaled(20, u))
+{
+    const int grid = magnifiedSide * cell + 1;
+    m_magnifierSize = QSize(grid + 2, grid + 2 + metrics.height() + 2 * scaled(3, unit));
 }
 
 void SelectionLook::paintBand(QPainter &painter, const QRect &band, bool handles) const
@@ -82,48 +94,52 @@ QRegion SelectionLook::windowMarks(const QRect &window) const
 
 QSize SelectionLook::labelSize(const QString &text) const
 {
-    const QFontMetrics metrics(font);
     return QSize(metrics.horizontalAdvance(text) + 2 * scaled(6, unit), metrics.height() + 2 * scaled(3, unit));
 }
 
-void SelectionLook::paintLabel(QPainter &painter, const QRect &place, const QString &text) const
+QImage SelectionLook::label(const QString &text) const
 {
-    painter.fillRect(place, kLabelBackground);
+    QImage image(labelSize(text), QImage::Format_RGB32);
+    image.fill(kLabelBackground);
+    QPainter painter(&image);
     painter.setFont(font);
     painter.setPen(kLabelText);
-    painter.drawText(place, Qt::AlignCenter, text);
+    painter.drawText(image.rect(), Qt::AlignCenter, text);
+    return image;
 }
 
-QSize SelectionLook::magnifierSize() const
+QImage SelectionLook::magnifier(const QImage &frozen, QPoint at) const
 {
-    const int grid = magnifiedSide * cell + 1;
-    const QFontMetrics metrics(font);
-    return QSize(grid + 2, grid + 2 + metrics.height() + 2 * scaled(3, unit));
-}
-
-void SelectionLook::paintMagnifier(QPainter &painter, const QRect &place, const QImage &frozen, QPoint at) const
-{
+    QImage image(magnifierSize(), QImage::Format_RGB32);
+    image.fill(kLabelBackground);
     const int half = magnifiedSide / 2;
     const int grid = magnifiedSide * cell + 1;
-    const QRect gridRect(place.left() + 1, place.top() + 1, grid, grid);
-    // Outside the copy the square is black, as copy() leaves it.
-    const QImage square = frozen.copy(QRect(at - QPoint(half, half), QSize(magnifiedSide, magnifiedSide)));
-    painter.fillRect(place, kLabelBackground);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(QRect(gridRect.topLeft() + QPoint(1, 1), QSize(grid - 1, grid - 1)), square);
-    for (int i = 0; i <= magnifiedSide; ++i) {
-        painter.fillRect(QRect(gridRect.left() + i * cell, gridRect.top(), 1, grid), magnifierGridColour());
-        painter.fillRect(QRect(gridRect.left(), gridRect.top() + i * cell, grid, 1), magnifierGridColour());
+    const QRgb line = magnifierGridColour().rgb();
+    // The grid at (1, 1), each cell filled with its pixel of the copy (black off it).
+    for (int y = 0; y < grid; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(1 + y)) + 1;
+        const bool onLine = y % cell == 0;
+        const QPoint source(at.x() - half, at.y() - half + y / cell);
+        const bool rowOnCopy = source.y() >= 0 && source.y() < frozen.height();
+        const auto *copyRow = rowOnCopy ? reinterpret_cast<const QRgb *>(frozen.constScanLine(source.y())) : nullptr;
+        for (int x = 0; x < grid; ++x) {
+            const int sx = source.x() + x / cell;
+            if (onLine || x % cell == 0)
+                row[x] = line;
+            else
+                row[x] = copyRow && sx >= 0 && sx < frozen.width() ? copyRow[sx] | 0xff000000u : 0xff000000u;
+        }
     }
+    QPainter painter(&image);
     // The pointer's own pixel framed, in black and white so that it shows on any colour.
-    const QRect centre(gridRect.left() + half * cell, gridRect.top() + half * cell, cell + 1, cell + 1);
+    const QRect centre(1 + half * cell, 1 + half * cell, cell + 1, cell + 1);
     painter.setPen(QPen(Qt::black, 1));
     painter.drawRect(centre.adjusted(0, 0, -1, -1));
     painter.setPen(QPen(Qt::white, 1));
     painter.drawRect(centre.adjusted(1, 1, -2, -2));
     const bool onCopy = frozen.rect().contains(at);
     const QRgb colour = onCopy ? frozen.pixel(at) : 0;
-    const QRect strip(place.left(), gridRect.bottom() + 1, place.width(), place.bottom() - gridRect.bottom());
+    const QRect strip(0, grid + 1, image.width(), image.height() - grid - 1);
     const int pad = scaled(3, unit);
     const int swatch = strip.height() - 2 * pad;
     painter.fillRect(QRect(strip.left() + 2 * pad, strip.top() + pad, swatch, swatch), QColor(colour));
@@ -131,4 +147,19 @@ void SelectionLook::paintMagnifier(QPainter &painter, const QRect &place, const 
     painter.setPen(kLabelText);
     painter.drawText(strip.adjusted(3 * pad + swatch, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                      onCopy ? colourName(colour) : QString());
+    return image;
+}
+
+QImage dimmed(const QImage &frozen)
+{
+    // About 56 % of each channel: a half and a sixteenth, without a carry between them.
+    QImage dark(frozen.size(), QImage::Format_RGB32);
+    const int width = frozen.width();
+    for (int y = 0; y < frozen.height(); ++y) {
+        const auto *from = reinterpret_cast<const QRgb *>(frozen.constScanLine(y));
+        auto *to = reinterpret_cast<QRgb *>(dark.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            to[x] = 0xff000000u | (((from[x] >> 1) & 0x7f7f7fu) + ((from[x] >> 4) & 0x0f0f0fu));
+    }
+    return dark;
 }

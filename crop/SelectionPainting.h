@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -20,6 +21,7 @@ struct SelectionLook {
 
     qreal unit;
     QFont font;          // the label's and the magnifier's text
+    QFontMetrics metrics;
     int handle;          // a handle's side
     int reach;           // how far from an edge a press still takes it
     int outline;         // the hovered window's outline
@@ -33,13 +35,21 @@ struct SelectionLook {
     // The outline drawn inside a window's rectangle, and what it covers.
     void paintWindowOutline(QPainter &painter, const QRect &window) const;
     [[nodiscard]] QRegion windowMarks(const QRect &window) const;
-    // The label's size for text, and the label drawn at place.
+    // The label's size for text, and the label itself.
     [[nodiscard]] QSize labelSize(const QString &text) const;
-    void paintLabel(QPainter &painter, const QRect &place, const QString &text) const;
-    // The magnifier's size, and the magnifier of frozen around at drawn at place.
-    [[nodiscard]] QSize magnifierSize() const;
-    void paintMagnifier(QPainter &painter, const QRect &place, const QImage &frozen, QPoint at) const;
+    [[nodiscard]] QImage label(const QString &text) const;
+    // The magnifier's size, and the magnifier of frozen around at. Its pixels are set
+    // one by one: a scaled drawing would cost more than the few thousand pixels it has.
+    [[nodiscard]] QSize magnifierSize() const { return m_magnifierSize; }
+    [[nodiscard]] QImage magnifier(const QImage &frozen, QPoint at) const;
+
+private:
+    QSize m_magnifierSize;
 };
+
+// frozen darkened, for the copy outside the band: made once, then copied from as the
+// frozen copy itself is, so that a move costs no blending.
+[[nodiscard]] QImage dimmed(const QImage &frozen);
 
 // The magnifier's grid colour: opaque, so that the grid reads the same over any picture.
 inline QColor magnifierGridColour() { return QColor(0x50, 0x50, 0x50); }

@@ -10,6 +10,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <QtMath>
 
@@ -32,8 +33,6 @@ QScreen *screenExactlyAt(const QRect &monitor)
             return screen;
     return nullptr;
 }
-
-const QColor kDim(0, 0, 0, 0x70);
 
 Qt::CursorShape cursorFor(BandGrip grip)
 {
@@ -110,6 +109,11 @@ bool SelectionWindow::eventFilter(QObject *watched, QEvent *event)
         if (m_pointer == QPoint(-1, -1)) {
             m_pointer = devicePoint(mapFromGlobal(QCursor::pos()));
             refresh();
+            // The dimmed copy is made once the first frame is out, before any drag needs it.
+            QTimer::singleShot(0, this, [this] {
+                if (m_dimmed.isNull())
+                    m_dimmed = dimmed(m_frozen);
+            });
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -177,6 +181,13 @@ void SelectionWindow::refresh()
 {
     const Marks now = currentMarks();
     const QRegion changed = changedBetween(m_drawn, now);
+    // The marks made once for each change, not for each paint.
+    if (now.labelText != m_drawn.labelText || m_label.isNull())
+        m_label = now.labelText.isEmpty() ? QImage() : m_look->label(now.labelText);
+    if (!now.magnifier.isEmpty() && (now.magnified != m_drawn.magnified || m_magnifier.isNull()))
+        m_magnifier = m_look->magnifier(m_frozen, now.magnified);
+    if (now.dimmed && m_dimmed.isNull())
+        m_dimmed = dimmed(m_frozen);
     m_drawn = now;
     if (changed.isEmpty())
         return;
@@ -191,24 +202,35 @@ void SelectionWindow::paintEvent(QPaintEvent *event)
 {
     const qreal ratio = devicePixelRatioF();
     QPainter painter(this);
-    // Drawn in device pixels, where the copy's pixels are the screen's.
+    // Drawn in device pixels, where the copy's pixels are the screen's. Each part of the
+    // region is drawn under a clip of its own rectangle: Qt copies pixels row by row under
+    // a rectangle, where under a region it would blend them span by span.
     painter.scale(1 / ratio, 1 / ratio);
-    const Marks &m = m_drawn;
     for (const QRect &logical : event->region()) {
         const QRect area = QRectF(logical.x() * ratio, logical.y() * ratio, logical.width() * ratio,
                                   logical.height() * ratio).toAlignedRect() & m_frozen.rect();
-        painter.drawImage(area.topLeft(), m_frozen, area);
-        if (m.dimmed)
-            for (const QRect &outside : QRegion(area).subtracted(QRegion(m.band)))
-                painter.fillRect(outside, kDim);
+        painter.setClipRect(area);
+        paintArea(painter, area);
     }
-    if (m.window)
+}
+
+void SelectionWindow::paintArea(QPainter &painter, const QRect &area)
+{
+    const Marks &m = m_drawn;
+    const QRect bright = m.dimmed ? area & m.band : area;
+    if (!bright.isEmpty())
+        painter.drawImage(bright.topLeft(), m_frozen, bright);
+    if (m.dimmed)
+        for (const QRect &outside : QRegion(area).subtracted(QRegion(m.band)))
+            painter.drawImage(outside.topLeft(), m_dimmed, outside);
+    if (m.window && m.window->intersects(area))
         m_look->paintWindowOutline(painter, *m.window);
-    m_look->paintBand(painter, m.band, m.handles);
-    if (!m.label.isEmpty())
-        m_look->paintLabel(painter, m.label, m.labelText);
-    if (!m.magnifier.isEmpty())
-        m_look->paintMagnifier(painter, m.magnifier, m_frozen, m.magnified);
+    if (!m.band.isEmpty() && m.band.adjusted(-m_look->handle, -m_look->handle, m_look->handle, m_look->handle).intersects(area))
+        m_look->paintBand(painter, m.band, m.handles);
+    if (!m.label.isEmpty() && m.label.intersects(area))
+        painter.drawImage(m.label.topLeft(), m_label);
+    if (!m.magnifier.isEmpty() && m.magnifier.intersects(area))
+        painter.drawImage(m.magnifier.topLeft(), m_magnifier);
 }
 
 void SelectionWindow::mousePressEvent(QMouseEvent *event)

@@ -16,6 +16,8 @@
 #include <QRect>
 #include <QRegion>
 #include <QWidget>
+
+class QPainter;
 #include <memory>
 #include <optional>
 
@@ -75,7 +77,13 @@ private:
     void cancel();
     void finish();
 
+    // Draws the copy, dimmed outside the band, and the marks over area alone.
+    void paintArea(QPainter &painter, const QRect &area);
+
     QImage m_frozen; // in 32 bits a pixel, as the screen shows it
+    QImage m_dimmed; // made at the first band
+    QImage m_label;
+    QImage m_magnifier;
     QRect m_monitor;
     SelectionOptions m_options;
     std::unique_ptr<SelectionLook> m_look;
