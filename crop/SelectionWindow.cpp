@@ -105,6 +105,9 @@ bool SelectionWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed() && !m_done) {
         grabKeyboard();
+        // And the pointer: a window manager's own grab of a press (to focus or raise the
+        // window under it) would otherwise take the events that follow it for a moment.
+        grabMouse();
         // The magnifier shows from the start, where the pointer already stands.
         if (m_pointer == QPoint(-1, -1)) {
             m_pointer = devicePoint(mapFromGlobal(QCursor::pos()));
@@ -388,6 +391,7 @@ void SelectionWindow::cancel()
 void SelectionWindow::finish()
 {
     m_done = true;
+    releaseMouse();
     releaseKeyboard();
     hide();
     emit finished();
