@@ -203,7 +203,8 @@ void SelectionWindow::paintArea(QPainter &painter, const QRect &area)
             painter.drawImage(outside.topLeft(), m_dimmed, outside);
     if (m.window && m.window->intersects(area))
         m_look->paintWindowOutline(painter, *m.window);
-    if (!m.band.isEmpty() && m.band.adjusted(-m_look->handle, -m_look->handle, m_look->handle, m_look->handle).intersects(area))
+    const int h = m_look->handle;
+    if (!m.band.isEmpty() && m.band.adjusted(-h, -h, h, h).intersects(area))
         m_look->paintBand(painter, m.band, m.handles);
     if (!m.label.isEmpty() && m.label.intersects(area))
         painter.drawImage(m.label.topLeft(), m_label);

@@ -34,6 +34,25 @@ int columnRun(const QImage &image, int x, int top, int height, QRgb colour)
     return best;
 }
 
+// The columns of area that hold a long run of the grid's colour.
+QList<int> gridColumns(const QImage &image, const QRect &area)
+{
+    QList<int> columns;
+    for (int x = area.left(); x <= area.right(); ++x)
+        if (columnRun(image, x, area.top(), area.height(), kGrid) >= 60)
+            columns << x;
+    return columns;
+}
+
+// A window of a known picture at at, shown.
+void showPattern(QLabel &window, QPoint at, quint32 seed)
+{
+    window.setPixmap(QPixmap::fromImage(makePattern(QSize(260, 180), seed)));
+    window.setFixedSize(260, 180);
+    window.move(at);
+    window.show();
+}
+
 } // namespace
 
 class CliSelectionTest : public QObject {
@@ -106,16 +125,9 @@ private slots:
         // Two windows of ours, the second over the first; the manager frames them if
         // there is one.
         QLabel below, above;
-        for (QLabel *window : {&below, &above}) {
-            window->setPixmap(QPixmap::fromImage(makePattern(QSize(260, 180), window == &below ? 31 : 32)));
-            window->setFixedSize(260, 180);
-        }
-        below.move(primary.topLeft() + QPoint(100, 120));
-        above.move(primary.topLeft() + QPoint(250, 200));
-        below.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&below));
-        above.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&above));
+        showPattern(below, primary.topLeft() + QPoint(100, 120), 31);
+        showPattern(above, primary.topLeft() + QPoint(250, 200), 32);
+        QVERIFY(QTest::qWaitForWindowExposed(&below) && QTest::qWaitForWindowExposed(&above));
         QTest::qWait(300); // the manager's frames settle
         const auto framed = [&](QLabel &window) {
             const QString id = QStringLiteral("0x%1").arg(window.winId(), 0, 16);
@@ -355,16 +367,13 @@ private slots:
         const QImage screen = decodeWithImageMagick(path("mid.png")).copy(primary);
         // The grid: columns of the grid's colour, evenly spaced, in the band below and
         // right of the pointer.
-        QList<int> gridColumns;
-        for (int x = to.x(); x < to.x() + 300; ++x)
-            if (columnRun(screen, x, to.y(), 300, kGrid) >= 60)
-                gridColumns << x;
-        QVERIFY2(gridColumns.size() >= 15, qPrintable(QStringLiteral("%1 grid columns").arg(gridColumns.size())));
-        const int cell = gridColumns[1] - gridColumns[0];
+        const QList<int> grid = gridColumns(screen, QRect(to, QSize(300, 300)));
+        QVERIFY2(grid.size() >= 15, qPrintable(QStringLiteral("%1 grid columns").arg(grid.size())));
+        const int cell = grid[1] - grid[0];
         QVERIFY(cell >= 6);
-        for (int i = 1; i < gridColumns.size(); ++i)
-            QCOMPARE(gridColumns[i] - gridColumns[i - 1], cell);
-        QVERIFY(gridColumns.first() > to.x());
+        for (int i = 1; i < grid.size(); ++i)
+            QCOMPARE(grid[i] - grid[i - 1], cell);
+        QVERIFY(grid.first() > to.x());
 
         // The label above the band's corner: its background, and text in it.
         int background = 0, text = 0;
