@@ -358,6 +358,12 @@ private slots:
         QCOMPARE(QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
                                                               path("mid.png")}),
                  0);
+        // M hides the magnifier, and the drag goes on.
+        xdotool({QStringLiteral("key"), QStringLiteral("m")});
+        QTest::qWait(300);
+        QCOMPARE(QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                                              path("hidden.png")}),
+                 0);
         xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
         const ProcessRun run = finished(*process);
         QCOMPARE(run.status, 0);
@@ -374,6 +380,10 @@ private slots:
         for (int i = 1; i < grid.size(); ++i)
             QCOMPARE(grid[i] - grid[i - 1], cell);
         QVERIFY(grid.first() > to.x());
+        const QImage hidden = decodeWithImageMagick(path("hidden.png")).copy(primary);
+        QCOMPARE(gridColumns(hidden, QRect(to, QSize(300, 300))), QList<int>());
+        const QPoint underTheMagnifier(grid[1] + 2, to.y() + 60);
+        QCOMPARE(hidden.pixel(underTheMagnifier) & 0xFFFFFF, frozen(QRect(underTheMagnifier, QSize(1, 1))).pixel(0, 0) & 0xFFFFFF);
 
         // The label above the band's corner: its background, and text in it.
         int background = 0, text = 0;
