@@ -3,6 +3,8 @@
 // Only what changes is repainted: at 4K a whole copy a move would cost more than the rest.
 #include "crop/SelectionWindow.h"
 
+#include "core/Geometry.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPaintEvent>
@@ -10,7 +12,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
-#include <QtMath>
 
 namespace {
 
@@ -100,8 +101,7 @@ bool SelectionWindow::eventFilter(QObject *watched, QEvent *event)
 QPoint SelectionWindow::devicePoint(const QPointF &logical) const
 {
     // Mouse points in device pixels, as the copy is shown.
-    const QPointF p = logical * devicePixelRatioF();
-    return QPoint(qFloor(p.x()), qFloor(p.y()));
+    return devicePixelAt(logical, devicePixelRatioF());
 }
 
 SelectionWindow::Marks SelectionWindow::currentMarks() const
