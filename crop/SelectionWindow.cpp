@@ -40,7 +40,7 @@ SelectionWindow::SelectionWindow(const Bitmap &frozen, const QRect &monitor, Sel
       // Shown as the screen shows it; the rectangle taken is cut from the bitmap itself.
       m_frozen(frozen.pixels.format() == QImage::Format_RGB32 ? frozen.pixels
                                                               : frozen.pixels.convertToFormat(QImage::Format_RGB32)),
-      m_monitor(monitor), m_options(std::move(options)), m_look(std::make_unique<SelectionLook>(1.0)),
+      m_monitor(monitor), m_options(std::move(options)),
       m_band(m_frozen.size())
 {
     setObjectName(QStringLiteral("SelectionWindow"));
@@ -70,7 +70,6 @@ void SelectionWindow::open()
                           QSize(qRound(m_monitor.width() / ratio), qRound(m_monitor.height() / ratio))));
         show();
     }
-    m_look = std::make_unique<SelectionLook>(devicePixelRatioF());
     activateWindow();
     // Esc reaches us also where no window manager gives the focus: the keyboard is
     // grabbed once the window shows (a grab asked for before that is refused).
@@ -84,18 +83,26 @@ bool SelectionWindow::eventFilter(QObject *watched, QEvent *event)
         // And the pointer: a window manager's own grab of a press (to focus or raise the
         // window under it) would otherwise take the events that follow it for a moment.
         grabMouse();
-        // The magnifier shows from the start, where the pointer already stands.
-        if (m_pointer == QPoint(-1, -1)) {
-            m_pointer = devicePoint(mapFromGlobal(QCursor::pos()));
-            refresh();
-            // The dimmed copy is made once the first frame is out, before any drag needs it.
+        // Once the first frame, the copy alone, is out: the magnifier where the pointer
+        // already stands (its font is the first one the run loads), and the dimmed copy
+        // before any drag needs it.
+        if (!m_look)
             QTimer::singleShot(0, this, [this] {
+                if (m_pointer == QPoint(-1, -1))
+                    m_pointer = devicePoint(mapFromGlobal(QCursor::pos()));
+                refresh();
                 if (m_dimmed.isNull())
                     m_dimmed = dimmed(m_frozen);
             });
-        }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+const SelectionLook &SelectionWindow::look() const
+{
+    if (!m_look)
+        m_look = std::make_unique<SelectionLook>(devicePixelRatioF());
+    return *m_look;
 }
 
 QPoint SelectionWindow::devicePoint(const QPointF &logical) const
@@ -117,15 +124,15 @@ SelectionWindow::Marks SelectionWindow::currentMarks() const
         marks.window = windowAt(m_options.windows, m_pointer, bounds);
     }
     if (m_magnifierShown && bounds.contains(m_pointer)) {
-        marks.magnifier = magnifierPlace(m_pointer, m_look->magnifierSize(), m_look->gap, bounds);
+        marks.magnifier = magnifierPlace(m_pointer, look().magnifierSize(), look().gap, bounds);
         marks.magnified = m_pointer;
     }
     const QRect told = banded ? marks.band : marks.window.value_or(QRect());
     if (!told.isEmpty()) {
         marks.labelText = bandText(told);
         // Clear of the band's frame and handles.
-        const int clear = m_look->handle / 2 + 2;
-        marks.label = labelPlace(told.adjusted(-clear, -clear, clear, clear), m_look->labelSize(marks.labelText),
+        const int clear = look().handle / 2 + 2;
+        marks.label = labelPlace(told.adjusted(-clear, -clear, clear, clear), look().labelSize(marks.labelText),
                                  bounds, marks.magnifier);
     }
     return marks;
@@ -139,14 +146,14 @@ QRegion SelectionWindow::changedBetween(const Marks &was, const Marks &now) cons
     if (was.band != now.band || was.handles != now.handles) {
         if (now.dimmed)
             changed += QRegion(was.band).xored(QRegion(now.band));
-        changed += m_look->bandMarks(was.band);
-        changed += m_look->bandMarks(now.band);
+        changed += look().bandMarks(was.band);
+        changed += look().bandMarks(now.band);
     }
     if (was.window != now.window) {
         if (was.window)
-            changed += m_look->windowMarks(*was.window);
+            changed += look().windowMarks(*was.window);
         if (now.window)
-            changed += m_look->windowMarks(*now.window);
+            changed += look().windowMarks(*now.window);
     }
     if (was.label != now.label || was.labelText != now.labelText)
         changed += QRegion(was.label) + QRegion(now.label);
@@ -161,9 +168,9 @@ void SelectionWindow::refresh()
     const QRegion changed = changedBetween(m_drawn, now);
     // The marks made once for each change, not for each paint.
     if (now.labelText != m_drawn.labelText || m_label.isNull())
-        m_label = now.labelText.isEmpty() ? QImage() : m_look->label(now.labelText);
+        m_label = now.labelText.isEmpty() ? QImage() : look().label(now.labelText);
     if (!now.magnifier.isEmpty() && (now.magnified != m_drawn.magnified || m_magnifier.isNull()))
-        m_magnifier = m_look->magnifier(m_frozen, now.magnified);
+        m_magnifier = look().magnifier(m_frozen, now.magnified);
     if (now.dimmed && m_dimmed.isNull())
         m_dimmed = dimmed(m_frozen);
     m_drawn = now;
@@ -202,10 +209,10 @@ void SelectionWindow::paintArea(QPainter &painter, const QRect &area)
         for (const QRect &outside : QRegion(area).subtracted(QRegion(m.band)))
             painter.drawImage(outside.topLeft(), m_dimmed, outside);
     if (m.window && m.window->intersects(area))
-        m_look->paintWindowOutline(painter, *m.window);
-    const int h = m_look->handle;
+        look().paintWindowOutline(painter, *m.window);
+    const int h = look().handle;
     if (!m.band.isEmpty() && m.band.adjusted(-h, -h, h, h).intersects(area))
-        m_look->paintBand(painter, m.band, m.handles);
+        look().paintBand(painter, m.band, m.handles);
     if (!m.label.isEmpty() && m.label.intersects(area))
         painter.drawImage(m.label.topLeft(), m_label);
     if (!m.magnifier.isEmpty() && m.magnifier.intersects(area))

@@ -64,6 +64,7 @@ private:
         QPoint magnified;
     };
 
+    const SelectionLook &look() const;
     QPoint devicePoint(const QPointF &logical) const;
     Marks currentMarks() const;
     // Asks for the repaint of what changed since the marks last drawn.
@@ -86,7 +87,8 @@ private:
     QImage m_magnifier;
     QRect m_monitor;
     SelectionOptions m_options;
-    std::unique_ptr<SelectionLook> m_look;
+    // Made when first needed, after the first frame: it loads the fonts.
+    mutable std::unique_ptr<SelectionLook> m_look;
     SelectionBand m_band;
     Phase m_phase = Phase::Hovering;
     QPoint m_pointer{-1, -1};

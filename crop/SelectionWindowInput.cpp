@@ -43,7 +43,7 @@ void SelectionWindow::mousePressEvent(QMouseEvent *event)
 void SelectionWindow::pressed(QPoint at)
 {
     m_pointer = at;
-    const BandGrip grip = m_phase == Phase::Adjusting ? m_band.gripAt(at, m_look->reach) : BandGrip::Outside;
+    const BandGrip grip = m_phase == Phase::Adjusting ? m_band.gripAt(at, look().reach) : BandGrip::Outside;
     if (grip != BandGrip::Outside) {
         m_band.grip(grip, at);
         m_phase = Phase::Gripping;
@@ -162,7 +162,7 @@ void SelectionWindow::keyInAdjusting(QKeyEvent *event)
 
 void SelectionWindow::updateCursor()
 {
-    const BandGrip grip = m_phase == Phase::Adjusting ? m_band.gripAt(m_pointer, m_look->reach) : BandGrip::Outside;
+    const BandGrip grip = m_phase == Phase::Adjusting ? m_band.gripAt(m_pointer, look().reach) : BandGrip::Outside;
     const Qt::CursorShape shape = m_phase == Phase::Gripping ? cursor().shape() : cursorFor(grip);
     if (cursor().shape() != shape)
         setCursor(shape);
