@@ -11,9 +11,16 @@
 // manager may map it, place it and give it the focus a while after it is shown.
 inline void waitForTheFrozenCopy()
 {
-    const ProcessRun found = runAlongside(QStringLiteral("xdotool"),
-                                          {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                                           QStringLiteral("--name"), QStringLiteral("drag a rectangle")});
+    // A search fails outright when a window it looks at goes meanwhile (the last run's,
+    // or one the manager unmaps): it is asked again.
+    ProcessRun found;
+    for (int attempt = 0; attempt < 20 && found.status != 0; ++attempt) {
+        if (attempt > 0)
+            QTest::qWait(100);
+        found = runAlongside(QStringLiteral("xdotool"),
+                             {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                              QStringLiteral("--name"), QStringLiteral("drag a rectangle")});
+    }
     QCOMPARE(found.status, 0);
     const QByteArray id = found.out.trimmed().split('\n').value(0);
     const auto focused = [] {
