@@ -129,26 +129,32 @@ private slots:
         showPattern(above, primary.topLeft() + QPoint(250, 200), 32);
         QVERIFY(QTest::qWaitForWindowExposed(&below) && QTest::qWaitForWindowExposed(&above));
         QTest::qWait(300); // the manager's frames settle
-        const auto framed = [&](QLabel &window) {
+        // As each window shows on the screen, with its frame and without.
+        const auto shown = [&](QLabel &window, bool frame) {
             const QString id = QStringLiteral("0x%1").arg(window.winId(), 0, 16);
-            const QString file = dir.filePath(id + QStringLiteral(".png"));
-            QProcess::execute(QStringLiteral("import"), {QStringLiteral("-screen"), QStringLiteral("-frame"),
-                                                         QStringLiteral("-window"), id, file});
+            const QString file = dir.filePath(id + (frame ? QStringLiteral("-frame.png") : QStringLiteral(".png")));
+            QStringList args{QStringLiteral("-screen"), QStringLiteral("-window"), id, file};
+            if (frame)
+                args.prepend(QStringLiteral("-frame"));
+            QProcess::execute(QStringLiteral("import"), args);
             return decodeWithImageMagick(file);
         };
-        const QImage aboveAsShown = framed(above);
-        const QImage belowAsShown = framed(below);
-        QVERIFY(!aboveAsShown.isNull() && !belowAsShown.isNull());
-
         struct Click {
-            QPoint at;       // on the primary monitor
-            QLabel *window;  // the one it takes
+            QPoint at;      // on the primary monitor
+            QLabel *window; // the one it takes
+            bool frame;
         };
         // Where both overlap, the upper one; where only the lower one shows, the lower
-        // one, as much of it as showed.
-        for (const Click &click : {Click{QPoint(300, 250), &above}, Click{QPoint(130, 150), &below}}) {
-            const QString script = QStringLiteral("mousemove %1 %2 click 1").arg(click.at.x()).arg(click.at.y());
-            auto process = startSelection({QStringLiteral("-s"), QStringLiteral("sel.png")});
+        // one, as much of it as showed: with its frame, or with --no-frame its own area.
+        const Click clicks[] = {{QPoint(300, 250), &above, true}, {QPoint(130, 150), &below, true},
+                                {QPoint(300, 250), &above, false}, {QPoint(130, 150), &below, false}};
+        for (const Click &click : clicks) {
+            const QImage expected = shown(*click.window, click.frame);
+            QVERIFY(!expected.isNull());
+            QStringList args{QStringLiteral("-s"), QStringLiteral("sel.png")};
+            if (!click.frame)
+                args << QStringLiteral("--no-frame");
+            auto process = startSelection(args);
             waitForTheFrozenCopy();
             if (QTest::currentTestFailed())
                 return;
@@ -156,13 +162,12 @@ private slots:
             below.hide();
             above.hide();
             QTest::qWait(200);
-            xdotool(inputFrom(primary.topLeft(), script));
+            xdotool(inputFrom(primary.topLeft(),
+                              QStringLiteral("mousemove %1 %2 click 1").arg(click.at.x()).arg(click.at.y())));
             const ProcessRun run = finished(*process);
             QCOMPARE(run.err, QByteArray());
             QCOMPARE(run.status, 0);
-            // As the window showed then: its frame, and where the upper one lay over the
-            // lower one, the upper one.
-            QVERIFY(samePixels(decodeWithImageMagick(path("sel.png")), click.window == &above ? aboveAsShown : belowAsShown));
+            QVERIFY(samePixels(decodeWithImageMagick(path("sel.png")), expected));
             below.show();
             above.show();
             QVERIFY(QTest::qWaitForWindowExposed(&above));

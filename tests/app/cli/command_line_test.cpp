@@ -217,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(Table, UsageErrors, testing::Values(
               "invalid window '4294967296': give an X window id (decimal or 0x hex) or active"},
     ErrorCase{"windowNegative", "a.png -w -5", "invalid window '-5': give an X window id (decimal or 0x hex) or active"},
     ErrorCase{"flagWithValue", "a.png --select=yes", "-s/--select takes no value"},
-    ErrorCase{"noFrameWithoutWindow", "a.png --no-frame", "--no-frame goes with -w/--window"},
+    ErrorCase{"noFrameWithoutWindow", "a.png --no-frame", "--no-frame goes with -w/--window or -s/--select"},
     ErrorCase{"noFrameWithAValue", "a.png -w active --no-frame=yes", "--no-frame takes no value"},
     ErrorCase{"flagJoined", "a.png -px", "unknown option '-x' in '-px'"},
     ErrorCase{"geometryAndWindow", "a.png -g 1x1+0+0 -w 0x10", "-g/--geometry and -w/--window exclude each other"},
@@ -532,6 +532,13 @@ INSTANTIATE_TEST_SUITE_P(Table, SelectionFlags, testing::Values(
     SelectionFlagsCase{"lastRegion", "--last-region -c -d 1", false, false, true},
     SelectionFlagsCase{"neither", "a.png", false, false, false}),
     CaseName());
+
+TEST(CommandLine, AWindowClickedInTheSelectionMayGoWithoutItsFrame)
+{
+    const CommandLine line = parseCommandLine({QStringLiteral("-s"), QStringLiteral("--no-frame"), QStringLiteral("a.png")});
+    ASSERT_EQ(line.action, CommandLine::Action::Capture) << line.error.toStdString();
+    EXPECT_EQ(line.capture.windowFrame, WindowFrame::LeftOut);
+}
 
 TEST(CommandLine, LongOnlyOptionsHaveNoShortName)
 {
