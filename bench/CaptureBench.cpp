@@ -1,6 +1,7 @@
 // Capture and start-up figures on the running X server, each against a floor measured in
 // the same run.
 #include "bench/CaptureBench.h"
+#include "bench/Launch.h"
 #include "bench/Report.h"
 
 #include "app/window/MainWindow.h"
@@ -236,75 +237,6 @@ void benchCapture(QTextStream &out)
     line(out, "figure", "capture-first-" + size, first, "ms");
     line(out, "ratio", "capture-first-" + size, first / floors.getImage);
 }
-
-namespace {
-
-bool windowViewable(xcb_connection_t *c, xcb_window_t root, const QByteArray &title)
-{
-    auto *tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
-    if (!tree)
-        return false;
-    bool found = false;
-    const xcb_window_t *children = xcb_query_tree_children(tree);
-    const int n = xcb_query_tree_children_length(tree);
-    for (int i = 0; i < n && !found; ++i) {
-        auto *attrs = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
-        const bool viewable = attrs && attrs->map_state == XCB_MAP_STATE_VIEWABLE;
-        free(attrs);
-        if (!viewable)
-            continue;
-        auto *name = xcb_get_property_reply(
-            c, xcb_get_property(c, 0, children[i], XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 256), nullptr);
-        if (name) {
-            const QByteArray value(static_cast<const char *>(xcb_get_property_value(name)),
-                                   xcb_get_property_value_length(name));
-            found = value == title;
-            free(name);
-        }
-    }
-    free(tree);
-    return found;
-}
-
-struct Launch {
-    double msToShown = 0;
-    double peakMb = 0;
-};
-
-Launch launch(const QString &program, const QStringList &args, const QByteArray &title)
-{
-    xcb_connection_t *c = connection();
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QElapsedTimer t;
-    t.start();
-    process.start(program, args);
-    process.waitForStarted();
-    Launch result;
-    while (t.elapsed() < 20000) {
-        if (windowViewable(c, rootWindow(), title)) {
-            result.msToShown = double(t.nsecsElapsed()) / 1e6;
-            break;
-        }
-        QThread::usleep(500);
-    }
-    QThread::msleep(300); // let it paint and settle before reading its peak
-    QFile status(QStringLiteral("/proc/%1/status").arg(process.processId()));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &l : status.readAll().split('\n'))
-            if (l.startsWith("VmHWM:"))
-                result.peakMb = l.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    process.kill();
-    process.waitForFinished();
-    // The server tears the killed client's windows and pixmaps down on its own time: a
-    // round trip and a pause, so that the next launch does not pay for it.
-    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    QThread::msleep(100);
-    return result;
-}
-
-} // namespace
 
 void benchStartup(QTextStream &out, const QString &programPath, const QString &benchPath)
 {

@@ -5,6 +5,7 @@
 #include "bench/CommandLineBench.h"
 #include "bench/OutputBench.h"
 #include "bench/PortalBench.h"
+#include "bench/SelectionBench.h"
 #include "bench/SoakBench.h"
 #include "bench/WaylandBench.h"
 
@@ -19,6 +20,8 @@ int main(int argc, char **argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--bare-show") == 0)
         return runBareShow(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--bare-full-screen") == 0)
+        return runBareFullScreen(argc, argv);
     QApplication app(argc, argv);
     QTextStream out(stdout);
     const QString dir = QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath();
@@ -47,6 +50,8 @@ int main(int argc, char **argv)
     // Last: they put pictures of their own on the screen.
     if (wanted("cli"))
         benchCommandLine(out, dir + QStringLiteral("/glimmora"), dir + QStringLiteral("/glimmora-bench-spawn"));
+    if (wanted("selection"))
+        benchSelection(out, dir + QStringLiteral("/glimmora"), QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath());
     if (wanted("clipboard")) {
         benchClipboard(out, dir + QStringLiteral("/glimmora"));
         benchClipboardServer(out, dir + QStringLiteral("/glimmora"));

@@ -1,14 +1,17 @@
-// The command line's selection: a frozen copy of one monitor shown full-screen on it.
+// The command line's selection: a frozen copy of one monitor shown full-screen on it,
+// with the band, the window under the pointer, the label and the magnifier drawn over it.
+// Only what changes is repainted: at 4K a whole copy a move would cost more than the rest.
 #include "crop/SelectionWindow.h"
 
 #include "core/Geometry.h"
 
+#include <QCursor>
 #include <QGuiApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
-#include <QtMath>
 
 namespace {
 
@@ -32,22 +35,21 @@ QScreen *screenExactlyAt(const QRect &monitor)
 
 } // namespace
 
-SelectionWindow::SelectionWindow(const Bitmap &frozen, const QRect &monitor)
-    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_monitor(monitor)
+SelectionWindow::SelectionWindow(const Bitmap &frozen, const QRect &monitor, SelectionOptions options)
+    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      // Shown as the screen shows it; the rectangle taken is cut from the bitmap itself.
+      m_frozen(frozen.pixels.format() == QImage::Format_RGB32 ? frozen.pixels
+                                                              : frozen.pixels.convertToFormat(QImage::Format_RGB32)),
+      m_monitor(monitor), m_options(std::move(options)),
+      m_band(m_frozen.size())
 {
     setObjectName(QStringLiteral("SelectionWindow"));
     setWindowTitle(QStringLiteral("Glimmora: drag a rectangle"));
     setCursor(Qt::CrossCursor);
-    m_frozenView = new PictureSlot(this);
-    m_frozenView->setObjectName(QStringLiteral("frozenView"));
-    m_frozenView->setDisplayDepth(frozen.depth);
-    m_frozenView->assign(Graphic(frozen));
-    m_frozenView->setPixelSize(frozen.width(), frozen.height());
-    m_frozenView->move(0, 0);
-    m_frozenView->setMouseTracking(true);
-    m_frozenView->installEventFilter(this);
-    m_band = std::make_unique<PictureSlotBand>(*m_frozenView);
-    m_area = std::make_unique<AreaMode>(*m_band, [this] { released(); });
+    setMouseTracking(true);
+    // Every pixel is painted from the copy: nothing to clear first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
 }
 
 SelectionWindow::~SelectionWindow() = default;
@@ -76,63 +78,143 @@ void SelectionWindow::open()
 
 bool SelectionWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    const QEvent::Type type = event->type();
-    if (watched == windowHandle() && type == QEvent::Expose && windowHandle()->isExposed() && !m_done) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed() && !m_done) {
         grabKeyboard();
-        return false;
+        // And the pointer: a window manager's own grab of a press (to focus or raise the
+        // window under it) would otherwise take the events that follow it for a moment.
+        grabMouse();
+        // Once the first frame, the copy alone, is out: the magnifier where the pointer
+        // already stands (its font is the first one the run loads), and the dimmed copy
+        // before any drag needs it.
+        if (!m_look)
+            QTimer::singleShot(0, this, [this] {
+                if (m_pointer == QPoint(-1, -1))
+                    m_pointer = devicePoint(mapFromGlobal(QCursor::pos()));
+                refresh();
+                if (m_dimmed.isNull())
+                    m_dimmed = dimmed(m_frozen);
+            });
     }
-    if (watched != m_frozenView
-        || (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease))
-        return QWidget::eventFilter(watched, event);
-    const auto *mouse = static_cast<QMouseEvent *>(event);
-    if (type == QEvent::MouseButtonPress && mouse->button() == Qt::RightButton) {
-        cancel();
-        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+const SelectionLook &SelectionWindow::look() const
+{
+    if (!m_look)
+        m_look = std::make_unique<SelectionLook>(devicePixelRatioF());
+    return *m_look;
+}
+
+QPoint SelectionWindow::devicePoint(const QPointF &logical) const
+{
+    // Mouse points in device pixels, as the copy is shown.
+    return devicePixelAt(logical, devicePixelRatioF());
+}
+
+SelectionWindow::Marks SelectionWindow::currentMarks() const
+{
+    Marks marks;
+    const QRect bounds = m_frozen.rect();
+    const bool banded = m_phase != Phase::Hovering && (m_phase != Phase::Drawing || m_band.dragged());
+    if (banded) {
+        marks.band = m_band.rect();
+        marks.dimmed = true;
+        marks.handles = m_phase == Phase::Adjusting || m_phase == Phase::Gripping;
+    } else {
+        marks.window = windowAt(m_options.windows, m_pointer, bounds);
     }
-    if (mouse->button() == Qt::RightButton)
-        return true;
-    // Mouse points in device pixels, as the picture is shown.
-    const QPoint at = devicePixelAt(mouse->position(), m_frozenView->devicePixelRatioF());
-    if (type == QEvent::MouseButtonPress)
-        m_area->press(at);
-    else if (type == QEvent::MouseMove)
-        m_area->move(at);
-    else if (m_area->selection().dragging)
-        m_area->release(at);
-    return true;
+    if (m_magnifierShown && bounds.contains(m_pointer)) {
+        marks.magnifier = magnifierPlace(m_pointer, look().magnifierSize(), look().gap, bounds);
+        marks.magnified = m_pointer;
+    }
+    const QRect told = banded ? marks.band : marks.window.value_or(QRect());
+    if (!told.isEmpty()) {
+        marks.labelText = bandText(told);
+        // Clear of the band's frame and handles.
+        const int clear = look().handle / 2 + 2;
+        marks.label = labelPlace(told.adjusted(-clear, -clear, clear, clear), look().labelSize(marks.labelText),
+                                 bounds, marks.magnifier);
+    }
+    return marks;
 }
 
-void SelectionWindow::keyPressEvent(QKeyEvent *event)
+QRegion SelectionWindow::changedBetween(const Marks &was, const Marks &now) const
 {
-    if (event->key() == Qt::Key_Escape)
-        cancel();
-    else
-        QWidget::keyPressEvent(event);
+    if (m_options.redrawWhole || was.dimmed != now.dimmed)
+        return QRegion(m_frozen.rect());
+    QRegion changed;
+    if (was.band != now.band || was.handles != now.handles) {
+        if (now.dimmed)
+            changed += QRegion(was.band).xored(QRegion(now.band));
+        changed += look().bandMarks(was.band);
+        changed += look().bandMarks(now.band);
+    }
+    if (was.window != now.window) {
+        if (was.window)
+            changed += look().windowMarks(*was.window);
+        if (now.window)
+            changed += look().windowMarks(*now.window);
+    }
+    if (was.label != now.label || was.labelText != now.labelText)
+        changed += QRegion(was.label) + QRegion(now.label);
+    if (was.magnifier != now.magnifier || was.magnified != now.magnified)
+        changed += QRegion(was.magnifier) + QRegion(now.magnifier);
+    return changed;
 }
 
-void SelectionWindow::released()
+void SelectionWindow::refresh()
 {
-    if (m_done)
+    const Marks now = currentMarks();
+    const QRegion changed = changedBetween(m_drawn, now);
+    // The marks made once for each change, not for each paint.
+    if (now.labelText != m_drawn.labelText || m_label.isNull())
+        m_label = now.labelText.isEmpty() ? QImage() : look().label(now.labelText);
+    if (!now.magnifier.isEmpty() && (now.magnified != m_drawn.magnified || m_magnifier.isNull()))
+        m_magnifier = look().magnifier(m_frozen, now.magnified);
+    if (now.dimmed && m_dimmed.isNull())
+        m_dimmed = dimmed(m_frozen);
+    m_drawn = now;
+    if (changed.isEmpty())
         return;
-    const TRect &r = m_area->cropRect();
-    const QRect rect = QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top) & m_frozenView->bitmap()->pixels.rect();
-    // A click without a drag chooses nothing: it is taken as a press that missed.
-    if (rect.isEmpty())
-        return;
-    m_chosen = rect;
-    m_done = true;
-    releaseKeyboard();
-    hide();
-    emit finished();
+    const qreal ratio = devicePixelRatioF();
+    QRegion logical;
+    for (const QRect &r : changed)
+        logical += QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio).toAlignedRect();
+    update(logical);
 }
 
-void SelectionWindow::cancel()
+void SelectionWindow::paintEvent(QPaintEvent *event)
 {
-    if (m_done)
-        return;
-    m_chosen.reset();
-    m_done = true;
-    releaseKeyboard();
-    hide();
-    emit finished();
+    const qreal ratio = devicePixelRatioF();
+    QPainter painter(this);
+    // Drawn in device pixels, where the copy's pixels are the screen's. Each part of the
+    // region is drawn under a clip of its own rectangle: Qt copies pixels row by row under
+    // a rectangle, where under a region it would blend them span by span.
+    painter.scale(1 / ratio, 1 / ratio);
+    for (const QRect &logical : event->region()) {
+        const QRect area = QRectF(logical.x() * ratio, logical.y() * ratio, logical.width() * ratio,
+                                  logical.height() * ratio).toAlignedRect() & m_frozen.rect();
+        painter.setClipRect(area);
+        paintArea(painter, area);
+    }
+}
+
+void SelectionWindow::paintArea(QPainter &painter, const QRect &area)
+{
+    const Marks &m = m_drawn;
+    const QRect bright = m.dimmed ? area & m.band : area;
+    if (!bright.isEmpty())
+        painter.drawImage(bright.topLeft(), m_frozen, bright);
+    if (m.dimmed)
+        for (const QRect &outside : QRegion(area).subtracted(QRegion(m.band)))
+            painter.drawImage(outside.topLeft(), m_dimmed, outside);
+    if (m.window && m.window->intersects(area))
+        look().paintWindowOutline(painter, *m.window);
+    const int h = look().handle;
+    if (!m.band.isEmpty() && m.band.adjusted(-h, -h, h, h).intersects(area))
+        look().paintBand(painter, m.band, m.handles);
+    if (!m.label.isEmpty() && m.label.intersects(area))
+        painter.drawImage(m.label.topLeft(), m_label);
+    if (!m.magnifier.isEmpty() && m.magnifier.intersects(area))
+        painter.drawImage(m.magnifier.topLeft(), m_magnifier);
 }

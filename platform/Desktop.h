@@ -53,6 +53,10 @@ public:
     // gives it one (or without it: its own area), cut to the picture. Throws Failure when
     // it is not on the screen.
     virtual QRect windowRect(quint32 window, WindowFrame frame) = 0;
+    // The windows shown on the picture, the top-most first, each where windowRect() puts
+    // it (with its frame or without), cut to the picture: what stands under a point, as
+    // the stacking order is now. Empty where the desktop does not say.
+    virtual std::vector<QRect> windowsTopFirst(WindowFrame) { return {}; }
     // The window the window manager calls active. Throws Failure when it names none.
     virtual quint32 activeWindow() = 0;
     // Draws the pointer, as it shows now, into picture, whose top-left corner stands at

@@ -7,6 +7,7 @@
 #include "core/Failure.h"
 #include "platform/Desktop.h"
 #include "platform/Platform.h"
+#include "platform/SelectionOptions.h"
 
 #include <QImage>
 #include <QRect>
@@ -27,11 +28,13 @@ GLIMMORA_MODULE_ENTRY std::unique_ptr<Printer> glimmora_desktop_printer();
 // In the window module: runs the main window until it closes; returns the exit status.
 GLIMMORA_MODULE_ENTRY int glimmora_window_main(int argc, char *argv[]);
 // In the window module: shows frozen full-screen on the monitor at monitor (in the
-// desktop's pixels) and lets the user drag a rectangle on it: the rectangle in frozen's
-// pixels, nothing when the user cancels, or the failure when no window can be shown.
+// desktop's pixels) and lets the user drag a rectangle on it, or click one of the windows
+// of options: the rectangle in frozen's pixels, nothing when the user cancels, or the
+// failure when no window can be shown.
 GLIMMORA_MODULE_ENTRY OrFailure<std::optional<QRect>> glimmora_window_select(int argc, char *argv[],
                                                                              const Bitmap &frozen,
-                                                                             const QRect &monitor);
+                                                                             const QRect &monitor,
+                                                                             const SelectionOptions &options);
 
 // An entry point as the loader finds it: the module's file, the symbol, and the type the
 // symbol has, taken from its declaration above.

@@ -60,7 +60,13 @@ Bitmap captureFromDesktop(Desktop &desktop, const CaptureRequest &request, const
     // in: on a layout of logical pixels, its corner at the copy's own scale.
     const double scale = area.width() > 0 ? double(bitmap.width()) / area.width() : 1.0;
     const QRect shown(qRound(area.x() * scale), qRound(area.y() * scale), bitmap.width(), bitmap.height());
-    const std::optional<QRect> chosen = select(bitmap, shown);
+    // The windows as they stood when the copy was taken, placed on the copy in its pixels.
+    std::vector<QRect> windows;
+    for (const QRect &window : desktop.windowsTopFirst(request.windowFrame))
+        windows.push_back(QRect(qRound(window.x() * scale), qRound(window.y() * scale), qRound(window.width() * scale),
+                                qRound(window.height() * scale))
+                              .translated(-shown.topLeft()));
+    const std::optional<QRect> chosen = select(bitmap, shown, windows);
     if (!chosen)
         throw SelectionCancelled{};
     return cutOut(bitmap, *chosen, bitmap.depth);

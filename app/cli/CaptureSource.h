@@ -11,10 +11,13 @@
 #include <QRect>
 #include <functional>
 #include <optional>
+#include <vector>
 
 // Shows frozen full-screen on the monitor at monitor and returns the rectangle the user
-// drags on it (in frozen's pixels), or nothing when the user cancels.
-using AreaSelector = std::function<std::optional<QRect>(const Bitmap &frozen, const QRect &monitor)>;
+// drags on it, or the window of windows (top-most first) clicked, in frozen's pixels, or
+// nothing when the user cancels.
+using AreaSelector = std::function<std::optional<QRect>(const Bitmap &frozen, const QRect &monitor,
+                                                        const std::vector<QRect> &windows)>;
 
 // The capture the request asks for, taken now. Throws Failure; a cancelled selection
 // throws SelectionCancelled. Where the picture is the grab itself (no pointer drawn in,

@@ -9,14 +9,16 @@
 
 namespace {
 
-enum class Option { Output, Quality, Delay, Geometry, Monitor, Window, NoFrame, Select, Pointer, Clipboard, Help, Version };
+enum class Option {
+    Output, Quality, Delay, Geometry, Monitor, Window, NoFrame, Select, Adjust, LastRegion, Pointer, Clipboard, Help, Version
+};
 
 // The short name of an option that has only its long one.
 constexpr QLatin1Char kNoShortName('\0');
 
 struct OptionRow {
     Option option;
-    QLatin1Char shortName;
+    QLatin1Char shortName; // kNoShortName for an option known by its long name alone
     QLatin1String longName;
     bool takesValue;
 };
@@ -30,6 +32,8 @@ const OptionRow kOptions[] = {
     {Option::Window, QLatin1Char('w'), QLatin1String("window"), true},
     {Option::NoFrame, kNoShortName, QLatin1String("no-frame"), false},
     {Option::Select, QLatin1Char('s'), QLatin1String("select"), false},
+    {Option::Adjust, kNoShortName, QLatin1String("adjust"), false},
+    {Option::LastRegion, kNoShortName, QLatin1String("last-region"), false},
     {Option::Pointer, QLatin1Char('p'), QLatin1String("pointer"), false},
     {Option::Clipboard, QLatin1Char('c'), QLatin1String("clipboard"), false},
     {Option::Help, QLatin1Char('h'), QLatin1String("help"), false},
@@ -204,6 +208,10 @@ void applyFlag(Option option, CaptureRequest &request)
 {
     if (option == Option::Select)
         request.select = true;
+    else if (option == Option::Adjust)
+        request.adjust = true;
+    else if (option == Option::LastRegion)
+        request.lastRegion = true;
     else if (option == Option::Pointer)
         request.pointer = true;
     else if (option == Option::Clipboard)
@@ -226,21 +234,27 @@ std::optional<QString> checkCombination(const Reading &reading)
     const std::pair<Option, bool> given[] = {{Option::Geometry, request.geometry.has_value()},
                                              {Option::Monitor, reading.monitorGiven},
                                              {Option::Window, request.window.has_value()},
-                                             {Option::Select, request.select}};
+                                             {Option::Select, request.select},
+                                             {Option::LastRegion, request.lastRegion}};
     for (size_t a = 0; a < std::size(given); ++a)
         for (size_t b = a + 1; b < std::size(given); ++b) {
             // A monitor bounds a rectangle or a selection; only a window stands apart from it.
             const Option first = given[a].first;
             const Option second = given[b].first;
             const bool monitorWithArea = (first == Option::Monitor || second == Option::Monitor)
-                                         && first != Option::Window && second != Option::Window;
+                                         && first != Option::Window && second != Option::Window
+                                         && first != Option::LastRegion && second != Option::LastRegion;
             if (given[a].second && given[b].second && !monitorWithArea)
                 return QStringLiteral("%1 and %2 exclude each other")
                     .arg(optionName(given[a].first), optionName(given[b].first));
         }
-    // The frame is a window's: a window picked in -s may take it too, once -s picks windows.
-    if (request.windowFrame == WindowFrame::LeftOut && !request.window)
-        return QStringLiteral("%1 goes with %2").arg(optionName(Option::NoFrame), optionName(Option::Window));
+    // The frame is a window's: a window given with -w or one picked in -s.
+    if (request.windowFrame == WindowFrame::LeftOut && !request.window && !request.select)
+        return QStringLiteral("%1 goes with %2 or %3")
+            .arg(optionName(Option::NoFrame), optionName(Option::Window), optionName(Option::Select));
+    if (request.adjust && !request.select)
+        return QStringLiteral("%1 is for a selection: give it with %2")
+            .arg(optionName(Option::Adjust), optionName(Option::Select));
     if (request.output.isEmpty() && !request.clipboard)
         return reading.anyOption ? QStringLiteral("no output given: capturing needs -o FILE, a FILE or -c")
                                  : QStringLiteral("no arguments given");

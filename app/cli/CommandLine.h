@@ -36,6 +36,8 @@ struct CaptureRequest {
     // With -w, and for a window picked in -s: its frame or its own area (--no-frame).
     WindowFrame windowFrame = WindowFrame::Included;
     bool select = false;           // the user drags the rectangle on a frozen copy
+    bool adjust = false;           // the selection's band stays to be adjusted
+    bool lastRegion = false;       // the last selection's rectangle again
     bool pointer = false;          // the mouse pointer drawn into the capture
     bool clipboard = false;        // the capture also goes to the clipboard
 };

@@ -4,6 +4,7 @@
 
 #include "app/cli/CaptureSource.h"
 #include "app/cli/CommandLine.h"
+#include "app/cli/LastRegion.h"
 #include "app/cli/OutputChoice.h"
 #include "app/cli/QtMessages.h"
 #include "core/ErrorText.h"
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -124,6 +126,26 @@ void openDisplay(ScreenAccess &display)
     });
 }
 
+// The delay before a selection, counted down once a second on one line of a terminal,
+// so that a menu can be opened before the copy is frozen.
+void countDown(double seconds)
+{
+    using Seconds = std::chrono::duration<double>;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(Seconds(seconds));
+    for (;;) {
+        const double left = Seconds(end - Clock::now()).count();
+        if (left <= 0)
+            break;
+        const long shown = long(std::ceil(left));
+        printTo(STDERR_FILENO, QStringLiteral("\rglimmora: the screen is frozen in %1 s ").arg(shown));
+        // Until the number shown goes down by one.
+        std::this_thread::sleep_for(Seconds(left - double(shown - 1)));
+    }
+    // The line goes again, so that nothing of it stays before what follows.
+    printTo(STDERR_FILENO, QStringLiteral("\r\033[K"));
+}
+
 void waitFor(double seconds)
 {
     // In steps, so that no duration overflows however long the wait.
@@ -135,17 +157,50 @@ void waitFor(double seconds)
     }
 }
 
+MonitorLayout layoutOf(Desktop &desktop) { return {desktop.wholeRect(), desktop.monitors()}; }
+
+// The request for the last region again: that rectangle of the whole desktop.
+CaptureRequest lastRegionRequest(Desktop &desktop, CaptureRequest request)
+{
+    const auto recalled = recallLastRegion(lastRegionPath(QProcessEnvironment::systemEnvironment()), layoutOf(desktop));
+    if (const auto *problem = std::get_if<QString>(&recalled))
+        throw Failure(*problem);
+    request.geometry = std::get<QRect>(recalled);
+    request.monitor = MonitorChoice{MonitorChoice::Kind::All, 0, QString()};
+    return request;
+}
+
+// Kept for --last-region; a run whose capture is done does not fail for it.
+void keepRegion(Desktop &desktop, const QRect &onDesktop)
+{
+    const LastRegion region{onDesktop, layoutOf(desktop)};
+    if (const auto problem = keepLastRegion(lastRegionPath(QProcessEnvironment::systemEnvironment()), region))
+        complain(QStringLiteral("the region is not kept for --last-region: %1").arg(*problem));
+}
+
 Bitmap capture(ScreenAccess &display, const CaptureRequest &request, char *programName,
                const Desktop::RowsArrived &arrived)
 {
     // The screen may change during the delay: it is looked at only afterwards.
-    waitFor(request.delaySeconds);
-    const AreaSelector select = [programName](const Bitmap &frozen, const QRect &monitor) {
+    if (request.select && isatty(STDERR_FILENO) && request.delaySeconds > 0)
+        countDown(request.delaySeconds);
+    else
+        waitFor(request.delaySeconds);
+    Desktop &desktop = *display.desktop;
+    const AreaSelector select = [&](const Bitmap &frozen, const QRect &monitor, const std::vector<QRect> &windows) {
+        SelectionOptions options;
+        options.windows = windows;
+        options.adjust = request.adjust;
         // Qt sees no arguments of ours: its own (-platform, -display) are not options here.
         char *argv[] = {programName, nullptr};
-        return valueOrThrow(moduleEntry(ModuleEntries::kWindowSelect)(1, argv, frozen, monitor));
+        const std::optional<QRect> chosen =
+            valueOrThrow(moduleEntry(ModuleEntries::kWindowSelect)(1, argv, frozen, monitor, options));
+        if (chosen)
+            keepRegion(desktop, chosen->translated(monitor.topLeft()));
+        return chosen;
     };
-    return captureFromDesktop(*display.desktop, request, select, arrived);
+    return captureFromDesktop(desktop, request.lastRegion ? lastRegionRequest(desktop, request) : request, select,
+                              arrived);
 }
 
 // Makes the capture's file into a sink as it is encoded; false when the sink stopped

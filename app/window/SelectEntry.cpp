@@ -31,7 +31,7 @@ struct FrozenPart {
 // The frozen copy's parts. On Wayland no window can be placed over several outputs: a
 // monitor that spans them (the whole desktop) is shown as one full-screen window on
 // each output, with that output's part of the copy. Elsewhere one window covers it.
-std::vector<FrozenPart> frozenParts(const Bitmap &frozen, const QRect &monitor)
+std::vector<FrozenPart> frozenParts(const Bitmap &frozen, const QRect &monitor, const SelectionOptions &options)
 {
     std::vector<FrozenPart> parts;
     if (QGuiApplication::platformName() == QLatin1String("wayland")) {
@@ -43,12 +43,17 @@ std::vector<FrozenPart> frozenParts(const Bitmap &frozen, const QRect &monitor)
             Bitmap piece;
             piece.depth = frozen.depth;
             piece.pixels = frozen.pixels.copy(part.translated(-monitor.topLeft()));
-            parts.push_back({std::make_unique<SelectionWindow>(piece, part), part.topLeft() - monitor.topLeft()});
+            // The windows on this part, placed on its own piece of the copy.
+            const QPoint offset = part.topLeft() - monitor.topLeft();
+            SelectionOptions onPart = options;
+            for (QRect &window : onPart.windows)
+                window.translate(-offset);
+            parts.push_back({std::make_unique<SelectionWindow>(piece, part, onPart), offset});
         }
     }
     if (parts.size() < 2) {
         parts.clear();
-        parts.push_back({std::make_unique<SelectionWindow>(frozen, monitor), QPoint()});
+        parts.push_back({std::make_unique<SelectionWindow>(frozen, monitor, options), QPoint()});
     }
     return parts;
 }
@@ -56,13 +61,16 @@ std::vector<FrozenPart> frozenParts(const Bitmap &frozen, const QRect &monitor)
 } // namespace
 
 OrFailure<std::optional<QRect>> glimmora_window_select(int argc, char *argv[], const Bitmap &frozen,
-                                                       const QRect &monitor)
+                                                       const QRect &monitor, const SelectionOptions &options)
 {
     if (const auto why = displayProblem(probeDisplay(QProcessEnvironment::systemEnvironment())))
         return Failure(*why);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Glimmora"));
-    std::vector<FrozenPart> parts = frozenParts(frozen, monitor);
+    SelectionOptions shown = options;
+    // The benchmark's comparison: the same window repainting the whole copy on each move.
+    shown.redrawWhole = qEnvironmentVariableIsSet("GLIMMORA_SELECT_REDRAW_WHOLE");
+    std::vector<FrozenPart> parts = frozenParts(frozen, monitor, shown);
     // The first window the user finishes on decides, for all of them.
     const FrozenPart *finished = nullptr;
     QEventLoop loop;

@@ -156,6 +156,82 @@ QRect X11Desktop::windowRect(quint32 window, WindowFrame frame)
     return rect;
 }
 
+std::vector<quint32> X11Desktop::clientsStacked()
+{
+    xcb_connection_t *c = m_screen->connection();
+    const xcb_atom_t stacking = internAtom(c, "_NET_CLIENT_LIST_STACKING");
+    std::vector<quint32> clients;
+    if (stacking == XCB_ATOM_NONE)
+        return clients;
+    auto property = reply(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, m_screen->rootWindow(), stacking, XCB_ATOM_WINDOW, 0, 4096), nullptr));
+    if (!property || property->format != 32)
+        return clients;
+    const auto *ids = static_cast<const uint32_t *>(xcb_get_property_value(property.get()));
+    clients.assign(ids, ids + xcb_get_property_value_length(property.get()) / 4);
+    return clients;
+}
+
+std::vector<QRect> X11Desktop::windowsTopFirst(WindowFrame frame)
+{
+    // Without their frames, the manager's own list of its windows; with them, and where
+    // no manager lists any, the root's children, bottom first: frames and windows without
+    // a manager's frame alike, override-redirect menus too, as the server stacks them.
+    if (frame == WindowFrame::LeftOut)
+        if (const std::vector<quint32> clients = clientsStacked(); !clients.empty())
+            return shownTopFirst(clients, frame);
+    xcb_connection_t *c = m_screen->connection();
+    auto tree = reply(xcb_query_tree_reply(c, xcb_query_tree(c, m_screen->rootWindow()), nullptr));
+    if (!tree)
+        return {};
+    const xcb_window_t *children = xcb_query_tree_children(tree.get());
+    return shownTopFirst(std::vector<quint32>(children, children + xcb_query_tree_children_length(tree.get())),
+                         frame);
+}
+
+std::vector<QRect> X11Desktop::shownTopFirst(const std::vector<quint32> &windows, WindowFrame frame)
+{
+    // Every question is asked before any answer is read: one round trip for all.
+    xcb_connection_t *c = m_screen->connection();
+    const xcb_atom_t extentsAtom = internAtom(c, "_NET_FRAME_EXTENTS");
+    struct Asked {
+        xcb_get_window_attributes_cookie_t attributes;
+        xcb_get_geometry_cookie_t geometry;
+        xcb_translate_coordinates_cookie_t place;
+        xcb_get_property_cookie_t extents;
+    };
+    std::vector<Asked> asked;
+    asked.reserve(windows.size());
+    for (const quint32 window : windows)
+        asked.push_back({xcb_get_window_attributes(c, window), xcb_get_geometry(c, window),
+                         xcb_translate_coordinates(c, window, m_screen->rootWindow(), 0, 0),
+                         xcb_get_property(c, 0, window, extentsAtom, XCB_ATOM_CARDINAL, 0, 4)});
+    const QRect whole = wholeRect();
+    std::vector<QRect> shown;
+    for (size_t i = windows.size(); i-- > 0;) {
+        auto attributes = reply(xcb_get_window_attributes_reply(c, asked[i].attributes, nullptr));
+        auto geometry = reply(xcb_get_geometry_reply(c, asked[i].geometry, nullptr));
+        auto place = reply(xcb_translate_coordinates_reply(c, asked[i].place, nullptr));
+        auto extents = reply(xcb_get_property_reply(c, asked[i].extents, nullptr));
+        if (!attributes || !geometry || !place || attributes->map_state != XCB_MAP_STATE_VIEWABLE
+            || attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY)
+            continue;
+        // As windowRect() places it: the border and the frame extents with the frame only.
+        const int border = frame == WindowFrame::Included ? geometry->border_width : 0;
+        QRect rect(place->dst_x - border, place->dst_y - border, geometry->width + 2 * border,
+                   geometry->height + 2 * border);
+        if (frame == WindowFrame::Included && extents && extents->format == 32
+            && xcb_get_property_value_length(extents.get()) == 16) {
+            const auto *e = static_cast<const uint32_t *>(xcb_get_property_value(extents.get()));
+            rect.adjust(-int(e[0]), -int(e[2]), int(e[1]), int(e[3]));
+        }
+        rect &= whole;
+        if (!rect.isEmpty())
+            shown.push_back(rect);
+    }
+    return shown;
+}
+
 quint32 X11Desktop::activeWindow()
 {
     xcb_connection_t *c = m_screen->connection();

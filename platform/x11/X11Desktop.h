@@ -18,6 +18,7 @@ public:
     Bitmap grab(const QRect &area) override;
     Bitmap grabInBands(const QRect &area, const RowsArrived &arrived) override;
     QRect windowRect(quint32 window, WindowFrame frame) override;
+    std::vector<QRect> windowsTopFirst(WindowFrame frame) override;
     quint32 activeWindow() override;
     void drawPointer(QImage &picture, QPoint origin) override;
     std::optional<QString> pointerProblem() const override { return std::nullopt; }
@@ -29,5 +30,11 @@ private:
     Bitmap unfilledCapture(const QRect &area);
     quint32 topLevelOf(quint32 window);
     QRect withFrameExtents(quint32 window, const QRect &rect);
+    // The windows the manager lists in _NET_CLIENT_LIST_STACKING, bottom first; none
+    // without a manager.
+    std::vector<quint32> clientsStacked();
+    // Where each of windows (bottom first) shows, the top-most first: with their border
+    // and frame extents, or their own area alone.
+    std::vector<QRect> shownTopFirst(const std::vector<quint32> &windows, WindowFrame frame);
     std::unique_ptr<X11Screen> m_screen;
 };

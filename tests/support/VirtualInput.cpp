@@ -4,6 +4,8 @@
 //   press BUTTON      a button down (evdev code: 272 left, 273 right)
 //   release BUTTON    and up again
 //   escape            the Escape key pressed and released
+//   key NAME          a key pressed and released: right, down, return, space
+//   shift on|off      the left Shift key held down, or let go
 // Prints "ready" once both devices are there and "done" after each line, once the
 // compositor has it; ends at the end of its input.
 #include "virtual-keyboard-unstable-v1-client.h"
@@ -42,13 +44,31 @@ void globalRemove(void *, wl_registry *, uint32_t) {}
 
 const wl_registry_listener registryListener = {global, globalRemove};
 
-// A keymap of one key, Escape, at evdev code 1 (XKB code 9).
-const char kKeymap[] = "xkb_keymap {\n"
-                       "xkb_keycodes \"glimmora\" { minimum = 8; maximum = 255; <ESC> = 9; };\n"
-                       "xkb_types \"glimmora\" { include \"complete\" };\n"
-                       "xkb_compatibility \"glimmora\" { include \"complete\" };\n"
-                       "xkb_symbols \"glimmora\" { key <ESC> { [ Escape ] }; };\n"
-                       "};\n";
+// A keymap of the keys the tests press, at their XKB codes (evdev codes and 8).
+const char kKeymap[] =
+    "xkb_keymap {\n"
+    "xkb_keycodes \"glimmora\" { minimum = 8; maximum = 255; <ESC> = 9; <RTRN> = 36; <LFSH> = 50;\n"
+    "  <SPCE> = 65; <RGHT> = 114; <DOWN> = 116; };\n"
+    "xkb_types \"glimmora\" { include \"complete\" };\n"
+    "xkb_compatibility \"glimmora\" { include \"complete\" };\n"
+    "xkb_symbols \"glimmora\" { key <ESC> { [ Escape ] }; key <RTRN> { [ Return ] };\n"
+    "  key <LFSH> { [ Shift_L ] }; key <SPCE> { [ space ] }; key <RGHT> { [ Right ] };\n"
+    "  key <DOWN> { [ Down ] }; modifier_map Shift { <LFSH> }; };\n"
+    "};\n";
+
+// The evdev code of a key the keymap has, or 0.
+unsigned keyCode(const char *name)
+{
+    struct Key {
+        const char *name;
+        unsigned code;
+    };
+    static const Key kKeys[] = {{"right", 106}, {"down", 108}, {"return", 28}, {"space", 57}};
+    for (const Key &key : kKeys)
+        if (std::strncmp(name, key.name, std::strlen(key.name)) == 0)
+            return key.code;
+    return 0;
+}
 
 } // namespace
 
@@ -84,6 +104,15 @@ int main()
         if (std::strncmp(line, "escape", 6) == 0) {
             zwp_virtual_keyboard_v1_key(keyboard, time += 10, 1, WL_KEYBOARD_KEY_STATE_PRESSED);
             zwp_virtual_keyboard_v1_key(keyboard, time += 10, 1, WL_KEYBOARD_KEY_STATE_RELEASED);
+        } else if (std::strncmp(line, "key ", 4) == 0 && keyCode(line + 4)) {
+            zwp_virtual_keyboard_v1_key(keyboard, time += 10, keyCode(line + 4), WL_KEYBOARD_KEY_STATE_PRESSED);
+            zwp_virtual_keyboard_v1_key(keyboard, time += 10, keyCode(line + 4), WL_KEYBOARD_KEY_STATE_RELEASED);
+        } else if (std::strncmp(line, "shift ", 6) == 0) {
+            // The key, and the modifier state the client reads: Shift is the first bit.
+            const bool on = std::strncmp(line + 6, "on", 2) == 0;
+            zwp_virtual_keyboard_v1_key(keyboard, time += 10, 42,
+                                        on ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
+            zwp_virtual_keyboard_v1_modifiers(keyboard, on ? 1 : 0, 0, 0, 0);
         } else if (std::sscanf(line, "move %u %u %u %u", &x, &y, &width, &height) == 4) {
             zwlr_virtual_pointer_v1_motion_absolute(pointer, time += 10, x, y, width, height);
             zwlr_virtual_pointer_v1_frame(pointer);

@@ -259,27 +259,43 @@ private slots:
     // pixels; Esc and a right click cancel, with status 1 and no file.
     void theSelectionIsDraggedOnTheFrozenCopy_data()
     {
+        QTest::addColumn<QStringList>("options");
         QTest::addColumn<QStringList>("input");
         QTest::addColumn<bool>("chosen");
-        QTest::addColumn<bool>("whole"); // -m all, dragged on the last output
+        QTest::addColumn<bool>("whole");   // -m all, dragged on the last output
+        QTest::addColumn<QPoint>("moved"); // the band after the drag, in the copy's pixels
         const QStringList drag{QStringLiteral("move 40 30"), QStringLiteral("move 42 33"), QStringLiteral("press 272"),
                                QStringLiteral("move 120 90"), QStringLiteral("move 251 187"),
                                QStringLiteral("release 272")};
-        QTest::newRow("drag") << drag << true << false;
-        QTest::newRow("escape") << QStringList{QStringLiteral("move 40 30"), QStringLiteral("escape")} << false << false;
-        QTest::newRow("right click") << QStringList{QStringLiteral("move 40 30"), QStringLiteral("press 273"),
+        QTest::newRow("drag") << QStringList{} << drag << true << false << QPoint();
+        QTest::newRow("escape") << QStringList{} << QStringList{QStringLiteral("move 40 30"), QStringLiteral("escape")}
+                                << false << false << QPoint();
+        QTest::newRow("right click") << QStringList{}
+                                     << QStringList{QStringLiteral("move 40 30"), QStringLiteral("press 273"),
                                                     QStringLiteral("release 273")}
-                                     << false << false;
-        QTest::newRow("drag on the last output of the whole desktop") << drag << true << true;
+                                     << false << false << QPoint();
+        QTest::newRow("drag on the last output of the whole desktop") << QStringList{} << drag << true << true << QPoint();
+        // Kept for adjusting: three Right presses, Shift+Down, Enter.
+        QTest::newRow("adjusted by keys")
+            << QStringList{QStringLiteral("--adjust")}
+            << drag + QStringList{QStringLiteral("key right"), QStringLiteral("key right"), QStringLiteral("key right"),
+                                  QStringLiteral("shift on"), QStringLiteral("key down"), QStringLiteral("shift off"),
+                                  QStringLiteral("key return")}
+            << true << false << QPoint(3, 10);
+        QTest::newRow("adjusted, then Esc")
+            << QStringList{QStringLiteral("--adjust")} << drag + QStringList{QStringLiteral("escape")} << false << false
+            << QPoint();
     }
 
     void theSelectionIsDraggedOnTheFrozenCopy()
     {
         if (sessionDesktop() != SessionDesktop::Sway)
             QSKIP("the desktop makes no copies of its own: the portal pictures it");
+        QFETCH(QStringList, options);
         QFETCH(QStringList, input);
         QFETCH(bool, chosen);
         QFETCH(bool, whole);
+        QFETCH(QPoint, moved);
         const QList<Output> list = outputs();
         QVERIFY(!list.isEmpty());
         // The output dragged on: the primary, or the last of the whole desktop.
@@ -299,7 +315,7 @@ private slots:
         QProcess glimmora;
         glimmora.setWorkingDirectory(dir.path());
         glimmora.setStandardInputFile(QProcess::nullDevice());
-        glimmora.start(QStringLiteral(GLIMMORA_BINARY), args);
+        glimmora.start(QStringLiteral(GLIMMORA_BINARY), options + args);
         // Once the compositor has given it the focus, and it has drawn itself.
         QTRY_VERIFY_WITH_TIMEOUT(focusedView().title == QLatin1String("Glimmora: drag a rectangle"), 20000);
         QTest::qWait(500);
@@ -328,8 +344,9 @@ private slots:
         QVERIFY2(glimmora.exitCode() == 0, err.constData());
         // From the press to the release, in the copy's device pixels.
         const int scale = int(primary.scale);
-        QVERIFY(samePixels(decodeWithImageMagick(path("s.png")), before.copy(42 * scale, 33 * scale, (251 - 42) * scale,
-                                                                        (187 - 33) * scale)));
+        QVERIFY(samePixels(decodeWithImageMagick(path("s.png")),
+                           before.copy(42 * scale + moved.x(), 33 * scale + moved.y(), (251 - 42) * scale,
+                                       (187 - 33) * scale)));
     }
 
     void outputsAreTheirPartOfThePortalsPicture()

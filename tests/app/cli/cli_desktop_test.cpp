@@ -4,6 +4,7 @@
 // from xrandr --listmonitors and the windows' pictures from ImageMagick's import.
 #include "output/TestPictures.h"
 #include "support/ClipboardManager.h"
+#include "support/FrozenCopy.h"
 #include "support/Processes.h"
 #include "support/RootPicture.h"
 
@@ -122,22 +123,6 @@ class CliDesktopTest : public QObject {
         QVERIFY2(QString::fromLocal8Bit(run.err).contains(text), run.err.constData());
     }
 
-    // Until the selection window stands on the screen and has the keyboard: a window
-    // manager may map it, place it and give it the focus a while after it is shown.
-    static void waitForTheFrozenCopy()
-    {
-        const ProcessRun found = runAlongside(QStringLiteral("xdotool"),
-                                              {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                                               QStringLiteral("--name"), QStringLiteral("drag a rectangle")});
-        QCOMPARE(found.status, 0);
-        const QByteArray id = found.out.trimmed().split('\n').value(0);
-        const auto focused = [] {
-            return runAlongside(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).out.trimmed();
-        };
-        QTRY_COMPARE_WITH_TIMEOUT(focused(), id, 10000);
-        QTest::qWait(100); // its first frame drawn
-    }
-
     // A window of ours showing a known picture, framed by the window manager if there is one.
     std::unique_ptr<QLabel> showWindow(QPoint at, QSize size)
     {
@@ -156,6 +141,8 @@ private slots:
     void initTestCase()
     {
         const QStringList place = qEnvironmentVariable("GLIMMORA_TEST_PRIMARY").split(QLatin1Char(','));
+        // The last region is kept here, not in the home folder.
+        qputenv("XDG_STATE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("state"))));
         desktop = makePattern(rootSize(), 5);
         setRootPicture(desktop);
         primary = place.size() == 4 ? QRect(place[0].toInt(), place[1].toInt(), place[2].toInt(), place[3].toInt())
@@ -383,12 +370,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         // Pointer positions in the input are relative to the primary monitor.
-        for (int i = 0; i + 2 < input.size(); ++i)
-            if (input[i] == QLatin1String("mousemove")) {
-                input[i + 1] = QString::number(input[i + 1].toInt() + primary.x());
-                input[i + 2] = QString::number(input[i + 2].toInt() + primary.y());
-            }
-        xdotool(input);
+        xdotool(inputFrom(primary.topLeft(), input.join(QLatin1Char(' '))));
         QVERIFY(process.waitForFinished(30000));
         xdotool({QStringLiteral("mouseup"), QStringLiteral("1"), QStringLiteral("mousemove"), QStringLiteral("3"),
                  QStringLiteral("3")});

@@ -217,13 +217,21 @@ INSTANTIATE_TEST_SUITE_P(Table, UsageErrors, testing::Values(
               "invalid window '4294967296': give an X window id (decimal or 0x hex) or active"},
     ErrorCase{"windowNegative", "a.png -w -5", "invalid window '-5': give an X window id (decimal or 0x hex) or active"},
     ErrorCase{"flagWithValue", "a.png --select=yes", "-s/--select takes no value"},
-    ErrorCase{"noFrameWithoutWindow", "a.png --no-frame", "--no-frame goes with -w/--window"},
+    ErrorCase{"noFrameWithoutWindow", "a.png --no-frame", "--no-frame goes with -w/--window or -s/--select"},
     ErrorCase{"noFrameWithAValue", "a.png -w active --no-frame=yes", "--no-frame takes no value"},
     ErrorCase{"flagJoined", "a.png -px", "unknown option '-x' in '-px'"},
     ErrorCase{"geometryAndWindow", "a.png -g 1x1+0+0 -w 0x10", "-g/--geometry and -w/--window exclude each other"},
     ErrorCase{"geometryAndSelect", "-s a.png -g 1x1+0+0", "-g/--geometry and -s/--select exclude each other"},
     ErrorCase{"windowAndSelect", "a.png -w active -s", "-w/--window and -s/--select exclude each other"},
     ErrorCase{"monitorAndWindow", "a.png -m 1 -w active", "-m/--monitor and -w/--window exclude each other"},
+    ErrorCase{"adjustWithoutSelect", "a.png --adjust", "--adjust is for a selection: give it with -s/--select"},
+    ErrorCase{"adjustWithValue", "a.png -s --adjust=1", "--adjust takes no value"},
+    ErrorCase{"lastRegionAndSelect", "a.png -s --last-region", "-s/--select and --last-region exclude each other"},
+    ErrorCase{"lastRegionAndGeometry", "a.png --last-region -g 1x1+0+0",
+              "-g/--geometry and --last-region exclude each other"},
+    ErrorCase{"lastRegionAndMonitor", "a.png --last-region -m 0", "-m/--monitor and --last-region exclude each other"},
+    ErrorCase{"lastRegionAndWindow", "a.png --last-region -w active",
+              "-w/--window and --last-region exclude each other"},
     ErrorCase{"firstErrorWins", "-q 0 --bogus", "invalid quality '0': give a whole number from 1 to 100"},
     ErrorCase{"errorBeforeHelp", "--bogus --help", "unknown option '--bogus'"}),
     CaseName());
@@ -493,4 +501,50 @@ TEST_F(NameTemplates, FillInTheTimeAndKeepPlainNames)
 TEST_F(NameTemplates, RefuseAnEndlessName)
 {
     EXPECT_EQ(expandNameTemplate(QString(70000, QLatin1Char('a')) + QStringLiteral("%c"), when), std::nullopt);
+}
+
+struct SelectionFlagsCase {
+    const char *name;
+    const char *arguments;
+    bool select;
+    bool adjust;
+    bool lastRegion;
+};
+
+void PrintTo(const SelectionFlagsCase &c, std::ostream *os) { *os << c.arguments; }
+
+class SelectionFlags : public testing::TestWithParam<SelectionFlagsCase> {};
+
+TEST_P(SelectionFlags, AreRead)
+{
+    const SelectionFlagsCase &c = GetParam();
+    const CommandLine line = parseCommandLine(split(c.arguments));
+    ASSERT_EQ(line.action, CommandLine::Action::Capture) << line.error.toStdString();
+    EXPECT_EQ(line.capture.select, c.select);
+    EXPECT_EQ(line.capture.adjust, c.adjust);
+    EXPECT_EQ(line.capture.lastRegion, c.lastRegion);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SelectionFlags, testing::Values(
+    SelectionFlagsCase{"selectAlone", "-s a.png", true, false, false},
+    SelectionFlagsCase{"adjustAfter", "-s --adjust a.png", true, true, false},
+    SelectionFlagsCase{"adjustBefore", "--adjust a.png --select -m 0", true, true, false},
+    SelectionFlagsCase{"lastRegion", "--last-region -c -d 1", false, false, true},
+    SelectionFlagsCase{"neither", "a.png", false, false, false}),
+    CaseName());
+
+TEST(CommandLine, AWindowClickedInTheSelectionMayGoWithoutItsFrame)
+{
+    const CommandLine line = parseCommandLine({QStringLiteral("-s"), QStringLiteral("--no-frame"), QStringLiteral("a.png")});
+    ASSERT_EQ(line.action, CommandLine::Action::Capture) << line.error.toStdString();
+    EXPECT_EQ(line.capture.windowFrame, WindowFrame::LeftOut);
+}
+
+TEST(CommandLine, LongOnlyOptionsHaveNoShortName)
+{
+    // No letter stands for them: the character nothing is typed as is not one.
+    EXPECT_EQ(parseCommandLine({QStringLiteral("-"), QStringLiteral("a.png")}).action, CommandLine::Action::UsageError);
+    EXPECT_EQ(parseCommandLine({QString(QChar(0)), QStringLiteral("a.png")}).action, CommandLine::Action::UsageError);
+    EXPECT_EQ(parseCommandLine({QStringLiteral("-") + QChar(0), QStringLiteral("a.png")}).error,
+              QStringLiteral("unknown option '-") + QChar(0) + QStringLiteral("'"));
 }
