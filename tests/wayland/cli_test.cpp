@@ -274,7 +274,6 @@ private slots:
                                      << QStringList{QStringLiteral("move 40 30"), QStringLiteral("press 273"),
                                                     QStringLiteral("release 273")}
                                      << false << false << QPoint();
-        QTest::newRow("drag on the last output of the whole desktop") << QStringList{} << drag << true << true << QPoint();
         // Kept for adjusting: three Right presses, Shift+Down, Enter.
         QTest::newRow("adjusted by keys")
             << QStringList{QStringLiteral("--adjust")}
@@ -285,6 +284,8 @@ private slots:
         QTest::newRow("adjusted, then Esc")
             << QStringList{QStringLiteral("--adjust")} << drag + QStringList{QStringLiteral("escape")} << false << false
             << QPoint();
+        // Last: it leaves the focus on another output than the primary.
+        QTest::newRow("drag on the last output of the whole desktop") << QStringList{} << drag << true << true << QPoint();
     }
 
     void theSelectionIsDraggedOnTheFrozenCopy()
