@@ -117,7 +117,10 @@ void showBox(QMessageBox::Icon icon, const QString &title, const QString &text)
 
 // The list of places and the detail columns as wide as what they show: Qt's defaults cut
 // the longer place names, the types and the dates. The name column takes what is left.
-void widenToContents(QFileDialog &dialog)
+// At most as wide as the screen leaves room for with the frame: the dialog's own frame is
+// not known before it is shown, so the owner's, drawn by the same window manager, stands
+// for it.
+void widenToContents(QFileDialog &dialog, const QWidget *owner)
 {
     int wanted = 0;
     if (auto *places = dialog.findChild<QListView *>(QStringLiteral("sidebar"))) {
@@ -141,7 +144,9 @@ void widenToContents(QFileDialog &dialog)
                   + metrics.horizontalAdvance(QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat))
                   + 8 * details->style()->pixelMetric(QStyle::PM_HeaderMargin) + 64;
     }
-    const int room = QGuiApplication::primaryScreen()->availableGeometry().width();
+    const QWidget *framed = owner ? owner->window() : nullptr;
+    const int frame = framed && framed->isVisible() ? qMax(0, framed->frameGeometry().width() - framed->width()) : 0;
+    const int room = QGuiApplication::primaryScreen()->availableGeometry().width() - frame;
     if (dialog.width() < wanted)
         dialog.resize(qMin(wanted, room), dialog.height());
 }
@@ -188,7 +193,7 @@ std::optional<QString> DesktopSaveDialogs::run(QWidget *owner, const SaveDialogS
         dialog.setDirectory(current.absolutePath());
     dialog.selectFile(current.isAbsolute() ? current.fileName() : fileName);
     dialog.adjustSize();
-    widenToContents(dialog);
+    widenToContents(dialog, owner);
     // Centred across, a third of the height left over above it.
     dialog.move(centredIn(QGuiApplication::primaryScreen()->geometry(), dialog.frameGeometry().size(), 3));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
