@@ -117,7 +117,18 @@ void showBox(QMessageBox::Icon icon, const QString &title, const QString &text)
 
 // The list of places and the detail columns as wide as what they show: Qt's defaults cut
 // the longer place names, the types and the dates. The name column takes what is left.
-void widenToContents(QFileDialog &dialog)
+// What a frame adds to a window's size. The dialog's own frame is not known before it is
+// shown, so the owner's, drawn by the same window manager, stands for it.
+QSize frameOf(const QWidget *owner)
+{
+    const QWidget *framed = owner ? owner->window() : nullptr;
+    if (!framed || !framed->isVisible())
+        return {};
+    return (framed->frameGeometry().size() - framed->size()).expandedTo(QSize(0, 0));
+}
+
+// At most as wide as the screen leaves room for with the frame.
+void widenToContents(QFileDialog &dialog, QSize frame)
 {
     int wanted = 0;
     if (auto *places = dialog.findChild<QListView *>(QStringLiteral("sidebar"))) {
@@ -141,7 +152,7 @@ void widenToContents(QFileDialog &dialog)
                   + metrics.horizontalAdvance(QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat))
                   + 8 * details->style()->pixelMetric(QStyle::PM_HeaderMargin) + 64;
     }
-    const int room = QGuiApplication::primaryScreen()->availableGeometry().width();
+    const int room = QGuiApplication::primaryScreen()->availableGeometry().width() - frame.width();
     if (dialog.width() < wanted)
         dialog.resize(qMin(wanted, room), dialog.height());
 }
@@ -188,9 +199,10 @@ std::optional<QString> DesktopSaveDialogs::run(QWidget *owner, const SaveDialogS
         dialog.setDirectory(current.absolutePath());
     dialog.selectFile(current.isAbsolute() ? current.fileName() : fileName);
     dialog.adjustSize();
-    widenToContents(dialog);
+    const QSize frame = frameOf(owner);
+    widenToContents(dialog, frame);
     // Centred across, a third of the height left over above it.
-    dialog.move(centredIn(QGuiApplication::primaryScreen()->geometry(), dialog.frameGeometry().size(), 3));
+    dialog.move(centredIn(QGuiApplication::primaryScreen()->geometry(), dialog.size() + frame, 3));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QListView>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -120,6 +121,40 @@ private slots:
         QCOMPARE(dialogs.run(nullptr, settings, dir.filePath(QStringLiteral("shot.bmp"))), std::nullopt);
         QVERIFY(listed);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+    }
+
+    // Where it is widened to the whole width of a small screen, its frame, where a window
+    // manager draws one, stays on the screen too.
+    void frameStaysOnTheScreen()
+    {
+        QTemporaryDir dir;
+        DesktopSaveDialogs dialogs;
+        SaveDialogSettings settings{QStringLiteral("bmp"), QStringLiteral("Bitmap|*.bmp"), dir.path(), true};
+        QWidget owner;
+        owner.resize(200, 100);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        QTest::qWait(300); // the owner's frame, if any, is there
+        bool seen = false;
+        QRect frame, screen;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            poll.stop();
+            QTest::qWait(300); // the frame is drawn and the window placed
+            seen = true;
+            frame = dialog->frameGeometry();
+            screen = dialog->screen()->geometry();
+            dialog->reject();
+        });
+        poll.start(25);
+        QCOMPARE(dialogs.run(&owner, settings, dir.filePath(QStringLiteral("shot.bmp"))), std::nullopt);
+        QVERIFY(seen);
+        QVERIFY2(screen.contains(frame), qPrintable(QStringLiteral("frame %1,%2 %3x%4 on %5x%6")
+                                                        .arg(frame.x()).arg(frame.y()).arg(frame.width())
+                                                        .arg(frame.height()).arg(screen.width()).arg(screen.height())));
     }
 };
 
