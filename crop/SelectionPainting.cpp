@@ -131,14 +131,20 @@ QImage SelectionLook::magnifier(const QImage &frozen, QPoint at) const
         }
     }
     QPainter painter(&image);
-    // The pointer's own pixel framed, in black and white so that it shows on any colour.
-    const QRect centre(1 + half * cell, 1 + half * cell, cell + 1, cell + 1);
-    painter.setPen(QPen(Qt::black, 1));
-    painter.drawRect(centre.adjusted(0, 0, -1, -1));
-    painter.setPen(QPen(Qt::white, 1));
-    painter.drawRect(centre.adjusted(1, 1, -2, -2));
     const bool onCopy = frozen.rect().contains(at);
     const QRgb colour = onCopy ? frozen.pixel(at) : 0;
+    // The pointer's own pixel framed so that it shows on any colour: two lines in the
+    // colour that stands out most from the pixel (over the grid line and just outside
+    // it), then one in the other inside the cell.
+    const bool lightPixel = qGray(colour) >= 128;
+    const QColor outer = lightPixel ? Qt::black : Qt::white;
+    const QColor inner = lightPixel ? Qt::white : Qt::black;
+    const QRect centre(1 + half * cell, 1 + half * cell, cell + 1, cell + 1);
+    painter.setPen(QPen(outer, 1));
+    painter.drawRect(centre.adjusted(-1, -1, 0, 0));
+    painter.drawRect(centre.adjusted(0, 0, -1, -1));
+    painter.setPen(QPen(inner, 1));
+    painter.drawRect(centre.adjusted(1, 1, -2, -2));
     const QRect strip(0, grid + 1, image.width(), image.height() - grid - 1);
     const int pad = scaled(3, unit);
     const int swatch = strip.height() - 2 * pad;
