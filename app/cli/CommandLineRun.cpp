@@ -171,9 +171,9 @@ CaptureRequest lastRegionRequest(Desktop &desktop, CaptureRequest request)
 }
 
 // Kept for --last-region; a run whose capture is done does not fail for it.
-void keepRegion(Desktop &desktop, const QRect &onDesktop)
+void keepRegion(const MonitorLayout &layout, const QRect &onDesktop)
 {
-    const LastRegion region{onDesktop, layoutOf(desktop)};
+    const LastRegion region{onDesktop, layout};
     if (const auto problem = keepLastRegion(lastRegionPath(QProcessEnvironment::systemEnvironment()), region))
         complain(QStringLiteral("the region is not kept for --last-region: %1").arg(*problem));
 }
@@ -191,12 +191,17 @@ Bitmap capture(ScreenAccess &display, const CaptureRequest &request, char *progr
         SelectionOptions options;
         options.windows = windows;
         options.adjust = request.adjust;
+        // The frozen copy's windows need an application of widgets, and Qt allows one
+        // application at a time: the portal's is done with once the picture is taken
+        // (and the layout, which it gives, read).
+        const auto layout = layoutOf(desktop);
+        display.application.reset();
         // Qt sees no arguments of ours: its own (-platform, -display) are not options here.
         char *argv[] = {programName, nullptr};
         const std::optional<QRect> chosen =
             valueOrThrow(moduleEntry(ModuleEntries::kWindowSelect)(1, argv, frozen, monitor, options));
         if (chosen)
-            keepRegion(desktop, chosen->translated(monitor.topLeft()));
+            keepRegion(layout, chosen->translated(monitor.topLeft()));
         return chosen;
     };
     return captureFromDesktop(desktop, request.lastRegion ? lastRegionRequest(desktop, request) : request, select,

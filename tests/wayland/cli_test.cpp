@@ -14,6 +14,9 @@
 
 #include "app/cli/CommandLine.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -70,11 +73,11 @@ bool samePixelsAt(const QImage &a, const QImage &b, QPoint origin)
     return samePixels(withoutClock(a, origin), withoutClock(b, origin));
 }
 
-// The layout's bounding rectangle, as sway reports the outputs.
+// The layout's bounding rectangle, as the desktop reports the outputs.
 QRect layoutRect()
 {
     QRect whole;
-    for (const Output &o : outputs())
+    for (const Output &o : sessionOutputs())
         whole |= o.rect;
     return whole;
 }
@@ -113,6 +116,84 @@ private:
     }
 
     QProcess m_process;
+};
+
+// The same lines on GNOME Shell, through org.gnome.Mutter.RemoteDesktop: a motion to an
+// absolute place needs a screen-cast stream, so the pointer is pushed into the bottom
+// left corner (the top left one opens the Overview) and then moved by the difference.
+// The session is stopped with the object.
+class RemoteInput {
+public:
+    ~RemoteInput()
+    {
+        if (!m_session.isEmpty())
+            call(QStringLiteral("Stop"), {});
+    }
+
+    bool start()
+    {
+        QDBusMessage create = QDBusMessage::createMethodCall(
+            QStringLiteral("org.gnome.Mutter.RemoteDesktop"), QStringLiteral("/org/gnome/Mutter/RemoteDesktop"),
+            QStringLiteral("org.gnome.Mutter.RemoteDesktop"), QStringLiteral("CreateSession"));
+        const QDBusMessage created = QDBusConnection::sessionBus().call(create);
+        if (created.type() != QDBusMessage::ReplyMessage || created.arguments().isEmpty())
+            return false;
+        m_session = created.arguments().first().value<QDBusObjectPath>().path();
+        return call(QStringLiteral("Start"), {});
+    }
+
+    bool send(const QString &line)
+    {
+        const QStringList words = line.split(QLatin1Char(' '));
+        if (words[0] == QLatin1String("move")) {
+            const QPoint to(words[1].toInt(), words[2].toInt());
+            if (!m_at) {
+                if (!call(QStringLiteral("NotifyPointerMotionRelative"), {-100000.0, 100000.0}))
+                    return false;
+                m_at = QPoint(0, words[4].toInt() - 1);
+            }
+            const QPoint by = to - *m_at;
+            m_at = to;
+            return call(QStringLiteral("NotifyPointerMotionRelative"), {double(by.x()), double(by.y())});
+        }
+        if (words[0] == QLatin1String("press") || words[0] == QLatin1String("release"))
+            return call(QStringLiteral("NotifyPointerButton"),
+                        {words[1].toInt(), words[0] == QLatin1String("press")});
+        constexpr quint32 keyEscape = 0xff1b;
+        return words[0] == QLatin1String("escape") && call(QStringLiteral("NotifyKeyboardKeysym"), {keyEscape, true})
+               && call(QStringLiteral("NotifyKeyboardKeysym"), {keyEscape, false});
+    }
+
+private:
+    bool call(const QString &method, const QVariantList &args)
+    {
+        QDBusMessage message = QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Mutter.RemoteDesktop"),
+                                                              m_session,
+                                                              QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session"),
+                                                              method);
+        message.setArguments(args);
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(message);
+        if (reply.type() != QDBusMessage::ReplyMessage)
+            qWarning("%s failed: %s", qPrintable(method), qPrintable(reply.errorMessage()));
+        return reply.type() == QDBusMessage::ReplyMessage;
+    }
+
+    QString m_session;
+    std::optional<QPoint> m_at; // where the pointer is, once it was pushed into the corner
+};
+
+// The session's own input: a virtual pointer and keyboard on sway, GNOME's remote desktop.
+class SessionInput {
+public:
+    bool start() { return sessionDesktop() == SessionDesktop::Gnome ? m_remote.start() : m_virtual.start(); }
+    bool send(const QString &line)
+    {
+        return sessionDesktop() == SessionDesktop::Gnome ? m_remote.send(line) : m_virtual.send(line);
+    }
+
+private:
+    VirtualInput m_virtual;
+    RemoteInput m_remote;
 };
 
 } // namespace
@@ -290,14 +371,21 @@ private slots:
 
     void theSelectionIsDraggedOnTheFrozenCopy()
     {
-        if (sessionDesktop() != SessionDesktop::Sway)
-            QSKIP("the desktop makes no copies of its own: the portal pictures it");
+        const SessionDesktop desktop = sessionDesktop();
+        if (desktop == SessionDesktop::Kwin)
+            QSKIP("the tests have no input of their own on KWin yet");
         QFETCH(QStringList, options);
         QFETCH(QStringList, input);
         QFETCH(bool, chosen);
         QFETCH(bool, whole);
         QFETCH(QPoint, moved);
-        const QList<Output> list = outputs();
+        // See the expected failure of Esc below: no key reaches the copy on GNOME Shell.
+        if (desktop == SessionDesktop::Gnome
+            && std::any_of(input.begin(), input.end(), [](const QString &line) {
+                   return line.startsWith(QLatin1String("key ")) || line.startsWith(QLatin1String("shift "));
+               }))
+            QSKIP("no key reaches the frozen copy on GNOME Shell");
+        const QList<Output> list = sessionOutputs();
         QVERIFY(!list.isEmpty());
         // The output dragged on: the primary, or the last of the whole desktop.
         const Output &primary = whole ? list.back() : list.front();
@@ -307,9 +395,10 @@ private slots:
             QSKIP("the whole desktop's frozen copy is shown 1:1 where every output has one scale");
         if (whole && list.size() < 2)
             QSKIP("one output: the whole desktop is the primary");
-        VirtualInput pointer;
+        SessionInput pointer;
         QVERIFY(pointer.start());
-        const QImage before = grimShot({QStringLiteral("-o"), primary.name});
+        const QImage before = desktop == SessionDesktop::Sway ? grimShot({QStringLiteral("-o"), primary.name})
+                                                              : referenceDesktop();
         const QStringList args = whole ? QStringList{QStringLiteral("-m"), QStringLiteral("all"), QStringLiteral("-s"),
                                                      QStringLiteral("s.png")}
                                        : QStringList{QStringLiteral("-s"), QStringLiteral("s.png")};
@@ -318,7 +407,11 @@ private slots:
         glimmora.setStandardInputFile(QProcess::nullDevice());
         glimmora.start(QStringLiteral(GLIMMORA_BINARY), options + args);
         // Once the compositor has given it the focus, and it has drawn itself.
-        QTRY_VERIFY_WITH_TIMEOUT(focusedView().title == QLatin1String("Glimmora: drag a rectangle"), 20000);
+        // (GNOME tells no other program which window has it: a while to start and draw.)
+        if (desktop == SessionDesktop::Sway)
+            QTRY_VERIFY_WITH_TIMEOUT(focusedView().title == QLatin1String("Glimmora: drag a rectangle"), 20000);
+        else
+            QTest::qWait(4000);
         QTest::qWait(500);
         const QRect layout = layoutRect();
         for (QString line : input) {
@@ -333,6 +426,10 @@ private slots:
             QVERIFY(pointer.send(line));
             QTest::qWait(100);
         }
+        // Still open: on GNOME Shell the frozen copy is given no key (also after a click on
+        // it, also as an evdev code), so only the pointer cancels there.
+        if (desktop == SessionDesktop::Gnome && input.contains(QStringLiteral("escape")))
+            QEXPECT_FAIL(QTest::currentDataTag(), "the frozen copy gets no key on GNOME Shell", Abort);
         QVERIFY(glimmora.state() == QProcess::NotRunning || glimmora.waitForFinished(20000));
         const QByteArray err = glimmora.readAllStandardError();
         QCOMPARE(glimmora.exitStatus(), QProcess::NormalExit);
@@ -345,9 +442,8 @@ private slots:
         QVERIFY2(glimmora.exitCode() == 0, err.constData());
         // From the press to the release, in the copy's device pixels.
         const int scale = int(primary.scale);
-        QVERIFY(samePixels(decodeWithImageMagick(path("s.png")),
-                           before.copy(42 * scale + moved.x(), 33 * scale + moved.y(), (251 - 42) * scale,
-                                       (187 - 33) * scale)));
+        const QRect dragged(42 * scale + moved.x(), 33 * scale + moved.y(), (251 - 42) * scale, (187 - 33) * scale);
+        QVERIFY(samePixelsAt(decodeWithImageMagick(path("s.png")), before.copy(dragged), dragged.topLeft()));
     }
 
     void outputsAreTheirPartOfThePortalsPicture()
