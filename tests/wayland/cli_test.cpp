@@ -10,6 +10,7 @@
 #include "output/TestPictures.h"
 #include "support/Processes.h"
 #include "support/RootPicture.h"
+#include "wayland/GnomeRemoteDesktop.h"
 #include "wayland/SessionDesktop.h"
 
 #include "app/cli/CommandLine.h"
@@ -124,23 +125,7 @@ private:
 // The session is stopped with the object.
 class RemoteInput {
 public:
-    ~RemoteInput()
-    {
-        if (!m_session.isEmpty())
-            call(QStringLiteral("Stop"), {});
-    }
-
-    bool start()
-    {
-        QDBusMessage create = QDBusMessage::createMethodCall(
-            QStringLiteral("org.gnome.Mutter.RemoteDesktop"), QStringLiteral("/org/gnome/Mutter/RemoteDesktop"),
-            QStringLiteral("org.gnome.Mutter.RemoteDesktop"), QStringLiteral("CreateSession"));
-        const QDBusMessage created = QDBusConnection::sessionBus().call(create);
-        if (created.type() != QDBusMessage::ReplyMessage || created.arguments().isEmpty())
-            return false;
-        m_session = created.arguments().first().value<QDBusObjectPath>().path();
-        return call(QStringLiteral("Start"), {});
-    }
+    bool start() { return m_desktop.start(); }
 
     bool send(const QString &line)
     {
@@ -148,37 +133,23 @@ public:
         if (words[0] == QLatin1String("move")) {
             const QPoint to(words[1].toInt(), words[2].toInt());
             if (!m_at) {
-                if (!call(QStringLiteral("NotifyPointerMotionRelative"), {-100000.0, 100000.0}))
+                if (!m_desktop.call(QStringLiteral("NotifyPointerMotionRelative"), {-100000.0, 100000.0}))
                     return false;
                 m_at = QPoint(0, words[4].toInt() - 1);
             }
             const QPoint by = to - *m_at;
             m_at = to;
-            return call(QStringLiteral("NotifyPointerMotionRelative"), {double(by.x()), double(by.y())});
+            return m_desktop.call(QStringLiteral("NotifyPointerMotionRelative"), {double(by.x()), double(by.y())});
         }
         if (words[0] == QLatin1String("press") || words[0] == QLatin1String("release"))
-            return call(QStringLiteral("NotifyPointerButton"),
-                        {words[1].toInt(), words[0] == QLatin1String("press")});
+            return m_desktop.call(QStringLiteral("NotifyPointerButton"),
+                                  {words[1].toInt(), words[0] == QLatin1String("press")});
         constexpr quint32 keyEscape = 0xff1b;
-        return words[0] == QLatin1String("escape") && call(QStringLiteral("NotifyKeyboardKeysym"), {keyEscape, true})
-               && call(QStringLiteral("NotifyKeyboardKeysym"), {keyEscape, false});
+        return words[0] == QLatin1String("escape") && m_desktop.press(keyEscape);
     }
 
 private:
-    bool call(const QString &method, const QVariantList &args)
-    {
-        QDBusMessage message = QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Mutter.RemoteDesktop"),
-                                                              m_session,
-                                                              QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session"),
-                                                              method);
-        message.setArguments(args);
-        const QDBusMessage reply = QDBusConnection::sessionBus().call(message);
-        if (reply.type() != QDBusMessage::ReplyMessage)
-            qWarning("%s failed: %s", qPrintable(method), qPrintable(reply.errorMessage()));
-        return reply.type() == QDBusMessage::ReplyMessage;
-    }
-
-    QString m_session;
+    GnomeRemoteDesktop m_desktop;
     std::optional<QPoint> m_at; // where the pointer is, once it was pushed into the corner
 };
 

@@ -7,6 +7,7 @@
 #include "output/TestPictures.h"
 #include "support/Processes.h"
 #include "support/RootPicture.h"
+#include "wayland/GnomeRemoteDesktop.h"
 #include "wayland/SessionDesktop.h"
 
 #include <QDBusArgument>
@@ -28,45 +29,6 @@ const QString storePath = QStringLiteral("/org/freedesktop/impl/portal/Permissio
 constexpr quint32 keyReturn = 0xff0d;
 constexpr quint32 keyEscape = 0xff1b;
 constexpr quint32 keyTab = 0xff09;
-
-// Key presses through org.gnome.Mutter.RemoteDesktop; the session lives as long as our
-// connection to the bus.
-class RemoteKeyboard {
-public:
-    bool start()
-    {
-        QDBusMessage create = QDBusMessage::createMethodCall(
-            QStringLiteral("org.gnome.Mutter.RemoteDesktop"), QStringLiteral("/org/gnome/Mutter/RemoteDesktop"),
-            QStringLiteral("org.gnome.Mutter.RemoteDesktop"), QStringLiteral("CreateSession"));
-        const QDBusMessage created = QDBusConnection::sessionBus().call(create);
-        if (created.type() != QDBusMessage::ReplyMessage || created.arguments().isEmpty())
-            return false;
-        m_session = created.arguments().first().value<QDBusObjectPath>().path();
-        return call(QStringLiteral("Start"), {});
-    }
-
-    bool press(quint32 keysym)
-    {
-        return call(QStringLiteral("NotifyKeyboardKeysym"), {keysym, true})
-               && call(QStringLiteral("NotifyKeyboardKeysym"), {keysym, false});
-    }
-
-private:
-    bool call(const QString &method, const QVariantList &args)
-    {
-        QDBusMessage message = QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Mutter.RemoteDesktop"),
-                                                              m_session,
-                                                              QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session"),
-                                                              method);
-        message.setArguments(args);
-        const QDBusMessage reply = QDBusConnection::sessionBus().call(message);
-        if (reply.type() != QDBusMessage::ReplyMessage)
-            qWarning("%s failed: %s", qPrintable(method), qPrintable(reply.errorMessage()));
-        return reply.type() == QDBusMessage::ReplyMessage;
-    }
-
-    QString m_session;
-};
 
 // The stored answer for programs outside a sandbox: "yes", "no" or empty when none.
 QString storedAnswer()
@@ -94,7 +56,7 @@ void forgetAnswer()
 class DesktopDialogsTest : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
-    RemoteKeyboard keyboard;
+    GnomeRemoteDesktop keyboard;
 
     QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
 

@@ -1,0 +1,57 @@
+// Input on GNOME Shell through org.gnome.Mutter.RemoteDesktop: one session of our own,
+// stopped with the object (left running, it keeps the shell's input in a later test).
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QString>
+#include <QVariantList>
+
+class GnomeRemoteDesktop {
+public:
+    GnomeRemoteDesktop() = default;
+    GnomeRemoteDesktop(const GnomeRemoteDesktop &) = delete;
+    GnomeRemoteDesktop &operator=(const GnomeRemoteDesktop &) = delete;
+    ~GnomeRemoteDesktop()
+    {
+        if (!m_session.isEmpty())
+            call(QStringLiteral("Stop"), {});
+    }
+
+    bool start()
+    {
+        QDBusMessage create = QDBusMessage::createMethodCall(
+            QStringLiteral("org.gnome.Mutter.RemoteDesktop"), QStringLiteral("/org/gnome/Mutter/RemoteDesktop"),
+            QStringLiteral("org.gnome.Mutter.RemoteDesktop"), QStringLiteral("CreateSession"));
+        const QDBusMessage created = QDBusConnection::sessionBus().call(create);
+        if (created.type() != QDBusMessage::ReplyMessage || created.arguments().isEmpty())
+            return false;
+        m_session = created.arguments().first().value<QDBusObjectPath>().path();
+        return call(QStringLiteral("Start"), {});
+    }
+
+    // A key pressed and released, by its X keysym.
+    bool press(quint32 keysym)
+    {
+        return call(QStringLiteral("NotifyKeyboardKeysym"), {keysym, true})
+               && call(QStringLiteral("NotifyKeyboardKeysym"), {keysym, false});
+    }
+
+    // One of the session's methods (NotifyPointerButton, NotifyPointerMotionRelative…).
+    bool call(const QString &method, const QVariantList &args)
+    {
+        QDBusMessage message = QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Mutter.RemoteDesktop"),
+                                                              m_session,
+                                                              QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session"),
+                                                              method);
+        message.setArguments(args);
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(message);
+        if (reply.type() != QDBusMessage::ReplyMessage)
+            qWarning("%s failed: %s", qPrintable(method), qPrintable(reply.errorMessage()));
+        return reply.type() == QDBusMessage::ReplyMessage;
+    }
+
+private:
+    QString m_session;
+};
