@@ -1,6 +1,8 @@
 // Capture and start-up figures on the running X server, each against a floor measured in
 // the same run.
 #include "bench/CaptureBench.h"
+#include "platform/desktop/WindowScreen.h"
+#include "core/PixelsImage.h"
 #include "bench/Launch.h"
 #include "bench/Report.h"
 
@@ -140,7 +142,7 @@ SingleGrabs measureSingleGrabs(xcb_connection_t *c, int w, int h)
 double measureFirstCapture(int w, int h)
 {
     return medianMs(10, [&] {
-        X11Screen reader;
+        X11ServerScreen reader;
         Bitmap bitmap = makeBitmap(w, h, reader.depth());
         reader.grab(bitmap);
     });
@@ -149,7 +151,7 @@ double measureFirstCapture(int w, int h)
 // Repeated captures through the main window, as "Capture New Screen" makes them.
 double measureRepeatedCapture()
 {
-    X11Screen reader;
+    X11ServerScreen reader;
     FakePlatform fakes;
     Platform platform = fakes.withScreen(reader);
     MainWindow form(platform);

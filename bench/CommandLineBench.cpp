@@ -1,6 +1,7 @@
 // The command line as a whole process, against scrot writing the same JPEG, and a PNG
 // of the same screen.
 #include "bench/CommandLineBench.h"
+#include "core/PixelsImage.h"
 #include "bench/Report.h"
 
 #include "bench/DesktopPicture.h"
@@ -189,7 +190,7 @@ void benchCommandLine(QTextStream &out, const QString &programPath, const QStrin
     const Programs programs{programPath, scrot, spawnPath};
     QTemporaryDir dir;
     // What both read: a desktop-like picture, not an empty screen that encodes to nothing.
-    setRootPicture(captureLikeBitmap(screen).pixels);
+    setRootPicture(imageOf(captureLikeBitmap(screen).pixels));
     benchJpeg(out, programs, dir, size);
     // PNG of the desktop picture, of a photograph and of noise.
     const std::pair<QImage (*)(QSize), const char *> pictures[] = {

@@ -1,6 +1,7 @@
 // Timings of the image output: JPEG encoding and bitmap writing of a capture of the
 // primary screen's size, each against the bare library or system call doing the same work.
 #include "bench/OutputBench.h"
+#include "core/PixelsImage.h"
 #include "bench/Report.h"
 
 #include "bench/DesktopPicture.h"
@@ -183,7 +184,7 @@ void benchBitmapWrite(QTextStream &out, const QString &at, const Bitmap &capture
 void benchLosslessWebp(QTextStream &out, const QString &at, QSize size)
 {
     Bitmap desktop;
-    desktop.pixels = desktopPicture(size);
+    desktop.pixels = pixelsOf(desktopPicture(size));
     (void)encodeWebp(desktop, std::nullopt);
     (void)encodePng(desktop);
     std::vector<double> ratios, webpMs, pngMs;
@@ -214,7 +215,7 @@ void benchPngEncoder(QTextStream &out, const QString &at, QSize size)
     unfiltered.filtered = false;
     for (const auto &[picture, suffix] : pictures) {
         Bitmap bitmap;
-        bitmap.pixels = picture(size);
+        bitmap.pixels = pixelsOf(picture(size));
         qint64 bytes = 0, plainBytes = 0;
         std::vector<double> ms, plainMs;
         for (int round = 0; round < kRounds; ++round) {

@@ -10,7 +10,7 @@
 #include "support/FakePortal.h"
 #include "platform/portal/PortalFile.h"
 #include "platform/portal/PortalScreen.h"
-#include "platform/x11/X11Screen.h"
+#include "platform/desktop/WindowScreen.h"
 #include "support/PrivateBus.h"
 
 #include <QDir>
@@ -48,9 +48,9 @@ void benchPortal(QTextStream &out)
         out << "# portal benchmark skipped: dbus-daemon did not start\n";
         return;
     }
-    std::unique_ptr<X11Screen> x11;
+    std::unique_ptr<X11ServerScreen> x11;
     try {
-        x11 = std::make_unique<X11Screen>();
+        x11 = std::make_unique<X11ServerScreen>();
     } catch (const Failure &) {
     }
     FakePortal portal(bus.connect());

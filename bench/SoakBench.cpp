@@ -2,6 +2,8 @@
 // the real screen, the save dialog answered by a fake, and the resident memory read
 // from the system before and after.
 #include "bench/SoakBench.h"
+#include "platform/desktop/WindowScreen.h"
+#include "core/PixelsImage.h"
 #include "bench/Report.h"
 
 #include "app/window/MainWindow.h"
@@ -62,7 +64,7 @@ bool pngMadeAhead(const PreparedPng &prepared)
 void benchWindowSoak(QTextStream &out)
 {
     const QString size = sizeName();
-    X11Screen screen;
+    X11ServerScreen screen;
     FakePlatform fakes;
     Platform platform = fakes.withScreen(screen);
     MainWindow form(platform);

@@ -1,6 +1,7 @@
 // Area mode: the band that follows the pointer and the cut it gives.
 #include "crop/AreaMode.h"
 
+#include "core/BitmapCut.h"
 #include "crop/CropGeometry.h"
 
 void AreaMode::press(QPoint at)

@@ -4,6 +4,7 @@
 #include "crop/SelectionWindow.h"
 
 #include "core/Geometry.h"
+#include "core/PixelsImage.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -38,8 +39,9 @@ QScreen *screenExactlyAt(const QRect &monitor)
 SelectionWindow::SelectionWindow(const Bitmap &frozen, const QRect &monitor, SelectionOptions options)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       // Shown as the screen shows it; the rectangle taken is cut from the bitmap itself.
-      m_frozen(frozen.pixels.format() == QImage::Format_RGB32 ? frozen.pixels
-                                                              : frozen.pixels.convertToFormat(QImage::Format_RGB32)),
+      m_frozen(frozen.pixels.format() == PixelFormat::RGB32
+                   ? imageOf(frozen.pixels)
+                   : imageOf(frozen.pixels).convertToFormat(QImage::Format_RGB32)),
       m_monitor(monitor), m_options(std::move(options)),
       m_band(m_frozen.size())
 {

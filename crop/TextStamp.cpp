@@ -1,6 +1,8 @@
 // Writing one line of text onto a bitmap with a white cell behind the glyphs.
 #include "crop/TextStamp.h"
 
+#include "core/PixelsImage.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 

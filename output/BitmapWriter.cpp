@@ -30,20 +30,36 @@ Bitmap normalised(const Bitmap &bitmap)
 {
     if (bitmap.isEmpty())
         return bitmap;
-    const QImage::Format format = bitmap.pixels.format();
-    if (bitmap.depth == 16 && format == QImage::Format_RGB16)
+    const PixelFormat format = bitmap.pixels.format();
+    if (bitmap.depth == 16 && format == PixelFormat::RGB16)
         return bitmap;
-    const QImage::Format wanted = formatForDepth(bitmap.depth);
-    if (format == wanted)
+    const PixelFormat wanted = formatForDepth(bitmap.depth);
+    // The program makes palette bitmaps in palette formats only.
+    if (format == wanted || wanted == PixelFormat::Mono || wanted == PixelFormat::Indexed8)
         return bitmap;
     Bitmap copy = bitmap;
-    copy.pixels = bitmap.pixels.convertToFormat(wanted);
+    copy.pixels = Pixels(bitmap.width(), bitmap.height(), wanted);
+    if (copy.pixels.isNull())
+        throw std::bad_alloc();
+    // Each pixel's colour as Qt reads it (10-bit channels cut to their top 8 bits), then,
+    // for 5-5-5, each channel's top 5 bits.
+    for (int y = 0; y < bitmap.height(); ++y) {
+        uchar *line = copy.pixels.scanLine(y);
+        for (int x = 0; x < bitmap.width(); ++x) {
+            const Rgb v = bitmap.pixels.pixel(x, y);
+            if (wanted == PixelFormat::RGB32)
+                reinterpret_cast<quint32 *>(line)[x] = 0xff000000u | v;
+            else
+                reinterpret_cast<quint16 *>(line)[x] =
+                    quint16(((v >> 9) & 0x7c00) | ((v >> 6) & 0x03e0) | ((v >> 3) & 0x001f));
+        }
+    }
     return copy;
 }
 
 bool usesBitFields(const Bitmap &bitmap)
 {
-    return bitmap.depth == 16 && bitmap.pixels.format() == QImage::Format_RGB16;
+    return bitmap.depth == 16 && bitmap.pixels.format() == PixelFormat::RGB16;
 }
 
 void storeRow24(const uchar *line, int width, uchar *out)
@@ -101,7 +117,7 @@ void storeRow1(const uchar *line, int width, uchar *out)
 
 // Stores picture row y (0 is the top row) in file order into out, which holds
 // layout.rowBytes bytes; the padding is zeroed.
-void storeRow(const QImage &pixels, const BitmapFileLayout &layout, int y, uchar *out)
+void storeRow(const Pixels &pixels, const BitmapFileLayout &layout, int y, uchar *out)
 {
     const uchar *line = pixels.constScanLine(y);
     const int width = pixels.width();
@@ -166,7 +182,7 @@ QByteArray bitmapHeaders(const Bitmap &source, const BitmapFileLayout &layout)
         put32(rest + 8, 0x001F);
     }
     // Entries the picture does not use stay zero.
-    const QVector<QRgb> table = bitmap.pixels.colorTable();
+    const ColorTable &table = bitmap.pixels.colorTable();
     for (int i = 0; i < layout.tableEntries && i < table.size(); ++i)
         put32(rest + 4 * i, table[i] & 0xFFFFFF);
     return bytes;

@@ -166,7 +166,7 @@ QVariant PictureMimeData::retrieveData(const QString &mimeType, QMetaType) const
 
 bool PreparedPng::holds(const Bitmap &bitmap) const
 {
-    return m_png.valid() && !bitmap.isEmpty() && bitmap.pixels.cacheKey() == m_key && bitmap.depth == m_depth;
+    return m_png.valid() && !bitmap.isEmpty() && m_key.matches(bitmap.pixels) && bitmap.depth == m_depth;
 }
 
 bool PreparedPng::isReady() const
@@ -186,7 +186,7 @@ std::shared_future<QByteArray> PreparedPng::pngOf(const Bitmap &bitmap)
         if (!m_maker)
             m_maker = std::make_unique<PngMaker>();
         m_png = m_maker->encode(bitmap);
-        m_key = bitmap.pixels.cacheKey();
+        m_key = bitmap.pixels.identity();
         m_depth = bitmap.depth;
     }
     return m_png;
@@ -195,7 +195,7 @@ std::shared_future<QByteArray> PreparedPng::pngOf(const Bitmap &bitmap)
 void PreparedPng::forget()
 {
     m_png = {};
-    m_key = 0;
+    m_key = {};
 }
 
 void installClipboardCopy(QWidget *window, const PictureSlot *picture)

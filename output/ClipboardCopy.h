@@ -36,7 +36,7 @@ private:
 class PngMaker;
 
 // The PNG of one picture, encoded ahead of a copy and kept with the picture's
-// QImage::cacheKey(), which changes whenever its pixels or colour table are touched: it
+// Pixels::identity(), which no longer matches once its pixels or colour table are touched: it
 // is handed out for exactly those pixels and never for a later picture. One PNG is kept,
 // the last one asked for. The encodings run one after another on a thread that stays,
 // their strips on a pool of threads that stays too, both started at the first one.
@@ -58,7 +58,7 @@ public:
     void forget();
 
 private:
-    qint64 m_key = 0;
+    Pixels::Identity m_key;
     int m_depth = 0;
     std::shared_future<QByteArray> m_png;
     std::unique_ptr<PngMaker> m_maker;

@@ -2,6 +2,7 @@
 #include "output/ImageOutput.h"
 
 #include "core/Failure.h"
+#include "core/PixelsImage.h"
 #include "output/GraphicFile.h"
 #include "output/JpegEncoder.h"
 #include "output/OutputQuestions.h"
@@ -62,4 +63,4 @@ void ImageOutput::openInEditor(const Graphic &source, const QString &editorPath,
     m_platform.programs.start(editorPath, {name});
 }
 
-void ImageOutput::print(const Graphic &source) { m_platform.printer.print(bitmapOf(source).pixels); }
+void ImageOutput::print(const Graphic &source) { m_platform.printer.print(imageOf(bitmapOf(source).pixels)); }

@@ -34,7 +34,7 @@ struct ErrorManager {
 // Warnings and traces are not shown anywhere.
 void keepQuiet(j_common_ptr) {}
 
-// QImage's 32-bit pixels as libjpeg names their byte order: the library reads red, green
+// RGB32 pixels as libjpeg names their byte order: the library reads red, green
 // and blue straight out of them, and no copy of the picture is made.
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
 constexpr J_COLOR_SPACE kRgb32Order = JCS_EXT_BGRX;
@@ -171,7 +171,7 @@ JpegEncoding encodeJpeg(const Bitmap &bitmap, int quality)
     if (bitmap.isEmpty())
         return result;
     // Every depth reaches the encoder as 24-bit colour, held as RGB32.
-    const QImage pixels = inRgb32(bitmap.pixels);
+    const Pixels pixels = inRgb32(bitmap.pixels);
     if (pixels.isNull())
         return result;
     return encodeRows(pixels.constBits(), pixels.bytesPerLine(), pixels.width(), pixels.height(), quality, nullptr);
@@ -191,7 +191,7 @@ void JpegEncodingThread::rowsArrived(const Bitmap &filling, int rows)
 {
     if (!m_thread.joinable()) {
         // Other depths are converted first, which needs the whole picture.
-        if (filling.isEmpty() || filling.pixels.format() != QImage::Format_RGB32)
+        if (filling.isEmpty() || filling.pixels.format() != PixelFormat::RGB32)
             return;
         // The pixels are held here, so that they outlive a read that fails half-way; the
         // thread reads them through their address only, while the rows are filled.
@@ -206,7 +206,7 @@ void JpegEncodingThread::rowsArrived(const Bitmap &filling, int rows)
         } catch (const std::system_error &) {
             // No thread can be had: the finished bitmap is encoded afterwards instead.
             m_refused = true;
-            m_pixels = QImage();
+            m_pixels = Pixels();
             return;
         }
     }

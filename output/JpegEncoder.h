@@ -4,7 +4,6 @@
 #include "core/Bitmap.h"
 
 #include <QByteArray>
-#include <QImage>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -43,7 +42,7 @@ public:
 private:
     int m_quality;
     std::unique_ptr<RowFeed> m_feed;
-    QImage m_pixels;
+    Pixels m_pixels;
     std::thread m_thread;
     bool m_refused = false; // no thread could be started
     JpegEncoding m_result;

@@ -2,8 +2,6 @@
 // thread.
 #include "output/PixelRows.h"
 
-#include <QVector>
-
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -18,9 +16,9 @@ inline uchar widen5(unsigned v)
 
 void rgb32Row(const uchar *line, int width, uchar *out)
 {
-    const auto *p = reinterpret_cast<const QRgb *>(line);
+    const auto *p = reinterpret_cast<const Rgb *>(line);
     for (int x = 0; x < width; ++x, out += 3) {
-        const QRgb v = p[x];
+        const Rgb v = p[x];
         out[0] = uchar(v >> 16);
         out[1] = uchar(v >> 8);
         out[2] = uchar(v);
@@ -73,66 +71,37 @@ void rgb555Row(const uchar *line, int width, uchar *out)
 }
 
 // Indexes through the colour table; an index beyond it reads as black, as Qt reads it.
-void indexedRow(const QImage &pixels, int y, uchar *out)
+void indexedRow(const Pixels &pixels, int y, uchar *out)
 {
-    const QVector<QRgb> table = pixels.colorTable();
+    const ColorTable &table = pixels.colorTable();
     const uchar *line = pixels.constScanLine(y);
     const int width = pixels.width();
-    const bool mono = pixels.format() != QImage::Format_Indexed8;
-    const bool lsb = pixels.format() == QImage::Format_MonoLSB;
+    const bool mono = pixels.format() != PixelFormat::Indexed8;
     for (int x = 0; x < width; ++x, out += 3) {
-        const int index = !mono ? line[x] : lsb ? (line[x / 8] >> (x % 8)) & 1 : (line[x / 8] >> (7 - x % 8)) & 1;
-        const QRgb v = index < table.size() ? table[index] : qRgb(0, 0, 0);
-        out[0] = uchar(qRed(v));
-        out[1] = uchar(qGreen(v));
-        out[2] = uchar(qBlue(v));
+        const int index = !mono ? line[x] : (line[x / 8] >> (7 - x % 8)) & 1;
+        const Rgb v = index < table.size() ? table[index] : opaqueRgb(0, 0, 0);
+        out[0] = uchar(redOf(v));
+        out[1] = uchar(greenOf(v));
+        out[2] = uchar(blueOf(v));
     }
 }
 
-// Any other format, one row at a time: a picture one row high is too small for Qt to
-// share out, so its conversion stays on this thread.
-QImage otherRowInRgb32(const QImage &pixels, int y)
+// ARGB32 rows as opaque words, as Qt converts them to RGB32: the alpha dropped.
+void argb32RowInRgb32(const uchar *line, int width, Rgb *out)
 {
-    QImage row(pixels.constScanLine(y), pixels.width(), 1, pixels.bytesPerLine(), pixels.format());
-    if (pixels.format() == QImage::Format_Indexed8 || pixels.format() == QImage::Format_Mono
-        || pixels.format() == QImage::Format_MonoLSB)
-        row.setColorTable(pixels.colorTable());
-    return row.convertToFormat(QImage::Format_RGB32);
-}
-
-// The same, keeping the alpha: straight ARGB32 words.
-QImage otherRowInArgb32(const QImage &pixels, int y)
-{
-    QImage row(pixels.constScanLine(y), pixels.width(), 1, pixels.bytesPerLine(), pixels.format());
-    if (pixels.format() == QImage::Format_Indexed8 || pixels.format() == QImage::Format_Mono
-        || pixels.format() == QImage::Format_MonoLSB)
-        row.setColorTable(pixels.colorTable());
-    return row.convertToFormat(QImage::Format_ARGB32);
-}
-
-void otherRow(const QImage &pixels, int y, uchar *out)
-{
-    const QImage rgb = otherRowInRgb32(pixels, y);
-    rgb32Row(rgb.constScanLine(0), rgb.width(), out);
+    const auto *p = reinterpret_cast<const Rgb *>(line);
+    for (int x = 0; x < width; ++x)
+        out[x] = 0xff000000u | p[x];
 }
 
 // Whether any pixel of a picture whose format has an alpha channel is not opaque.
-bool anyTransparent(const QImage &pixels)
+bool anyTransparent(const Pixels &pixels)
 {
     if (!pixels.hasAlphaChannel())
         return false;
-    const bool words = pixels.format() == QImage::Format_ARGB32
-                       || pixels.format() == QImage::Format_ARGB32_Premultiplied;
     for (int y = 0; y < pixels.height(); ++y) {
-        if (!words) {
-            const QImage row = otherRowInArgb32(pixels, y);
-            const auto *p = reinterpret_cast<const QRgb *>(row.constScanLine(0));
-            if (std::any_of(p, p + pixels.width(), [](QRgb v) { return qAlpha(v) != 255; }))
-                return true;
-            continue;
-        }
-        const auto *p = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
-        if (std::any_of(p, p + pixels.width(), [](QRgb v) { return qAlpha(v) != 255; }))
+        const auto *p = reinterpret_cast<const Rgb *>(pixels.constScanLine(y));
+        if (std::any_of(p, p + pixels.width(), [](Rgb v) { return alphaOf(v) != 255; }))
             return true;
     }
     return false;
@@ -140,25 +109,28 @@ bool anyTransparent(const QImage &pixels)
 
 } // namespace
 
-PixelRows::PixelRows(const QImage &pixels) : m_pixels(pixels), m_hasAlpha(anyTransparent(pixels)) {}
+PixelRows::PixelRows(const Pixels &pixels) : m_pixels(pixels), m_hasAlpha(anyTransparent(pixels)) {}
 
 void PixelRows::rgba8(int y, uchar *out) const
 {
     const int width = m_pixels.width();
-    QImage row;
-    const QRgb *p = nullptr;
-    if (m_pixels.format() == QImage::Format_ARGB32) {
-        p = reinterpret_cast<const QRgb *>(m_pixels.constScanLine(y));
-    } else {
-        row = otherRowInArgb32(m_pixels, y);
-        p = reinterpret_cast<const QRgb *>(row.constScanLine(0));
+    if (m_pixels.format() != PixelFormat::ARGB32) {
+        // Opaque formats: every alpha 255.
+        std::vector<uchar> rgb(size_t(width) * 3);
+        rgb8(y, rgb.data());
+        for (int x = 0; x < width; ++x, out += 4) {
+            std::memcpy(out, rgb.data() + size_t(x) * 3, 3);
+            out[3] = 255;
+        }
+        return;
     }
+    const auto *p = reinterpret_cast<const Rgb *>(m_pixels.constScanLine(y));
     for (int x = 0; x < width; ++x, out += 4) {
-        const QRgb v = p[x];
-        out[0] = uchar(qRed(v));
-        out[1] = uchar(qGreen(v));
-        out[2] = uchar(qBlue(v));
-        out[3] = uchar(qAlpha(v));
+        const Rgb v = p[x];
+        out[0] = uchar(redOf(v));
+        out[1] = uchar(greenOf(v));
+        out[2] = uchar(blueOf(v));
+        out[3] = uchar(alphaOf(v));
     }
 }
 
@@ -167,75 +139,78 @@ void PixelRows::rgb8(int y, uchar *out) const
     const uchar *line = m_pixels.constScanLine(y);
     const int width = m_pixels.width();
     switch (m_pixels.format()) {
-    case QImage::Format_RGB32:
+    case PixelFormat::RGB32:
         rgb32Row(line, width, out);
         return;
-    case QImage::Format_RGB555:
+    case PixelFormat::RGB555:
         rgb555Row(line, width, out);
         return;
-    case QImage::Format_RGB16:
+    case PixelFormat::RGB16:
         rgb16Row(line, width, out);
         return;
-    case QImage::Format_RGB30:
+    case PixelFormat::RGB30:
         rgb30Row(line, width, out);
         return;
-    case QImage::Format_Indexed8:
-    case QImage::Format_Mono:
-    case QImage::Format_MonoLSB:
+    case PixelFormat::Indexed8:
+    case PixelFormat::Mono:
         indexedRow(m_pixels, y, out);
         return;
-    default:
-        otherRow(m_pixels, y, out);
+    case PixelFormat::ARGB32: {
+        std::vector<Rgb> words(static_cast<size_t>(width));
+        argb32RowInRgb32(line, width, words.data());
+        rgb32Row(reinterpret_cast<const uchar *>(words.data()), width, out);
+        return;
+    }
+    case PixelFormat::Invalid:
         return;
     }
 }
 
-void PixelRows::rgb32(int y, QRgb *out) const
+void PixelRows::rgb32(int y, Rgb *out) const
 {
     const int width = m_pixels.width();
     switch (m_pixels.format()) {
-    case QImage::Format_RGB32: {
-        const auto *p = reinterpret_cast<const QRgb *>(m_pixels.constScanLine(y));
+    case PixelFormat::RGB32: {
+        const auto *p = reinterpret_cast<const Rgb *>(m_pixels.constScanLine(y));
         for (int x = 0; x < width; ++x)
             out[x] = p[x] | 0xFF000000u;
         return;
     }
-    case QImage::Format_RGB555:
-    case QImage::Format_RGB16:
-    case QImage::Format_RGB30:
-    case QImage::Format_Indexed8:
-    case QImage::Format_Mono:
-    case QImage::Format_MonoLSB: {
+    case PixelFormat::RGB555:
+    case PixelFormat::RGB16:
+    case PixelFormat::RGB30:
+    case PixelFormat::Indexed8:
+    case PixelFormat::Mono: {
         std::vector<uchar> rgb(size_t(width) * 3);
         rgb8(y, rgb.data());
         for (int x = 0; x < width; ++x)
-            out[x] = qRgb(rgb[size_t(x) * 3], rgb[size_t(x) * 3 + 1], rgb[size_t(x) * 3 + 2]);
+            out[x] = opaqueRgb(rgb[size_t(x) * 3], rgb[size_t(x) * 3 + 1], rgb[size_t(x) * 3 + 2]);
         return;
     }
-    default: {
-        const QImage row = otherRowInRgb32(m_pixels, y);
-        std::memcpy(out, row.constScanLine(0), size_t(width) * 4);
+    case PixelFormat::ARGB32:
+        argb32RowInRgb32(m_pixels.constScanLine(y), width, out);
         return;
-    }
+    case PixelFormat::Invalid:
+        return;
     }
 }
 
-QImage inRgb32(const QImage &pixels)
+Pixels inRgb32(const Pixels &pixels)
 {
-    if (pixels.format() == QImage::Format_RGB32)
+    if (pixels.format() == PixelFormat::RGB32)
         return pixels;
-    QImage rgb(pixels.size(), QImage::Format_RGB32);
+    Pixels rgb(pixels.width(), pixels.height(), PixelFormat::RGB32);
     if (rgb.isNull())
         return rgb;
     const PixelRows rows(pixels);
     for (int y = 0; y < pixels.height(); ++y)
-        rows.rgb32(y, reinterpret_cast<QRgb *>(rgb.scanLine(y)));
+        rows.rgb32(y, reinterpret_cast<Rgb *>(rgb.scanLine(y)));
     return rgb;
 }
 
 void PixelRows::rgb10(int y, quint16 *out) const
 {
-    if (m_pixels.format() != QImage::Format_RGB30) {
+    if (m_pixels.format() != PixelFormat::RGB30) {
         std::vector<uchar> rgb(size_t(m_pixels.width()) * 3);
         rgb8(y, rgb.data());
         for (size_t i = 0; i < rgb.size(); ++i)
@@ -252,16 +227,16 @@ void PixelRows::rgb10(int y, quint16 *out) const
 
 Bitmap inDepthFormat(const Bitmap &bitmap)
 {
-    const QImage::Format format = bitmap.pixels.format();
-    if (bitmap.isEmpty() || (format != QImage::Format_RGB16 && format != QImage::Format_RGB30))
+    const PixelFormat format = bitmap.pixels.format();
+    if (bitmap.isEmpty() || (format != PixelFormat::RGB16 && format != PixelFormat::RGB30))
         return bitmap;
     Bitmap held = bitmap;
-    if (format == QImage::Format_RGB30) {
+    if (format == PixelFormat::RGB30) {
         held.pixels = inRgb32(bitmap.pixels);
         return held;
     }
     // 5-6-5 to 5-5-5: green's lowest bit goes.
-    held.pixels = QImage(bitmap.pixels.size(), QImage::Format_RGB555);
+    held.pixels = Pixels(bitmap.width(), bitmap.height(), PixelFormat::RGB555);
     if (held.pixels.isNull())
         return held;
     for (int y = 0; y < bitmap.height(); ++y) {

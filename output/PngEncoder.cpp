@@ -55,8 +55,8 @@ enum class Layout { Rgb, Rgba, Rgb16, Palette8, Palette1 };
 
 // The pixels as they go in: which layout, and the rows to read from.
 struct Source {
-    QImage pixels;
-    PixelRows rows{QImage()};
+    Pixels pixels;
+    PixelRows rows{Pixels()};
     Layout layout = Layout::Rgb;
     qint64 rowBytes = 0; // per row in the file, the filter byte not counted
     bool filtered = false;
@@ -74,11 +74,10 @@ Source sourceOf(const Bitmap &bitmap, const PngSettings &settings)
     s.pixels = bitmap.pixels;
     s.rows = PixelRows(bitmap.pixels);
     switch (bitmap.pixels.format()) {
-    case QImage::Format_Indexed8:
+    case PixelFormat::Indexed8:
         s.layout = Layout::Palette8;
         break;
-    case QImage::Format_Mono:
-    case QImage::Format_MonoLSB:
+    case PixelFormat::Mono:
         s.layout = Layout::Palette1;
         break;
     default:
@@ -95,18 +94,6 @@ Source sourceOf(const Bitmap &bitmap, const PngSettings &settings)
     const qint64 w = s.pixels.width();
     s.rowBytes = s.layout == Layout::Palette8 ? w : s.layout == Layout::Palette1 ? (w + 7) / 8 : w * s.pixelBytes();
     return s;
-}
-
-// A row of bits least significant first, as PNG keeps them: most significant first.
-void packLsbBits(const uchar *line, qint64 bytes, unsigned char *out)
-{
-    for (qint64 i = 0; i < bytes; ++i) {
-        unsigned v = line[i];
-        v = ((v & 0xF0u) >> 4) | ((v & 0x0Fu) << 4);
-        v = ((v & 0xCCu) >> 2) | ((v & 0x33u) << 2);
-        v = ((v & 0xAAu) >> 1) | ((v & 0x55u) << 1);
-        out[i] = static_cast<unsigned char>(v);
-    }
 }
 
 // A row of 10-bit samples as 16-bit ones, most significant byte first, the top bits
@@ -137,11 +124,7 @@ void packRow(const Source &source, int y, unsigned char *out)
         packWideRow(source, y, out);
         return;
     }
-    const uchar *line = source.pixels.constScanLine(y);
-    if (source.pixels.format() == QImage::Format_MonoLSB)
-        packLsbBits(line, source.rowBytes, out);
-    else
-        std::memcpy(out, line, size_t(source.rowBytes));
+    std::memcpy(out, source.pixels.constScanLine(y), size_t(source.rowBytes));
 }
 
 // The rows of one strip as they go into the file: packed, then filtered against the row
@@ -342,7 +325,7 @@ QByteArray headOf(const Source &source)
         return head;
     // The colour table, with black for any index the pixels use beyond it (as the
     // pixels read then).
-    QVector<QRgb> table = source.pixels.colorTable();
+    ColorTable table = source.pixels.colorTable();
     int used = source.layout == Layout::Palette1 ? 2 : 1;
     if (source.layout == Layout::Palette8)
         for (int y = 0; y < source.pixels.height(); ++y) {
@@ -350,12 +333,12 @@ QByteArray headOf(const Source &source)
             used = std::max(used, int(*std::max_element(line, line + source.pixels.width())) + 1);
         }
     used = std::max(used, int(std::min<qsizetype>(table.size(), source.layout == Layout::Palette1 ? 2 : 256)));
-    table.resize(used, qRgb(0, 0, 0));
+    table.resize(used, opaqueRgb(0, 0, 0));
     QByteArray plte;
     for (int i = 0; i < used; ++i) {
-        plte.append(char(qRed(table[i])));
-        plte.append(char(qGreen(table[i])));
-        plte.append(char(qBlue(table[i])));
+        plte.append(char(redOf(table[i])));
+        plte.append(char(greenOf(table[i])));
+        plte.append(char(blueOf(table[i])));
     }
     appendChunk(head, "PLTE", plte);
     return head;

@@ -5,7 +5,6 @@
 #include "core/Bitmap.h"
 #include "core/Monitors.h"
 
-#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -61,7 +60,7 @@ public:
     virtual quint32 activeWindow() = 0;
     // Draws the pointer, as it shows now, into picture, whose top-left corner stands at
     // origin on the desktop. Throws Failure where the desktop cannot tell.
-    virtual void drawPointer(QImage &picture, QPoint origin) = 0;
+    virtual void drawPointer(Pixels &picture, QPoint origin) = 0;
     // Why the pointer cannot be drawn on this desktop, or nothing.
     virtual std::optional<QString> pointerProblem() const = 0;
     // Whether windows are the desktop's own business (a Wayland desktop without an IPC

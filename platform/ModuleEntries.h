@@ -9,7 +9,8 @@
 #include "platform/Platform.h"
 #include "platform/SelectionOptions.h"
 
-#include <QImage>
+#include <QCoreApplication>
+#include <QPoint>
 #include <QRect>
 
 #include <memory>
@@ -17,6 +18,9 @@
 
 #define GLIMMORA_MODULE_ENTRY extern "C" __attribute__((visibility("default")))
 
+// In the portal module: the application the portal's bus and screens need, for a caller
+// that has none (the command line, which starts without Qt's GUI library).
+GLIMMORA_MODULE_ENTRY std::unique_ptr<QCoreApplication> glimmora_portal_application(int &argc, char *argv[]);
 // In the portal module: a new screen read through the desktop portal.
 GLIMMORA_MODULE_ENTRY std::unique_ptr<Screen> glimmora_portal_screen();
 // In the portal module: whether a desktop portal is on the session bus or can be started.
@@ -36,6 +40,16 @@ GLIMMORA_MODULE_ENTRY OrFailure<std::optional<QRect>> glimmora_window_select(int
                                                                              const QRect &monitor,
                                                                              const SelectionOptions &options);
 
+// In the window module: the cut of area out of source into depth as the window cuts it
+// (core/BitmapCut.h), for the command line, which cuts with Qt's painter only where
+// the user has just dragged the area on a frozen copy.
+GLIMMORA_MODULE_ENTRY OrFailure<Bitmap> glimmora_window_cut(const Bitmap &source, const QRect &area, int depth);
+// In the window module: draws image (width x height premultiplied 0xAARRGGBB words)
+// over picture at `at` with Qt's painter, for pictures in a format the command line does
+// not draw on itself (core/PointerBlend.h).
+GLIMMORA_MODULE_ENTRY OrFailure<bool> glimmora_window_draw_premultiplied(Pixels &picture, const quint32 *image,
+                                                                         int width, int height, QPoint at);
+
 // An entry point as the loader finds it: the module's file, the symbol, and the type the
 // symbol has, taken from its declaration above.
 template <typename Function>
@@ -51,6 +65,11 @@ constexpr char kPrintModule[] = "libglimmora-print.so";
 
 constexpr ModuleEntry<decltype(glimmora_window_main)> kWindowMain{kWindowModule, "glimmora_window_main"};
 constexpr ModuleEntry<decltype(glimmora_window_select)> kWindowSelect{kWindowModule, "glimmora_window_select"};
+constexpr ModuleEntry<decltype(glimmora_window_cut)> kWindowCut{kWindowModule, "glimmora_window_cut"};
+constexpr ModuleEntry<decltype(glimmora_window_draw_premultiplied)> kWindowDrawPremultiplied{
+    kWindowModule, "glimmora_window_draw_premultiplied"};
+constexpr ModuleEntry<decltype(glimmora_portal_application)> kPortalApplication{kPortalModule,
+                                                                                "glimmora_portal_application"};
 constexpr ModuleEntry<decltype(glimmora_portal_screen)> kPortalScreen{kPortalModule, "glimmora_portal_screen"};
 constexpr ModuleEntry<decltype(glimmora_portal_reachable)> kPortalReachable{kPortalModule,
                                                                             "glimmora_portal_reachable"};

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <optional>
 
+class QImage;
 class QWidget;
 class QWindow;
 

@@ -2,8 +2,10 @@
 // command line alike.
 #pragma once
 
+#include "core/Failure.h"
 #include "platform/Desktop.h"
-#include "platform/Platform.h"
+#include "platform/wayland/CompositorCapture.h"
+#include "platform/x11/X11Screen.h"
 
 #include <QProcessEnvironment>
 #include <functional>
@@ -36,13 +38,26 @@ enum class ScreenRoute {
 // windows: the portal then, when there is one, and never the server's black picture.
 [[nodiscard]] ScreenRoute chooseScreenRoute(const ScreenFacts &facts);
 
-// The screen the route leads to. Without a Qt application the X server is read over a
-// connection of its own (DISPLAY); startApplication is called before anything that needs
-// one (the portal), so that a caller without an application can start one just then.
-// Throws Failure when the portal module cannot be had, or what startApplication throws.
-[[nodiscard]] std::unique_ptr<Screen>
-makeScreen(const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
-           const std::function<void()> &startApplication = {});
+// Why nothing is captured on an X server that cannot see the desktop (XWayland without a
+// portal).
+[[nodiscard]] Failure unseenDesktop();
+
+// The route chosen in an environment, with what was found on the way there: the X
+// server's screen where it leads to it or to the unseen desktop, the compositor's copies
+// where it leads to them.
+struct ChosenRoute {
+    ScreenRoute route = ScreenRoute::Portal;
+    std::unique_ptr<X11Screen> server;
+    std::unique_ptr<CompositorCapture> compositor;
+};
+// Opens the X server's screen, or gives nothing when no X server is reached.
+using X11Opener = std::function<std::unique_ptr<X11Screen>()>;
+// The route and what it leads to. startApplication is called before anything that needs
+// a Qt application (the portal), so that a caller without one can start one just then;
+// openX11 opens the X server (by default over a connection of its own, DISPLAY).
+// The window's screen on that route is made in platform/desktop/WindowScreen.h.
+[[nodiscard]] ChosenRoute chooseRoute(const QProcessEnvironment &environment,
+                                      const std::function<void()> &startApplication, const X11Opener &openX11 = {});
 
 // The whole desktop for the command line, chosen by the same route: the X server's
 // monitors and windows, the compositor's outputs on their layout, or the portal's picture. Throws Failure on XWayland without a

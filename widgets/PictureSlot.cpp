@@ -2,6 +2,8 @@
 // own top-left corner.
 #include "widgets/PictureSlot.h"
 
+#include "core/PixelsImage.h"
+
 #include <QPainter>
 #include <QScrollArea>
 
@@ -94,7 +96,7 @@ void PictureSlot::paintEvent(QPaintEvent *)
     QPainter p(this);
     if (const Bitmap *b = bitmap(); b && !b->isEmpty()) {
         // One device pixel per picture pixel, also on a scaled screen.
-        QImage view = b->pixels;
+        QImage view = imageOf(b->pixels);
         view.setDevicePixelRatio(devicePixelRatioF());
         p.drawImage(QPoint(0, 0), view);
     }

@@ -41,7 +41,7 @@ Bitmap pickedByTheDesktop(Desktop &desktop, const CaptureRequest &request)
 } // namespace
 
 Bitmap captureFromDesktop(Desktop &desktop, const CaptureRequest &request, const AreaSelector &select,
-                          const Desktop::RowsArrived &arrived)
+                          const AreaCut &cut, const Desktop::RowsArrived &arrived)
 {
     // Said before anything is captured: the desktop may ask the user for each picture.
     if (request.pointer)
@@ -69,5 +69,5 @@ Bitmap captureFromDesktop(Desktop &desktop, const CaptureRequest &request, const
     const std::optional<QRect> chosen = select(bitmap, shown, windows);
     if (!chosen)
         throw SelectionCancelled{};
-    return cutOut(bitmap, *chosen, bitmap.depth);
+    return cut(bitmap, *chosen, bitmap.depth);
 }

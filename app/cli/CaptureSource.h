@@ -7,7 +7,6 @@
 #include "core/Bitmap.h"
 #include "platform/Desktop.h"
 
-#include <QImage>
 #include <QRect>
 #include <functional>
 #include <optional>
@@ -19,11 +18,14 @@
 using AreaSelector = std::function<std::optional<QRect>(const Bitmap &frozen, const QRect &monitor,
                                                         const std::vector<QRect> &windows)>;
 
-// The capture the request asks for, taken now. Throws Failure; a cancelled selection
-// throws SelectionCancelled. Where the picture is the grab itself (no pointer drawn in,
+// The cut of area out of a frozen copy into depth (core/BitmapCut.h). Throws Failure.
+using AreaCut = std::function<Bitmap(const Bitmap &frozen, const QRect &area, int depth)>;
+
+// The capture the request asks for, taken now, the area dragged cut out by cut. Throws
+// Failure; a cancelled selection throws SelectionCancelled. Where the picture is the grab itself (no pointer drawn in,
 // no area dragged on it), arrived, when given, is told of its rows as they come in
 // (Desktop::grabInBands); it is never told of a picture changed afterwards.
 [[nodiscard]] Bitmap captureFromDesktop(Desktop &desktop, const CaptureRequest &request, const AreaSelector &select,
-                                        const Desktop::RowsArrived &arrived = {});
+                                        const AreaCut &cut, const Desktop::RowsArrived &arrived = {});
 
 struct SelectionCancelled {};

@@ -25,7 +25,7 @@
 #include "platform/x11/X11Clipboard.h"
 
 #include <QDir>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QProcessEnvironment>
 
 #include <algorithm>
@@ -85,7 +85,7 @@ bool waylandReachable(const QProcessEnvironment &environment)
 
 // The desktop to read, chosen as the window chooses its screen. On X11 it is read over a
 // connection of its own, so that no Qt application is started at all; the portal needs a
-// GUI application for the screen's geometry and for the bus.
+// GUI application for the screen's geometry and for the bus, which its module starts.
 struct ScreenAccess {
     explicit ScreenAccess(char *programName) : argv{programName, nullptr} {}
     ScreenAccess(const ScreenAccess &) = delete;
@@ -95,7 +95,7 @@ struct ScreenAccess {
     // They live as long as the application that keeps them.
     int argc = 1;
     char *argv[2];
-    std::unique_ptr<QGuiApplication> application;
+    std::unique_ptr<QCoreApplication> application;
     std::unique_ptr<Desktop> desktop;
     bool wayland = false;
     QByteArray x11Name;
@@ -122,7 +122,7 @@ void openDisplay(ScreenAccess &display)
                               : cannotOpenDisplayText(x11Name, facts.x11Refusal));
     }
     display.desktop = makeDesktop(environment, [&] {
-        display.application = std::make_unique<QGuiApplication>(display.argc, display.argv);
+        display.application = moduleEntry(ModuleEntries::kPortalApplication)(display.argc, display.argv);
     });
 }
 
@@ -204,8 +204,13 @@ Bitmap capture(ScreenAccess &display, const CaptureRequest &request, char *progr
             keepRegion(layout, chosen->translated(monitor.topLeft()));
         return chosen;
     };
+    // Cut as the window cuts: with Qt's painter, which the window module, open by then,
+    // brings.
+    const AreaCut cut = [](const Bitmap &frozen, const QRect &area, int depth) {
+        return valueOrThrow(moduleEntry(ModuleEntries::kWindowCut)(frozen, area, depth));
+    };
     return captureFromDesktop(desktop, request.lastRegion ? lastRegionRequest(desktop, request) : request, select,
-                              arrived);
+                              cut, arrived);
 }
 
 // Makes the capture's file into a sink as it is encoded; false when the sink stopped

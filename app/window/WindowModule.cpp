@@ -7,7 +7,9 @@
 #include "platform/desktop/DesktopDialogs.h"
 #include "platform/desktop/DesktopServices.h"
 #include "platform/ModuleEntries.h"
-#include "platform/ScreenFactory.h"
+#include "core/BitmapCut.h"
+#include "core/PixelsImage.h"
+#include "platform/desktop/WindowScreen.h"
 #include "widgets/Keyboard.h"
 #include "widgets/ProgramStyle.h"
 
@@ -15,9 +17,11 @@
 #include <QDir>
 #include <QIcon>
 #include <QImageReader>
+#include <QPainter>
 #include <QPixmap>
 
 #include <algorithm>
+#include <new>
 
 int glimmora_window_main(int argc, char *argv[])
 {
@@ -60,4 +64,29 @@ int glimmora_window_main(int argc, char *argv[])
     // While the event loop can still run: a large copy goes to the manager in pieces.
     handClipboardToManager();
     return status;
+}
+
+OrFailure<Bitmap> glimmora_window_cut(const Bitmap &source, const QRect &area, int depth)
+{
+    try {
+        return cutOut(source, area, depth);
+    } catch (const std::bad_alloc &) {
+        return Failure(QStringLiteral("Not enough memory for a %1x%2 cut").arg(area.width()).arg(area.height()));
+    }
+}
+
+OrFailure<bool> glimmora_window_draw_premultiplied(Pixels &picture, const quint32 *image, int width, int height,
+                                                   QPoint at)
+{
+    try {
+        const QImage drawn(reinterpret_cast<const uchar *>(image), width, height,
+                           QImage::Format_ARGB32_Premultiplied);
+        paintOn(picture, [&](QImage &work) {
+            QPainter painter(&work);
+            painter.drawImage(at, drawn);
+        });
+        return true;
+    } catch (const std::bad_alloc &) {
+        return Failure(QStringLiteral("The pointer cannot be drawn: not enough memory"));
+    }
 }

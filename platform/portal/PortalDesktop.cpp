@@ -2,6 +2,7 @@
 #include "platform/portal/PortalDesktop.h"
 
 #include "core/Failure.h"
+#include "core/PixelsImage.h"
 #include "platform/portal/DesktopPicture.h"
 
 #include <QGuiApplication>
@@ -32,8 +33,9 @@ Bitmap asBitmap(QImage picture, int depth)
     // A picture with transparent parts keeps its alpha up to the encoder: PNG and WebP
     // write it, the other formats drop it as they always did. Any other picture is in
     // the depth's format, as before.
-    const QImage::Format format = hasTransparency(picture) ? QImage::Format_ARGB32 : formatForDepth(depth);
-    bitmap.pixels = std::move(picture).convertToFormat(format);
+    const QImage::Format format =
+        hasTransparency(picture) ? QImage::Format_ARGB32 : QImage::Format(int(formatForDepth(depth)));
+    bitmap.pixels = pixelsOf(std::move(picture).convertToFormat(format));
     return bitmap;
 }
 
@@ -100,7 +102,7 @@ std::optional<QString> PortalDesktop::pointerProblem() const
     return QStringLiteral("The pointer cannot be included: the desktop portal does not picture it");
 }
 
-void PortalDesktop::drawPointer(QImage &, QPoint)
+void PortalDesktop::drawPointer(Pixels &, QPoint)
 {
     // Where the portal pictures the pointer it is in the picture already.
     if (const auto problem = pointerProblem())

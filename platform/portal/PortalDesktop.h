@@ -13,7 +13,7 @@ public:
     Bitmap grab(const QRect &area) override;
     QRect windowRect(quint32 window, WindowFrame frame) override;
     quint32 activeWindow() override;
-    void drawPointer(QImage &picture, QPoint origin) override;
+    void drawPointer(Pixels &picture, QPoint origin) override;
     std::optional<QString> pointerProblem() const override;
     bool keepsWindowsToItself() const override { return true; }
     std::optional<Bitmap> pickInteractively() override;

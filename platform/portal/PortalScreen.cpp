@@ -3,6 +3,7 @@
 #include "platform/portal/PortalScreen.h"
 
 #include "core/Failure.h"
+#include "core/PixelsImage.h"
 #include "platform/AnswerWait.h"
 #include "platform/portal/DesktopPicture.h"
 #include "platform/portal/PortalFile.h"
@@ -398,7 +399,7 @@ void PortalScreen::grab(Bitmap &target)
     QImage picture = desktopPicture();
 
     QImage part = primaryPart(std::move(picture), QSize(w, h));
-    const QImage::Format format = target.pixels.format();
+    const QImage::Format format = QImage::Format(int(target.pixels.format()));
     if (format == QImage::Format_Indexed8 || format == QImage::Format_Mono)
         part = part.convertToFormat(format, target.pixels.colorTable());
     else
@@ -427,16 +428,16 @@ QImage PortalScreen::primaryPart(QImage picture, QSize wanted)
     return part.size() == wanted ? part : part.copy(QRect(QPoint(), wanted));
 }
 
-void PortalScreen::putPixels(QImage &pixels, const QImage &part)
+void PortalScreen::putPixels(Pixels &pixels, const QImage &part)
 {
     // Overwrite the bitmap's own pixels unless a copy elsewhere shares them (Screen::grab).
-    if (pixels.isDetached() && pixels.size() == part.size() && pixels.format() == part.format()
+    if (pixels.isDetached() && pixels.size() == part.size() && int(pixels.format()) == int(part.format())
         && pixels.bytesPerLine() == part.bytesPerLine()) {
         std::memcpy(pixels.bits(), part.constBits(), size_t(part.sizeInBytes()));
         if (!part.colorTable().isEmpty())
             pixels.setColorTable(part.colorTable());
     } else {
-        pixels = part;
+        pixels = pixelsOf(part);
     }
 }
 

@@ -53,7 +53,7 @@ private:
     // primary's own scale. Throws Failure when the picture is too small.
     QImage primaryPart(QImage picture, QSize wanted);
     // Puts part into pixels, in place where nothing else shares them.
-    static void putPixels(QImage &pixels, const QImage &part);
+    static void putPixels(Pixels &pixels, const QImage &part);
 
     QDBusConnection m_bus;
     std::chrono::milliseconds m_timeout;

@@ -267,18 +267,28 @@ void destroyFrame(Frame &frame)
 }
 
 // The frame's buffer as a picture of RGB32 pixels; the picture keeps the mapping.
-QImage takePicture(Frame &frame)
+Pixels takePicture(Frame &frame)
 {
     SharedBuffer *buffer = frame.buffer;
     frame.buffer = nullptr;
     wl_buffer_destroy(buffer->buffer);
     buffer->buffer = nullptr;
     const uint32_t format = buffer->format;
-    QImage shared(buffer->data, buffer->width, buffer->height, buffer->stride,
-                  formatSwapped(format) ? QImage::Format_RGBX8888 : QImage::Format_RGB32, unmapPicture, buffer);
-    if (formatSwapped(format))
-        return shared.convertToFormat(QImage::Format_RGB32);
-    return shared;
+    Pixels shared(static_cast<uchar *>(buffer->data), buffer->width, buffer->height, buffer->stride,
+                  PixelFormat::RGB32, std::shared_ptr<void>(buffer, &unmapPicture));
+    if (!formatSwapped(format))
+        return shared;
+    // Red first in memory: the bytes swapped into RGB32 words.
+    Pixels words(shared.width(), shared.height(), PixelFormat::RGB32);
+    if (words.isNull())
+        throw std::bad_alloc();
+    for (int y = 0; y < words.height(); ++y) {
+        const auto *in = reinterpret_cast<const quint32 *>(shared.constScanLine(y));
+        auto *out = reinterpret_cast<quint32 *>(words.scanLine(y));
+        for (int x = 0; x < words.width(); ++x)
+            out[x] = 0xff000000u | ((in[x] & 0xff) << 16) | (in[x] & 0xff00) | ((in[x] >> 16) & 0xff);
+    }
+    return words;
 }
 
 } // namespace

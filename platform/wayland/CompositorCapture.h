@@ -4,7 +4,8 @@
 // layout from xdg-output. Spoken over a connection of its own, without Qt.
 #pragma once
 
-#include <QImage>
+#include "core/Pixels.h"
+
 #include <QRect>
 #include <QString>
 
@@ -27,7 +28,7 @@ struct CompositorOutput {
 
 // One output's copy: the buffer's pixels as the compositor wrote them.
 struct OutputCopy {
-    QImage pixels;          // RGB32
+    Pixels pixels;          // RGB32
     bool yInverted = false; // rows bottom to top
 };
 

@@ -116,7 +116,7 @@ QSize layoutPictureSize(const QRect &area, double scale)
     return QSize(int(area.width() * scale), int(area.height() * scale));
 }
 
-QImage composeLayout(const std::vector<PlacedCopy> &copies, const QRect &area, double scale)
+Pixels composeLayout(const std::vector<PlacedCopy> &copies, const QRect &area, double scale)
 {
     const QSize size = layoutPictureSize(area, scale);
     if (copies.size() == 1)
@@ -124,8 +124,10 @@ QImage composeLayout(const std::vector<PlacedCopy> &copies, const QRect &area, d
             return part->topLeft() == QPoint(0, 0) && part->size() == copies.front().pixels.size()
                        ? copies.front().pixels
                        : copies.front().pixels.copy(*part);
-    QImage picture(size, QImage::Format_RGB32);
-    picture.fill(Qt::black);
+    Pixels picture(size.width(), size.height(), PixelFormat::RGB32);
+    if (picture.isNull())
+        throw std::bad_alloc();
+    picture.fill(0xff000000u);
     pixman_image_t *target = pixman_image_create_bits(PIXMAN_x8r8g8b8, size.width(), size.height(),
                                                       reinterpret_cast<uint32_t *>(picture.bits()),
                                                       int(picture.bytesPerLine()));
@@ -133,8 +135,7 @@ QImage composeLayout(const std::vector<PlacedCopy> &copies, const QRect &area, d
     // the one announced first has it.
     for (auto placed = copies.rbegin(); placed != copies.rend(); ++placed) {
         const PlacedCopy &copy = *placed;
-        const QImage source = copy.pixels.format() == QImage::Format_RGB32 ? copy.pixels
-                                                                          : copy.pixels.convertToFormat(QImage::Format_RGB32);
+        const Pixels &source = copy.pixels;
         // pixman reads the pixels only.
         auto *bits = const_cast<uint32_t *>(reinterpret_cast<const uint32_t *>(source.constBits()));
         pixman_image_t *image = pixman_image_create_bits(PIXMAN_x8r8g8b8, source.width(), source.height(), bits,
@@ -164,7 +165,7 @@ QImage composeLayout(const std::vector<PlacedCopy> &copies, const QRect &area, d
     pixman_image_unref(target);
     // pixman leaves the unused byte as it computes it; the picture's is opaque.
     for (int row = 0; row < picture.height(); ++row) {
-        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(row));
+        auto *line = reinterpret_cast<quint32 *>(picture.scanLine(row));
         for (int col = 0; col < picture.width(); ++col)
             line[col] |= 0xff000000u;
     }

@@ -3,7 +3,8 @@
 // output's buffer placed and scaled onto its logical rectangle.
 #pragma once
 
-#include <QImage>
+#include "core/Pixels.h"
+
 #include <QRect>
 
 #include <vector>
@@ -13,7 +14,7 @@ struct PlacedCopy {
     QRect logical;          // on the layout
     int transform = 0;      // wl_output.transform
     bool yInverted = false; // rows bottom to top
-    QImage pixels;          // the buffer, RGB32
+    Pixels pixels;          // the buffer, RGB32
 };
 
 // The scale a picture of area is taken at: the greatest of the outputs (their device
@@ -28,4 +29,4 @@ struct PlacedCopy {
 // The picture of area (in logical pixels) at scale, RGB32; what no output covers is
 // black. An output that lies on the picture at its own scale, upright and on whole
 // pixels, gives its buffer's pixels as they are.
-[[nodiscard]] QImage composeLayout(const std::vector<PlacedCopy> &copies, const QRect &area, double scale);
+[[nodiscard]] Pixels composeLayout(const std::vector<PlacedCopy> &copies, const QRect &area, double scale);

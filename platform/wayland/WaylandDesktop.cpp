@@ -4,12 +4,8 @@
 #include "core/Failure.h"
 #include "platform/wayland/LayoutPicture.h"
 
-#include <QGuiApplication>
-#include <QThread>
 
-#include <cstring>
-
-QImage captureLayout(CompositorCapture &capture, const QRect &area, bool withPointer)
+Pixels captureLayout(CompositorCapture &capture, const QRect &area, bool withPointer)
 {
     const std::vector<CompositorOutput> outputs = capture.outputs();
     std::vector<int> touched;
@@ -44,7 +40,7 @@ QRect layoutRect(const std::vector<CompositorOutput> &outputs)
     return whole;
 }
 
-Bitmap asBitmap(QImage pixels)
+Bitmap asBitmap(Pixels pixels)
 {
     Bitmap bitmap;
     bitmap.depth = 24;
@@ -113,51 +109,8 @@ quint32 WaylandDesktop::activeWindow()
     return m_windows->activeWindow();
 }
 
-void WaylandDesktop::drawPointer(QImage &, QPoint)
+void WaylandDesktop::drawPointer(Pixels &, QPoint)
 {
     // The compositor draws it into the copy itself (grabWithPointer).
     throw Failure(QStringLiteral("The pointer is drawn by the compositor, into the capture itself"));
-}
-
-WaylandScreen::WaylandScreen(std::unique_ptr<CompositorCapture> capture) : m_capture(std::move(capture)) {}
-
-QSize WaylandScreen::size()
-{
-    const std::vector<CompositorOutput> outputs = m_capture->outputs();
-    if (outputs.empty())
-        return {};
-    const CompositorOutput &primary = outputs.front();
-    return layoutPictureSize(primary.logical, primary.scale());
-}
-
-void WaylandScreen::grab(Bitmap &target)
-{
-    const std::vector<CompositorOutput> outputs = m_capture->outputs();
-    if (outputs.empty())
-        throw notCaptured(QStringLiteral("the compositor shows no output"));
-    const QImage picture = captureLayout(*m_capture, outputs.front().logical, false);
-    const QSize wanted(target.width(), target.height());
-    if (picture.width() < wanted.width() || picture.height() < wanted.height())
-        throw notCaptured(QStringLiteral("the output is smaller than the screen"));
-    const QImage part = wanted == picture.size() ? picture : picture.copy(QRect(QPoint(0, 0), wanted));
-    target.depth = 24;
-    // Overwrite the bitmap's own pixels unless a copy elsewhere shares them (Screen::grab).
-    QImage &pixels = target.pixels;
-    if (pixels.isDetached() && pixels.size() == part.size() && pixels.format() == part.format()
-        && pixels.bytesPerLine() == part.bytesPerLine())
-        std::memcpy(pixels.bits(), part.constBits(), size_t(part.sizeInBytes()));
-    else
-        pixels = part;
-}
-
-void WaylandScreen::waitUntilGone(QWindow *window)
-{
-    if (!window)
-        return;
-    // As on any Wayland desktop, the compositor says nothing of when a hidden surface
-    // has left the screen: the round trip makes sure it has the request, the pause lets
-    // it draw a frame without the window.
-    if (qGuiApp)
-        QGuiApplication::sync();
-    QThread::msleep(100);
 }

@@ -1,11 +1,10 @@
 // The Wayland desktop read through the compositor's own capture route: the whole
 // desktop for the command line (outputs on the logical layout, any part of it at the
 // scale grim takes it, windows through the compositor's IPC, the pointer drawn in by the
-// compositor), and the primary output for the window.
+// compositor); the window's primary output is in WaylandScreen.h.
 #pragma once
 
 #include "platform/Desktop.h"
-#include "platform/Platform.h"
 #include "platform/wayland/CompositorCapture.h"
 #include "platform/wayland/CompositorWindows.h"
 
@@ -13,7 +12,7 @@
 
 // The picture of area (logical pixels, on the layout) at the greatest scale of the
 // outputs it touches, the pointer drawn in when withPointer. Throws Failure.
-[[nodiscard]] QImage captureLayout(CompositorCapture &capture, const QRect &area, bool withPointer);
+[[nodiscard]] Pixels captureLayout(CompositorCapture &capture, const QRect &area, bool withPointer);
 
 // Rectangles are in the layout's logical pixels, moved so that the layout's top-left
 // corner is at 0, 0; pictures are in device pixels (Desktop::grab).
@@ -26,7 +25,7 @@ public:
     Bitmap grabWithPointer(const QRect &area) override;
     QRect windowRect(quint32 window, WindowFrame frame) override;
     quint32 activeWindow() override;
-    void drawPointer(QImage &picture, QPoint origin) override;
+    void drawPointer(Pixels &picture, QPoint origin) override;
     std::optional<QString> pointerProblem() const override { return std::nullopt; }
     bool keepsWindowsToItself() const override { return !m_windows; }
     std::optional<Bitmap> pickInteractively() override { return std::nullopt; }
@@ -37,17 +36,4 @@ private:
 
     std::unique_ptr<CompositorCapture> m_capture;
     std::unique_ptr<CompositorWindows> m_windows;
-};
-
-// The primary output (the first the compositor announces), at its own device pixels.
-class WaylandScreen final : public Screen {
-public:
-    explicit WaylandScreen(std::unique_ptr<CompositorCapture> capture);
-    QSize size() override;
-    int depth() override { return 24; }
-    void grab(Bitmap &target) override;
-    void waitUntilGone(QWindow *window) override;
-
-private:
-    std::unique_ptr<CompositorCapture> m_capture;
 };

@@ -51,7 +51,7 @@ SegmentPool::~SegmentPool()
     m_registry->connectionAlive = false;
 }
 
-SegmentPool::Segment *SegmentPool::reusable(const QImage &pixels, size_t bytes) const
+SegmentPool::Segment *SegmentPool::reusable(const Pixels &pixels, size_t bytes) const
 {
     if (pixels.isNull() || !pixels.isDetached())
         return nullptr;
@@ -89,10 +89,10 @@ SegmentPool::Segment *SegmentPool::attach(size_t bytes)
     return s;
 }
 
-QImage SegmentPool::lend(Segment *segment, int width, int height, int stride)
+Pixels SegmentPool::lend(Segment *segment, int width, int height, int stride)
 {
-    return QImage(segment->address, width, height, stride, QImage::Format_RGB32, &releaseLent,
-                  static_cast<LentSegment *>(segment));
+    return Pixels(segment->address, width, height, stride, PixelFormat::RGB32,
+                  std::shared_ptr<void>(static_cast<LentSegment *>(segment), &releaseLent));
 }
 
 void SegmentPool::release(Segment *segment)

@@ -3,7 +3,7 @@
 // into the same bitmap reads straight into it (the reuse Screen::grab describes).
 #pragma once
 
-#include <QImage>
+#include "core/Pixels.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,11 +29,11 @@ public:
 
     // The segment pixels lie in, if they are one of ours of at least bytes that nothing
     // else shares: a read into it changes no other picture.
-    [[nodiscard]] Segment *reusable(const QImage &pixels, size_t bytes) const;
+    [[nodiscard]] Segment *reusable(const Pixels &pixels, size_t bytes) const;
     // A new segment of bytes, or nothing when the system or the server refuses one.
     [[nodiscard]] Segment *attach(size_t bytes);
     // RGB32 pixels over the segment's memory; the segment goes with the last copy of them.
-    [[nodiscard]] QImage lend(Segment *segment, int width, int height, int stride);
+    [[nodiscard]] Pixels lend(Segment *segment, int width, int height, int stride);
     // Gives back a segment that was never lent.
     void release(Segment *segment);
     // The segment kept for reads that are converted afterwards (16-bit and palette

@@ -63,20 +63,20 @@ struct ChannelBits {
     int red, green, blue;
 };
 
-ChannelBits channelBitsOf(QImage::Format format)
+ChannelBits channelBitsOf(PixelFormat format)
 {
     switch (format) {
-    case QImage::Format_RGB555: return {5, 5, 5};
-    case QImage::Format_RGB16: return {5, 6, 5};
-    case QImage::Format_RGB30: return {10, 10, 10};
+    case PixelFormat::RGB555: return {5, 5, 5};
+    case PixelFormat::RGB16: return {5, 6, 5};
+    case PixelFormat::RGB30: return {10, 10, 10};
     default: return {8, 8, 8};
     }
 }
 
 // Colour pixels of any layout, channel by channel.
-void copyByMasks(const uchar *src, int srcStride, const ServerPixelFormat &format, QImage &target)
+void copyByMasks(const uchar *src, int srcStride, const ServerPixelFormat &format, Pixels &target)
 {
-    const QImage::Format kind = target.format();
+    const PixelFormat kind = target.format();
     const ChannelBits bits = channelBitsOf(kind);
     const Channel red(format.redMask, bits.red), green(format.greenMask, bits.green), blue(format.blueMask, bits.blue);
     for (int y = 0; y < target.height(); ++y) {
@@ -84,12 +84,12 @@ void copyByMasks(const uchar *src, int srcStride, const ServerPixelFormat &forma
         uchar *t = target.scanLine(y);
         for (int x = 0; x < target.width(); ++x) {
             const quint32 p = pixelAt(s, x, format.bitsPerPixel);
-            if (kind == QImage::Format_RGB32)
+            if (kind == PixelFormat::RGB32)
                 // The unused top byte stays 0, as in the words the server sends.
                 reinterpret_cast<quint32 *>(t)[x] = red(p) << 16 | green(p) << 8 | blue(p);
-            else if (kind == QImage::Format_RGB30)
+            else if (kind == PixelFormat::RGB30)
                 reinterpret_cast<quint32 *>(t)[x] = 0xC0000000u | red(p) << 20 | green(p) << 10 | blue(p);
-            else if (kind == QImage::Format_RGB16)
+            else if (kind == PixelFormat::RGB16)
                 reinterpret_cast<quint16 *>(t)[x] = quint16(red(p) << 11 | green(p) << 5 | blue(p));
             else
                 reinterpret_cast<quint16 *>(t)[x] = quint16(red(p) << 10 | green(p) << 5 | blue(p));
@@ -142,10 +142,10 @@ bool isRgb32Words(const ServerPixelFormat &format)
     return format.bitsPerPixel == 32 && hasMasks(format, 0xFF0000, 0x00FF00, 0x0000FF);
 }
 
-QImage::Format keepingEveryBit(const ServerPixelFormat &format, QImage::Format depthFormat)
+PixelFormat keepingEveryBit(const ServerPixelFormat &format, PixelFormat depthFormat)
 {
     if (format.bitsPerPixel == 16 && hasMasks(format, 0xF800, 0x07E0, 0x001F))
-        return QImage::Format_RGB16;
+        return PixelFormat::RGB16;
     const auto width = [](quint32 mask) {
         int bits = 0;
         for (; mask; mask >>= 1)
@@ -153,22 +153,22 @@ QImage::Format keepingEveryBit(const ServerPixelFormat &format, QImage::Format d
         return bits;
     };
     if (width(format.redMask) > 8 || width(format.greenMask) > 8 || width(format.blueMask) > 8)
-        return QImage::Format_RGB30;
+        return PixelFormat::RGB30;
     return depthFormat;
 }
 
-void copyServerRows(const uchar *src, int srcStride, const ServerPixelFormat &format, QImage &target,
-                    const QVector<QRgb> &palette)
+void copyServerRows(const uchar *src, int srcStride, const ServerPixelFormat &format, Pixels &target,
+                    const ColorTable &palette)
 {
     const int w = target.width();
-    const QImage::Format kind = target.format();
-    const bool colour = kind == QImage::Format_RGB32 || kind == QImage::Format_RGB555
-                        || kind == QImage::Format_RGB16 || kind == QImage::Format_RGB30;
+    const PixelFormat kind = target.format();
+    const bool colour = kind == PixelFormat::RGB32 || kind == PixelFormat::RGB555
+                        || kind == PixelFormat::RGB16 || kind == PixelFormat::RGB30;
     const bool is565 = format.bitsPerPixel == 16 && hasMasks(format, 0xF800, 0x07E0, 0x001F);
     const bool is555 = format.bitsPerPixel == 16 && hasMasks(format, 0x7C00, 0x03E0, 0x001F);
-    const bool direct = kind == QImage::Format_RGB32   ? isRgb32Words(format)
-                        : kind == QImage::Format_RGB16 ? is565
-                        : kind == QImage::Format_RGB30 ? false
+    const bool direct = kind == PixelFormat::RGB32   ? isRgb32Words(format)
+                        : kind == PixelFormat::RGB16 ? is565
+                        : kind == PixelFormat::RGB30 ? false
                                                        : is565 || is555;
     if (colour && !direct) {
         copyByMasks(src, srcStride, format, target);
@@ -177,20 +177,20 @@ void copyServerRows(const uchar *src, int srcStride, const ServerPixelFormat &fo
     for (int y = 0; y < target.height(); ++y) {
         const uchar *s = src + size_t(y) * size_t(srcStride);
         uchar *t = target.scanLine(y);
-        if (kind == QImage::Format_RGB32)
+        if (kind == PixelFormat::RGB32)
             std::memcpy(t, s, size_t(w) * 4);
-        else if (kind == QImage::Format_RGB16)
+        else if (kind == PixelFormat::RGB16)
             std::memcpy(t, s, size_t(w) * 2);
-        else if (kind == QImage::Format_RGB555)
+        else if (kind == PixelFormat::RGB555)
             copyRgb555Row(s, t, w, is555);
-        else if (kind == QImage::Format_Indexed8)
+        else if (kind == PixelFormat::Indexed8)
             copyIndexRow(s, t, w, format.bitsPerPixel);
-        else if (kind == QImage::Format_Mono)
+        else if (kind == PixelFormat::Mono)
             copyMonoRow(s, t, w, format.lsbFirstBits);
     }
-    if (kind == QImage::Format_Indexed8 || kind == QImage::Format_Mono) {
-        QVector<QRgb> table = palette;
-        table.resize(kind == QImage::Format_Mono ? 2 : qMax<qsizetype>(table.size(), 1));
+    if (kind == PixelFormat::Indexed8 || kind == PixelFormat::Mono) {
+        ColorTable table = palette;
+        table.resize(kind == PixelFormat::Mono ? 2 : qMax<qsizetype>(table.size(), 1));
         target.setColorTable(table);
     }
 }

@@ -3,9 +3,9 @@
 #include "platform/x11/X11Desktop.h"
 
 #include "core/Failure.h"
+#include "core/PointerBlend.h"
+#include "platform/Modules.h"
 #include "platform/x11/XcbAtom.h"
-
-#include <QPainter>
 
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
@@ -76,9 +76,9 @@ std::vector<Monitor> X11Desktop::monitors()
 Bitmap X11Desktop::unfilledCapture(const QRect &area)
 {
     Bitmap bitmap = makeUnfilledBitmap(area.width(), area.height(), m_screen->depth());
-    const QImage::Format keeping = m_screen->keepingFormat();
+    const PixelFormat keeping = m_screen->keepingFormat();
     if (!bitmap.pixels.isNull() && bitmap.pixels.format() != keeping)
-        bitmap.pixels = QImage(area.size(), keeping);
+        bitmap.pixels = Pixels(area.width(), area.height(), keeping);
     if (bitmap.pixels.isNull())
         throw Failure(QStringLiteral("Not enough memory for a %1x%2 capture").arg(area.width()).arg(area.height()));
     return bitmap;
@@ -246,7 +246,7 @@ quint32 X11Desktop::activeWindow()
     return window;
 }
 
-void X11Desktop::drawPointer(QImage &picture, QPoint origin)
+void X11Desktop::drawPointer(Pixels &picture, QPoint origin)
 {
     xcb_connection_t *c = m_screen->connection();
     const xcb_query_extension_reply_t *xfixes = xcb_get_extension_data(c, &xcb_xfixes_id);
@@ -257,12 +257,11 @@ void X11Desktop::drawPointer(QImage &picture, QPoint origin)
     auto cursor = reply(xcb_xfixes_get_cursor_image_reply(c, xcb_xfixes_get_cursor_image(c), nullptr));
     if (!cursor)
         throw Failure(QStringLiteral("The pointer cannot be drawn: the X server did not say what it looks like"));
-    // Premultiplied ARGB words, one a pixel, as QImage keeps them.
-    const QImage image(reinterpret_cast<const uchar *>(xcb_xfixes_get_cursor_image_cursor_image(cursor.get())),
-                       cursor->width, cursor->height, QImage::Format_ARGB32_Premultiplied);
+    // Premultiplied ARGB words, one a pixel. Drawn here onto 32-bit pixels; onto the
+    // others by Qt's painter, which the window module brings.
+    const quint32 *image = xcb_xfixes_get_cursor_image_cursor_image(cursor.get());
     const QPoint at(cursor->x - cursor->xhot - origin.x(), cursor->y - cursor->yhot - origin.y());
-    paintOn(picture, [&](QImage &work) {
-        QPainter painter(&work);
-        painter.drawImage(at, image);
-    });
+    if (!drawPremultipliedOver(picture, image, cursor->width, cursor->height, at))
+        valueOrThrow(moduleEntry(ModuleEntries::kWindowDrawPremultiplied)(picture, image, cursor->width,
+                                                                          cursor->height, at));
 }

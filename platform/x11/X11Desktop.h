@@ -20,7 +20,7 @@ public:
     QRect windowRect(quint32 window, WindowFrame frame) override;
     std::vector<QRect> windowsTopFirst(WindowFrame frame) override;
     quint32 activeWindow() override;
-    void drawPointer(QImage &picture, QPoint origin) override;
+    void drawPointer(Pixels &picture, QPoint origin) override;
     std::optional<QString> pointerProblem() const override { return std::nullopt; }
     // Windows and areas are chosen by the program itself on X11.
     bool keepsWindowsToItself() const override { return false; }

@@ -8,11 +8,8 @@
 #include "platform/x11/ServerPixels.h"
 #include "platform/x11/XConnection.h"
 
-#include <QGuiApplication>
-#include <QWindow>
 #include <QElapsedTimer>
 #include <QThread>
-#include <qguiapplication_platform.h>
 
 #include <xcb/randr.h>
 #include <xcb/shm.h>
@@ -144,12 +141,9 @@ struct X11Screen::RectQuery {
     bool randr = false;
 };
 
-X11Screen::X11Screen() : d(std::make_unique<State>())
+X11Screen::X11Screen(xcb_connection_t *borrowed) : d(std::make_unique<State>())
 {
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
-        throw Failure(QStringLiteral("This program needs an X11 display"));
-    attach(x11->connection());
+    attach(borrowed);
 }
 
 X11Screen::X11Screen(const QByteArray &displayName) : d(std::make_unique<State>())
@@ -196,7 +190,7 @@ void X11Screen::attach(xcb_connection_t *connection)
     }
 }
 
-QVector<QRgb> X11Screen::palette()
+ColorTable X11Screen::palette()
 {
     // Asked at every capture of a palette display: other programs change the colour map
     // while we run.
@@ -206,14 +200,14 @@ QVector<QRgb> X11Screen::palette()
     std::vector<uint32_t> pixels(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
         pixels[size_t(i)] = uint32_t(i);
-    QVector<QRgb> table(n, qRgb(0, 0, 0));
+    ColorTable table(n, opaqueRgb(0, 0, 0));
     auto *reply = xcb_query_colors_reply(
         d->connection, xcb_query_colors(d->connection, d->colormap, uint32_t(n), pixels.data()), nullptr);
     if (reply) {
         const xcb_rgb_t *colors = xcb_query_colors_colors(reply);
         const int count = xcb_query_colors_colors_length(reply);
         for (int i = 0; i < count && i < n; ++i)
-            table[i] = qRgb(colors[i].red >> 8, colors[i].green >> 8, colors[i].blue >> 8);
+            table[i] = opaqueRgb(colors[i].red >> 8, colors[i].green >> 8, colors[i].blue >> 8);
         free(reply);
     }
     return table;
@@ -247,7 +241,7 @@ void X11Screen::grabAreaInBands(Bitmap &target, QPoint origin, const std::functi
     if (w <= 0 || h <= 0)
         return;
     const int stride = ((w * d->bitsPerPixel + 31) / 32) * 4;
-    if (!isRgb32Words(d->format) || target.pixels.format() != QImage::Format_RGB32
+    if (!isRgb32Words(d->format) || target.pixels.format() != PixelFormat::RGB32
         || target.pixels.bytesPerLine() != stride) {
         grabAt(target, origin);
         rowsIn(h);
@@ -340,7 +334,7 @@ int X11Screen::depth()
 }
 
 
-QImage::Format X11Screen::keepingFormat()
+PixelFormat X11Screen::keepingFormat()
 {
     return keepingEveryBit(d->format, formatForDepth(depth()));
 }
@@ -375,8 +369,8 @@ bool X11Screen::grabPlainInto(Bitmap &target, const QRect &area, int stride)
         free(reply);
         return false;
     }
-    target.pixels = QImage(xcb_get_image_data(reply), area.width(), area.height(), stride,
-                           QImage::Format_RGB32, [](void *r) { free(r); }, reply);
+    target.pixels = Pixels(xcb_get_image_data(reply), area.width(), area.height(), stride, PixelFormat::RGB32,
+                           std::shared_ptr<void>(reply, [](void *r) { free(r); }));
     return true;
 }
 
@@ -411,7 +405,7 @@ void X11Screen::grabAt(Bitmap &target, QPoint origin)
     const int w = target.width();
     const int h = target.height();
     const Area area{QRect(origin, QSize(w, h)), ((w * d->bitsPerPixel + 31) / 32) * 4};
-    if (d->shm && isRgb32Words(d->format) && target.pixels.format() == QImage::Format_RGB32
+    if (d->shm && isRgb32Words(d->format) && target.pixels.format() == PixelFormat::RGB32
         && readIntoBitmapMemory(target, area))
         return;
     if (d->shm && readThroughScratch(target, area))
@@ -471,12 +465,12 @@ void X11Screen::readPlainAndConvert(Bitmap &target, const Area &area)
     free(reply);
 }
 
-void X11Screen::waitUntilGone(QWindow *window)
+void X11Screen::waitUntilGone(quint32 window)
 {
     if (!window)
         return;
     xcb_connection_t *c = d->connection;
-    const xcb_window_t id = xcb_window_t(window->winId());
+    const xcb_window_t id = window;
     xcb_flush(c);
     QElapsedTimer timer;
     timer.start();

@@ -2,33 +2,41 @@
 // plain GetImage otherwise.
 #pragma once
 
-#include "platform/Platform.h"
+#include "core/Bitmap.h"
 
 #include <QByteArray>
 #include <QRect>
-#include <QVector>
 #include <functional>
 #include <memory>
 
 struct xcb_connection_t;
 
-class X11Screen final : public Screen {
+// Not a Screen itself: the window's screen is made of it where Qt's GUI library is at
+// hand (platform/desktop/WindowScreens.h).
+class X11Screen final {
 public:
-    // Uses the connection Qt already has open; the application must run on xcb.
-    X11Screen();
+    // Uses a connection opened elsewhere (Qt's own), which it never closes.
+    explicit X11Screen(xcb_connection_t *borrowed);
     // Opens a connection of its own to the server named displayName (DISPLAY when
     // empty), for use without any Qt application. Throws Failure when none is reached,
     // saying "cannot open display" and why.
     explicit X11Screen(const QByteArray &displayName);
-    ~X11Screen() override;
+    ~X11Screen();
+    X11Screen(const X11Screen &) = delete;
+    X11Screen &operator=(const X11Screen &) = delete;
 
-    QSize size() override;
-    int depth() override;
+    // Width and height of the primary screen in device pixels.
+    QSize size();
+    // Bits per pixel of the display's pixel format: 1, 4, 8, 16, 24 or 32.
+    int depth();
     // The pixel format that holds every bit of the screen's pixels: the depth's own, or
     // RGB16 (5-6-5) and RGB30 (10 bits a channel) where the screen has them.
-    QImage::Format keepingFormat();
-    void grab(Bitmap &target) override;
-    void waitUntilGone(QWindow *window) override;
+    PixelFormat keepingFormat();
+    // As Screen::grab.
+    void grab(Bitmap &target);
+    // Returns once the window with this id (with its frame, where the window manager
+    // gave it one) is no longer viewable, or after three seconds.
+    void waitUntilGone(quint32 window);
 
     // Whether the server is XWayland (its XWAYLAND extension, or its outputs' names): it sees the
     // windows of X clients only, and the desktop itself shows through as black.
@@ -70,7 +78,7 @@ private:
     void attach(xcb_connection_t *connection);
     bool shmRead(unsigned seg, const QRect &area);
     bool grabPlainInto(Bitmap &target, const QRect &area, int stride);
-    QVector<QRgb> palette();
+    ColorTable palette();
     struct State;
     std::unique_ptr<State> d;
 };

@@ -1,5 +1,7 @@
 // Bitmaps: new ones in every depth, and the cut of a part of one.
 #include "core/Bitmap.h"
+#include "core/BitmapCut.h"
+#include "core/PixelsImage.h"
 #include "support/NumberedBitmap.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +72,7 @@ TEST(Cut, APaletteBitmapAtItsOwnDepthKeepsItsPalette)
         entry = qRgb(qRed(entry) / 2 + 1, qGreen(entry), qBlue(entry) / 3);
     source.pixels.setColorTable(table);
     const Bitmap target = cutOut(source, QRect(4, 2, 9, 6), 8);
-    ASSERT_EQ(target.pixels.format(), QImage::Format_Indexed8);
+    ASSERT_EQ(target.pixels.format(), PixelFormat::Indexed8);
     EXPECT_EQ(target.pixels.colorTable(), table);
-    EXPECT_EQ(target.pixels, source.pixels.copy(4, 2, 9, 6));
+    EXPECT_EQ(imageOf(target.pixels), imageOf(source.pixels.copy(4, 2, 9, 6)));
 }

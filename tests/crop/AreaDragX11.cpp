@@ -1,10 +1,11 @@
 // Area mode on a real X server with real pointer input: the surface covers the screen
 // exactly, shows the capture 1:1, and a drag cuts exactly the pixels under it.
 #include "app/window/MainWindow.h"
+#include "core/PixelsImage.h"
 #include "crop/CropOptionsDialog.h"
 #include "support/FakePlatform.h"
 #include "support/ModalDriver.h"
-#include "platform/x11/X11Screen.h"
+#include "platform/desktop/WindowScreen.h"
 #include "support/Processes.h"
 #include "support/RootPicture.h"
 
@@ -20,21 +21,21 @@ namespace {
 
 QImage slotPicture(const PictureSlot *slot)
 {
-    return slot->bitmap() ? slot->bitmap()->pixels : QImage();
+    return slot->bitmap() ? imageOf(slot->bitmap()->pixels) : QImage();
 }
 
 } // namespace
 
 class AreaDragX11 : public QObject {
     Q_OBJECT
-    std::unique_ptr<X11Screen> screen;
+    std::unique_ptr<X11ServerScreen> screen;
     std::unique_ptr<FakePlatform> fakes;
     std::unique_ptr<Platform> platform;
 
 private slots:
     void init()
     {
-        screen = std::make_unique<X11Screen>();
+        screen = std::make_unique<X11ServerScreen>();
         fakes = std::make_unique<FakePlatform>();
         platform = std::make_unique<Platform>(fakes->withScreen(*screen));
     }
@@ -43,7 +44,7 @@ private slots:
     {
         // The primary monitor may stand away from the root window's origin, and the
         // screen may be scaled: pointer and picture are in device pixels of the root.
-        const QRect primary = screen->primaryRect();
+        const QRect primary = screen->server().primaryRect();
         const QSize screenSize = primary.size();
         const QPoint at = primary.topLeft();
         const QImage root = makePattern(rootSize(), 21);
@@ -68,7 +69,7 @@ private slots:
         // What the screen shows now is the capture, pixel for pixel: it looks frozen.
         QTest::qWait(300);
         Bitmap shown = makeBitmap(screenSize.width(), screenSize.height(), 24);
-        QTRY_VERIFY_WITH_TIMEOUT((screen->grab(shown), samePixels(shown.pixels, captured)), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT((screen->grab(shown), samePixels(imageOf(shown.pixels), captured)), 5000);
 
         auto moveTo = [&](int x, int y) {
             xdotool({"mousemove", QString::number(at.x() + x), QString::number(at.y() + y)});
@@ -118,7 +119,7 @@ private slots:
     // screen, not the window that is still settling back to its normal size.
     void areaModeRightAfterACropCoversTheScreen()
     {
-        const QRect primary = screen->primaryRect();
+        const QRect primary = screen->server().primaryRect();
         const QPoint at = primary.topLeft();
         const QImage root = makePattern(rootSize(), 31);
         const QImage captured = root.copy(primary);

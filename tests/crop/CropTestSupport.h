@@ -3,6 +3,7 @@
 #pragma once
 
 #include "crop/CropOptionsDialog.h"
+#include "core/PixelsImage.h"
 #include "crop/AddTextDialog.h"
 #include "output/CompressionDialog.h"
 #include "support/MainWindowFixture.h"
@@ -19,7 +20,7 @@
 
 inline QImage pictureOf(const PictureSlot *slot)
 {
-    return slot->bitmap() ? slot->bitmap()->pixels : QImage();
+    return slot->bitmap() ? imageOf(slot->bitmap()->pixels) : QImage();
 }
 
 // A mouse event on a widget, as the window system would deliver it.

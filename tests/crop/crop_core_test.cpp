@@ -1,6 +1,7 @@
 // Pure logic of area cropping: corner ordering, crop size, drag direction, area mode on
 // a surface of its own, and where the stamped text goes.
 #include "crop/AreaMode.h"
+#include "core/PixelsImage.h"
 #include "crop/CropGeometry.h"
 #include "crop/TextPosition.h"
 #include "support/NumberedBitmap.h"
@@ -139,8 +140,9 @@ TEST_F(AreaModeOnSurface, DirectionFromTheLastMoveCutFromTheReleaseOrdered)
     ASSERT_EQ(crop.width(), 40);
     ASSERT_EQ(crop.height(), 20);
     EXPECT_EQ(crop.pixels.format(), formatForDepth(16));
-    const QImage expected = surface.frozen->pixels.copy(10, 20, 40, 20).convertToFormat(crop.pixels.format());
-    EXPECT_EQ(crop.pixels, expected);
+    const QImage expected =
+        imageOf(surface.frozen->pixels.copy(10, 20, 40, 20)).convertToFormat(imageFormat(crop.pixels.format()));
+    EXPECT_EQ(imageOf(crop.pixels), expected);
 
     area.press({50, 40});
     area.move({49, 60});

@@ -1,6 +1,7 @@
 // The text stamp: where it lands, its colour and size, the white cell, the cut at the
 // crop's edges, and that every use starts from the unmarked crop.
 #include "CropTestSupport.h"
+#include "core/PixelsImage.h"
 
 #include "widgets/Layout.h"
 #include "widgets/ProgramStyle.h"
@@ -21,10 +22,10 @@ Bitmap greyCrop(int width, int height, int depth = 24)
 {
     Bitmap b = makeBitmap(width, height, depth);
     if (!b.isEmpty()) {
-        QImage rgb = b.pixels.convertToFormat(QImage::Format_RGB32);
+        QImage rgb = imageOf(b.pixels).convertToFormat(QImage::Format_RGB32);
         rgb.fill(kGrey);
-        b.pixels = depth <= 8 ? rgb.convertToFormat(b.pixels.format(), b.pixels.colorTable())
-                              : rgb.convertToFormat(b.pixels.format());
+        b.pixels = pixelsOf(depth <= 8 ? rgb.convertToFormat(imageFormat(b.pixels.format()), b.pixels.colorTable())
+                                       : rgb.convertToFormat(imageFormat(b.pixels.format())));
     }
     return b;
 }
@@ -248,7 +249,7 @@ private slots:
         QFETCH(int, depth);
         offer(greyCrop(120, 40, depth));
         const QImage stamped = stamp(QStringLiteral("Depth"), {"redColor"});
-        QCOMPARE(stamped.format(), formatForDepth(depth));
+        QCOMPARE(stamped.format(), imageFormat(formatForDepth(depth)));
         QCOMPARE(w->cropOptions->controlsForTests().cropPreview->bitmap()->depth, depth);
         const QRect box = changedArea(stamped, unmarked());
         QCOMPARE(box.topLeft(), QPoint(5, 5));

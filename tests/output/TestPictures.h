@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/Bitmap.h"
+#include "core/PixelsImage.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -80,7 +81,7 @@ inline Bitmap randomBitmap(int width, int height, int depth, quint32 seed,
     Bitmap bitmap;
     bitmap.depth = depth;
     if (format == QImage::Format_Invalid)
-        format = formatForDepth(depth);
+        format = imageFormat(formatForDepth(depth));
     QImage image(width, height, format);
     if (depth <= 8) {
         const int entries = depth == 8 ? 200 : 1 << depth; // 8 bits: part of the table unused
@@ -96,7 +97,7 @@ inline Bitmap randomBitmap(int width, int height, int depth, quint32 seed,
             for (int x = 0; x < width; ++x)
                 image.setPixel(x, y, random.generate() | 0xFF000000);
     }
-    bitmap.pixels = image;
+    bitmap.pixels = pixelsOf(image);
     return bitmap;
 }
 

@@ -1,5 +1,6 @@
 // Bitmap files in every depth a picture can have, read back by ImageMagick.
 #include "output/BitmapWriter.h"
+#include "core/PixelsImage.h"
 #include "output/TestPictures.h"
 #include "support/CaseName.h"
 
@@ -89,7 +90,7 @@ TEST_P(BitmapDepths, FileCarriesTheLayoutAndDecodesToThePicture)
 
     const QImage decoded = decodeWithImageMagick(QStringLiteral("bmp:") + path, c.width, c.height);
     ASSERT_FALSE(decoded.isNull()) << "ImageMagick did not read the file";
-    const QImage expected = bitmap.pixels.convertToFormat(QImage::Format_RGB32);
+    const QImage expected = imageOf(bitmap.pixels).convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < c.height; ++y)
         for (int x = 0; x < c.width; ++x)
             ASSERT_EQ(significant(decoded.pixel(x, y), c.redBits, c.greenBits, c.blueBits),
@@ -172,7 +173,7 @@ TEST(BitmapFile, PictureOverFourGigabytesIsRefused)
         ASSERT_NE(memory, MAP_FAILED);
         Bitmap huge;
         huge.depth = 24;
-        huge.pixels = QImage(static_cast<const uchar *>(memory), width, height, width * 4, QImage::Format_RGB32);
+        huge.pixels = pixelsOf(QImage(static_cast<const uchar *>(memory), width, height, width * 4, QImage::Format_RGB32));
         const BitmapFileLayout layout = bitmapFileLayout(huge);
         EXPECT_EQ(layout.fileSize, 54 + qint64(98304) * height);
         EXPECT_EQ(fitsBitmapFile(layout), height == 43690) << height;
@@ -185,7 +186,7 @@ TEST(BitmapFile, PictureOverFourGigabytesIsRefused)
             EXPECT_EQ(readAll(path), QByteArray("the earlier picture"));
             EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("huge.bmp")});
         }
-        huge.pixels = QImage();
+        huge.pixels = pixelsOf(QImage());
         ::munmap(memory, bytes);
     }
 }

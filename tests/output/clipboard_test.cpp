@@ -2,6 +2,7 @@
 // PNG and BMP: the main window's working image, the crop options dialog's stamped crop,
 // and the hand-off to a clipboard manager when the program ends.
 #include "crop/CropTestSupport.h"
+#include "core/PixelsImage.h"
 #include "support/Processes.h"
 #include "output/ClipboardCopy.h"
 #include "output/PngEncoder.h"
@@ -106,7 +107,7 @@ private slots:
         QTRY_VERIFY(QGuiApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("image/png")));
         checkPasted(working, 24);
         // What was copied stays as it was when the window's picture changes afterwards.
-        w.form->controlsForTests().pictureView->canvas().pixels.fill(Qt::black);
+        paintOn(w.form->controlsForTests().pictureView->canvas().pixels, [](QImage &work) { work.fill(Qt::black); });
         QVERIFY(samePixels(decodeBytes(paste("image/png"), "png"), working));
     }
 
@@ -157,7 +158,7 @@ private slots:
         PreparedPng prepared;
         std::vector<Bitmap> pictures;
         for (quint32 seed = 1; seed <= 4; ++seed)
-            pictures.push_back(Bitmap{makePattern(QSize(160 + int(seed), 90), seed), 24});
+            pictures.push_back(Bitmap{pixelsOf(makePattern(QSize(160 + int(seed), 90), seed)), 24});
         for (size_t i = 0; i < pictures.size(); ++i) {
             const Bitmap &picture = pictures[i];
             const std::shared_future<QByteArray> png = prepared.pngOf(picture);
@@ -176,7 +177,7 @@ private slots:
     void cropDialogCopiesTheCropWithItsStamp()
     {
         CropWindows w(makePattern(QSize(200, 150), 4));
-        const Bitmap crop{makePattern(QSize(90, 60), 5), 24};
+        const Bitmap crop{pixelsOf(makePattern(QSize(90, 60), 5)), 24};
         w.cropOptions->controlsForTests().cropPreview->assign(crop);
         w.cropOptions->controlsForTests().unmarkedCrop->assign(crop);
         AddTextDialog &text = *w.addText;
@@ -186,7 +187,7 @@ private slots:
         });
         w.cropOptions->controlsForTests().addTextButton->click();
         const QImage stamped = pictureOf(w.cropOptions->controlsForTests().cropPreview);
-        QVERIFY(!samePixels(stamped, crop.pixels)); // the stamp is on it
+        QVERIFY(!samePixels(stamped, imageOf(crop.pixels))); // the stamp is on it
 
         showActive(w.cropOptions);
         press("ctrl+c");

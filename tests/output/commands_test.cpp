@@ -1,5 +1,6 @@
 // "Save As Jpeg" and "Save As Bitmap" on the main window, through the fake desktop.
 #include "output/BitmapWriter.h"
+#include "core/PixelsImage.h"
 #include "output/JpegEncoder.h"
 #include "output/OutputFixture.h"
 
@@ -23,7 +24,7 @@ private slots:
         world = std::make_unique<OutputWorld>();
         dir = std::make_unique<QTemporaryDir>();
         Bitmap picture;
-        picture.pixels = captureLikePicture(97, 61, 5);
+        picture.pixels = pixelsOf(captureLikePicture(97, 61, 5));
         world->setPicture(picture);
     }
     void cleanup()

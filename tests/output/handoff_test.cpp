@@ -1,6 +1,7 @@
 // "Pass To Paintbrush" and "Print" on the main window: the temporary bitmap, the editor
 // started behind the platform layer, and the printer hint.
 #include "output/BitmapWriter.h"
+#include "core/PixelsImage.h"
 #include "output/OutputFixture.h"
 #include "platform/desktop/DesktopServices.h"
 #include "support/RootPicture.h"
@@ -55,7 +56,7 @@ class HandoffTest : public QObject {
     {
         world = platform ? std::make_unique<OutputWorld>(*platform) : std::make_unique<OutputWorld>();
         Bitmap picture;
-        picture.pixels = captureLikePicture(45, 33, 9);
+        picture.pixels = pixelsOf(captureLikePicture(45, 33, 9));
         world->setPicture(picture);
         QVERIFY(QDir::setCurrent(dir->path()));
     }
@@ -239,7 +240,7 @@ private slots:
         QCOMPARE(world->fakes.messages.informations, QStringList(2, QString::fromLatin1(kHint)));
         QCOMPARE(printedAtHint, (std::vector<size_t>{0, 1}));
         QCOMPARE(int(printer.printed.size()), 2);
-        QVERIFY(samePixels(printer.printed[0], capture().pixels));
+        QVERIFY(samePixels(printer.printed[0], imageOf(capture().pixels)));
         QCOMPARE(printer.printed[0].size(), QSize(45, 33));
     }
 

@@ -1,6 +1,7 @@
 // The output object on its own: pictures in, files, hand-offs and print jobs out, with
 // the questions answered by the test and the fake platform, and no window anywhere.
 #include "core/Failure.h"
+#include "core/PixelsImage.h"
 #include "output/ImageOutput.h"
 #include "output/JpegEncoder.h"
 #include "output/OutputQuestions.h"
@@ -49,7 +50,7 @@ Graphic picture(int depth = 24)
 {
     if (depth == 24) {
         Bitmap b = makeBitmap(37, 29, 24);
-        b.pixels = captureLikePicture(37, 29, 4).convertToFormat(b.pixels.format());
+        b.pixels = pixelsOf(captureLikePicture(37, 29, 4).convertToFormat(imageFormat(b.pixels.format())));
         return b;
     }
     return randomBitmap(37, 29, depth, 5);
@@ -95,7 +96,7 @@ private slots:
         QCOMPARE(output.jpegQuality, quality);
         QCOMPARE(output.lastFileName, path("out.jpg"));
         const QByteArray written = readAll(path("out.jpg"));
-        QCOMPARE(written, cjpegOf(std::get<Bitmap>(source).pixels, quality));
+        QCOMPARE(written, cjpegOf(imageOf(std::get<Bitmap>(source).pixels), quality));
         QCOMPARE(std::get<JpegData>(output.jpegHolder).bytes, written);
         QCOMPARE(std::get<JpegData>(output.jpegHolder).width, 37);
     }
@@ -114,7 +115,7 @@ private slots:
         output.saveAsBitmap(source);
         QCOMPARE(asked, QStringList{QStringLiteral("bitmap name")});
         QCOMPARE(output.lastFileName, path("out.bmp"));
-        const QImage expected = std::get<Bitmap>(source).pixels.convertToFormat(QImage::Format_RGB32);
+        const QImage expected = imageOf(std::get<Bitmap>(source).pixels).convertToFormat(QImage::Format_RGB32);
         QCOMPARE(decodeWithImageMagick(path("out.bmp")), expected);
     }
 
@@ -194,7 +195,7 @@ private slots:
         QCOMPARE(fakes.programs.starts[0].args, QStringList{QString::fromLatin1(kTempBitmapName)});
         QCOMPARE(fakes.programs.starts[0].workingDirectory, QDir::currentPath());
         QCOMPARE(decodeWithImageMagick(path(kTempBitmapName)),
-                 std::get<Bitmap>(source).pixels.convertToFormat(QImage::Format_RGB32));
+                 imageOf(std::get<Bitmap>(source).pixels).convertToFormat(QImage::Format_RGB32));
         QCOMPARE(fakes.messages.informations.size(), 1);
     }
 
@@ -203,7 +204,7 @@ private slots:
         const Graphic source = picture(16);
         output.print(source);
         QCOMPARE(int(fakes.printer.printed.size()), 1);
-        QCOMPARE(fakes.printer.printed[0], std::get<Bitmap>(source).pixels);
+        QCOMPARE(fakes.printer.printed[0], imageOf(std::get<Bitmap>(source).pixels));
         QVERIFY(asked.isEmpty());
     }
 };

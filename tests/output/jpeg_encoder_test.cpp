@@ -1,5 +1,6 @@
 // JPEG encoding against libjpeg-turbo's own cjpeg, byte for byte.
 #include "output/JpegEncoder.h"
+#include "core/PixelsImage.h"
 #include "output/TestPictures.h"
 #include "support/CaseName.h"
 
@@ -31,12 +32,12 @@ TEST_P(JpegLevels, SameBytesAsCjpegForTheSamePixels)
     const JpegCase &c = GetParam();
     Bitmap bitmap;
     bitmap.depth = c.depth;
-    bitmap.pixels = captureLikePicture(c.width, c.height, quint32(c.quality));
+    bitmap.pixels = pixelsOf(captureLikePicture(c.width, c.height, quint32(c.quality)));
     if (c.depth != 24)
-        bitmap.pixels = bitmap.pixels.convertToFormat(formatForDepth(c.depth));
+        bitmap.pixels = pixelsOf(imageOf(bitmap.pixels).convertToFormat(imageFormat(formatForDepth(c.depth))));
     const JpegEncoding ours = encodeJpeg(bitmap, c.quality);
     ASSERT_EQ(ours.errorCode, std::nullopt);
-    const QByteArray theirs = cjpegOf(bitmap.pixels, c.quality);
+    const QByteArray theirs = cjpegOf(imageOf(bitmap.pixels), c.quality);
     ASSERT_FALSE(theirs.isEmpty()) << "cjpeg did not run";
     EXPECT_EQ(ours.bytes.size(), theirs.size());
     EXPECT_TRUE(ours.bytes == theirs);
@@ -103,7 +104,7 @@ TEST(Jpeg, LibraryFailureComesBackAsItsMessageCode)
 JpegEncoding encodedWhileArriving(const QImage &picture, int bandRows, int quality)
 {
     Bitmap filling = makeBitmap(picture.width(), picture.height(), 24);
-    filling.pixels.fill(Qt::black);
+    paintOn(filling.pixels, [](QImage &work) { work.fill(Qt::black); });
     uchar *bits = filling.pixels.bits();
     JpegEncodingThread thread(quality);
     for (int y = 0; y < picture.height(); y += bandRows) {
@@ -124,7 +125,7 @@ TEST(JpegWhileArriving, SameBytesAsTheWholePictureForAnyBands)
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " in bands of " << c.bandRows);
         const QImage picture = captureLikePicture(c.width, c.height, quint32(c.bandRows));
         Bitmap whole;
-        whole.pixels = picture;
+        whole.pixels = pixelsOf(picture);
         const JpegEncoding expected = encodeJpeg(whole, c.quality);
         const JpegEncoding ours = encodedWhileArriving(picture, c.bandRows, c.quality);
         EXPECT_EQ(ours.errorCode, std::nullopt);
@@ -162,8 +163,8 @@ TEST(JpegWhileArriving, RowsThatNeverComeEndTheThreadQuietly)
     auto thread = std::make_unique<JpegEncodingThread>(75);
     {
         Bitmap filling;
-        filling.pixels = QImage(memory.data(), 256, 256, 256 * 4, QImage::Format_RGB32,
-                                [](void *flag) { *static_cast<bool *>(flag) = true; }, &freed);
+        filling.pixels = Pixels(memory.data(), 256, 256, 256 * 4, PixelFormat::RGB32,
+                                std::shared_ptr<void>(&freed, [](void *flag) { *static_cast<bool *>(flag) = true; }));
         thread->rowsArrived(filling, 100);
     }
     EXPECT_FALSE(freed);

@@ -1,5 +1,6 @@
 // PNG encoding, read back by pngcheck and ImageMagick, one strip or many.
 #include "output/PngEncoder.h"
+#include "core/PixelsImage.h"
 #include "output/TestPictures.h"
 
 #include "core/ThreadPool.h"
@@ -107,11 +108,11 @@ Bitmap bitmapFor(const PngCase &c, quint32 seed)
     Bitmap bitmap;
     bitmap.depth = c.depth;
     if (std::string(c.name).rfind("photo", 0) == 0) {
-        bitmap.pixels = photoLikePicture(c.width, c.height, seed).convertToFormat(c.format);
+        bitmap.pixels = pixelsOf(photoLikePicture(c.width, c.height, seed).convertToFormat(c.format));
         return bitmap;
     }
     // Screen-like pixels, so that the strips have something to compress.
-    bitmap.pixels = captureLikePicture(c.width, c.height, seed).convertToFormat(c.format);
+    bitmap.pixels = pixelsOf(captureLikePicture(c.width, c.height, seed).convertToFormat(c.format));
     return bitmap;
 }
 
@@ -123,7 +124,7 @@ TEST_P(PngPictures, EveryPixelReadsBackExactlyFromOneStripOrMany)
 {
     const PngCase &c = GetParam();
     const Bitmap bitmap = bitmapFor(c, 3);
-    const QImage expected = bitmap.pixels.convertToFormat(QImage::Format_RGB32);
+    const QImage expected = imageOf(bitmap.pixels).convertToFormat(QImage::Format_RGB32);
     // Every encoding first, then the tools that read the files: a process started
     // while encoding threads come and go confuses ThreadSanitizer, which checks these
     // tests too.
@@ -182,7 +183,7 @@ TEST(Png, PhotographsAreFilteredRowByRowAndDrawnScreensAreNot)
     PngSettings unfiltered;
     unfiltered.filtered = false;
     Bitmap photo;
-    photo.pixels = photoLikePicture(800, 600);
+    photo.pixels = pixelsOf(photoLikePicture(800, 600));
     const QByteArray png = encodePng(photo);
     const std::vector<int> filters = rowFilters(png, 800 * 3);
     ASSERT_EQ(filters.size(), 600u);
@@ -191,7 +192,7 @@ TEST(Png, PhotographsAreFilteredRowByRowAndDrawnScreensAreNot)
     EXPECT_LT(png.size(), encodePng(photo, unfiltered).size() * 9 / 10);
 
     Bitmap drawn;
-    drawn.pixels = captureLikePicture(800, 600);
+    drawn.pixels = pixelsOf(captureLikePicture(800, 600));
     const QByteArray drawnPng = encodePng(drawn);
     EXPECT_EQ(rowFilters(drawnPng, 800 * 3), std::vector<int>(600, 0));
     EXPECT_EQ(drawnPng, encodePng(drawn, unfiltered));
@@ -208,7 +209,7 @@ TEST(Png, EveryFiveBitChannelValueWidensAsBefore)
     }
     const QByteArray png = encodePng(bitmap);
     EXPECT_EQ(pngcheckComplaint(png), QString());
-    EXPECT_TRUE(sameRgb(decoded(png, bitmap.pixels.size()), bitmap.pixels));
+    EXPECT_TRUE(sameRgb(decoded(png, bitmap.pixels.size()), imageOf(bitmap.pixels)));
 }
 
 TEST(Png, PaletteIndexesBeyondTheTableReadAsBlack)
@@ -258,7 +259,7 @@ TEST_P(FailingStrip, FailsTheWholeWriteAndKeepsTheEarlierFile)
 {
     const int failing = GetParam();
     Bitmap bitmap;
-    bitmap.pixels = captureLikePicture(300, 240);
+    bitmap.pixels = pixelsOf(captureLikePicture(300, 240));
     PngSettings settings;
     settings.strips = 6;
     std::atomic<int> asked{0};
@@ -301,7 +302,7 @@ TEST_P(FailingStrip, FailsTheWholeWriteAndKeepsTheEarlierFile)
     // With every strip given its memory the same call replaces the file.
     settings.mayAllocate = {};
     EXPECT_EQ(writePngThroughFile(bitmap, path, settings), std::nullopt);
-    EXPECT_TRUE(sameRgb(decodeWithImageMagick(path), bitmap.pixels));
+    EXPECT_TRUE(sameRgb(decodeWithImageMagick(path), imageOf(bitmap.pixels)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Strips, FailingStrip, testing::Values(0, 2, 5));
@@ -311,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(Strips, FailingStrip, testing::Values(0, 2, 5));
 TEST(Png, TheFirstStripsReachTheSinkBeforeTheLastIsCompressed)
 {
     Bitmap bitmap;
-    bitmap.pixels = captureLikePicture(400, 300, 9);
+    bitmap.pixels = pixelsOf(captureLikePicture(400, 300, 9));
     PngSettings settings;
     settings.strips = 6;
     std::mutex mutex;
@@ -347,7 +348,7 @@ TEST(Png, TheFirstStripsReachTheSinkBeforeTheLastIsCompressed)
 TEST(Png, ASinkThatStopsTakingBytesFailsTheWrite)
 {
     Bitmap bitmap;
-    bitmap.pixels = captureLikePicture(64, 64);
+    bitmap.pixels = pixelsOf(captureLikePicture(64, 64));
     int calls = 0;
     const auto failure = writePng(bitmap, [&](const char *, qint64) { return ++calls < 3; });
     EXPECT_EQ(failure, QStringLiteral("Stream write error"));

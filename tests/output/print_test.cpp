@@ -2,6 +2,7 @@
 // print server started for the test (tests/output/with-cups): the job that arrives, and
 // the failure without a printer.
 #include "app/window/MainWindow.h"
+#include "core/PixelsImage.h"
 #include "app/window/ModulePrinter.h"
 #include "output/TestPictures.h"
 #include "support/FakePlatform.h"
@@ -58,7 +59,7 @@ class PrintTest : public QObject {
                                                        fakes->saveDialogs, fakes->messages, *printer});
         form = std::make_unique<MainWindow>(*platform);
         Bitmap picture;
-        picture.pixels = captureLikePicture(size.width(), size.height(), 3);
+        picture.pixels = pixelsOf(captureLikePicture(size.width(), size.height(), 3));
         form->controlsForTests().pictureView->assign(picture);
     }
 
@@ -109,7 +110,7 @@ private slots:
         QVERIFY(!runTool(QStringLiteral("pdfimages"), {QStringLiteral("-png"), output, prefix}).isNull());
         const QImage printed(prefix + QStringLiteral("-000.png"));
         QCOMPARE(printed.size(), QSize(123, 77));
-        QVERIFY(samePixels(printed, form->controlsForTests().pictureView->bitmap()->pixels));
+        QVERIFY(samePixels(printed, imageOf(form->controlsForTests().pictureView->bitmap()->pixels)));
     }
 
     void aPrinterThatTakesNoJobsIsNotValid()

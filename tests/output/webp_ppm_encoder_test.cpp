@@ -2,6 +2,7 @@
 // and WebP keep a picture's transparency; the PNG, JPEG, WebP and PPM encoders convert
 // their pixels themselves, without Qt's pool.
 #include "output/JpegEncoder.h"
+#include "core/PixelsImage.h"
 #include "output/PngEncoder.h"
 #include "output/PpmEncoder.h"
 #include "output/TestPictures.h"
@@ -59,11 +60,12 @@ Bitmap pictureIn(const FormatCase &c, int width, int height)
     const QImage rgb = captureLikePicture(width, height, 5);
     Bitmap bitmap;
     bitmap.depth = c.depth;
-    bitmap.pixels = QImage(width, height, c.format);
+    QImage image(width, height, c.format);
     for (int y = 0; y < height; ++y) {
         const QImage row = rgb.copy(0, y, width, 1).convertToFormat(c.format);
-        std::memcpy(bitmap.pixels.scanLine(y), row.constScanLine(0), size_t(row.bytesPerLine()));
+        std::memcpy(image.scanLine(y), row.constScanLine(0), size_t(row.bytesPerLine()));
     }
+    bitmap.pixels = pixelsOf(image);
     return bitmap;
 }
 
@@ -85,7 +87,7 @@ class EveryFormat : public testing::TestWithParam<FormatCase> {};
 TEST_P(EveryFormat, PpmAndLosslessWebpHoldThePixelsAsQtReadsThem)
 {
     const Bitmap bitmap = pictureIn(GetParam(), 97, 41);
-    const QImage expected = bitmap.pixels.convertToFormat(QImage::Format_RGB32);
+    const QImage expected = imageOf(bitmap.pixels).convertToFormat(QImage::Format_RGB32);
     const QByteArray ppm = encodePpm(bitmap);
     EXPECT_TRUE(ppm.startsWith("P6\n97 41\n255\n"));
     EXPECT_EQ(ppm.size(), 13 + 97 * 41 * 3);
@@ -137,7 +139,7 @@ class Transparency : public testing::TestWithParam<QImage::Format> {};
 TEST_P(Transparency, PngAndWebpKeepTheAlphaAndTheOthersFlattenIt)
 {
     Bitmap bitmap;
-    bitmap.pixels = windowWithShadow(203, 131, GetParam());
+    bitmap.pixels = pixelsOf(windowWithShadow(203, 131, GetParam()));
     QTemporaryDir dir;
     const QString pngPath = dir.filePath(QStringLiteral("shot.png"));
     const QString webpPath = dir.filePath(QStringLiteral("shot.webp"));
@@ -152,11 +154,11 @@ TEST_P(Transparency, PngAndWebpKeepTheAlphaAndTheOthersFlattenIt)
         ASSERT_TRUE(writeAllTo(pngPath, png));
         EXPECT_EQ(pngcheckComplaint(png), QString());
         EXPECT_EQ(png.mid(24, 2), QByteArray::fromHex("0806")); // 8 bits, RGBA
-        EXPECT_TRUE(sameRgba(decodeRgbaWithImageMagick(pngPath, 203, 131), bitmap.pixels));
+        EXPECT_TRUE(sameRgba(decodeRgbaWithImageMagick(pngPath, 203, 131), imageOf(bitmap.pixels)));
     }
     const QByteArray webp = encodeWebp(bitmap, std::nullopt);
     ASSERT_TRUE(writeAllTo(webpPath, webp));
-    EXPECT_TRUE(sameRgba(decodeRgbaWithDwebp(webpPath, 203, 131), bitmap.pixels));
+    EXPECT_TRUE(sameRgba(decodeRgbaWithDwebp(webpPath, 203, 131), imageOf(bitmap.pixels)));
     const QByteArray lossy = encodeWebp(bitmap, 80);
     EXPECT_TRUE(lossy.contains("ALPH"));
     ASSERT_TRUE(writeAllTo(webpPath, lossy));
@@ -165,7 +167,7 @@ TEST_P(Transparency, PngAndWebpKeepTheAlphaAndTheOthersFlattenIt)
     EXPECT_EQ(qAlpha(lossyRead.pixel(0, 0)), 0);
     EXPECT_EQ(qAlpha(lossyRead.pixel(100, 60)), 255);
 
-    const QImage flattened = bitmap.pixels.convertToFormat(QImage::Format_RGB32);
+    const QImage flattened = imageOf(bitmap.pixels).convertToFormat(QImage::Format_RGB32);
     EXPECT_TRUE(sameRgb(decodedFile(encodePpm(bitmap), "ppm"), flattened));
     EXPECT_EQ(encodeJpeg(bitmap, 90).bytes, cjpegOf(flattened, 90));
 }
@@ -179,12 +181,12 @@ INSTANTIATE_TEST_SUITE_P(Formats, Transparency,
 TEST(Transparency, AnOpaquePictureWithAnAlphaChannelGivesTheSameBytesAsWithout)
 {
     Bitmap plain;
-    plain.pixels = photoLikePicture(301, 157, 4);
+    plain.pixels = pixelsOf(photoLikePicture(301, 157, 4));
     for (const QImage::Format format : {QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied,
                                         QImage::Format_RGBA8888}) {
         SCOPED_TRACE(int(format));
         Bitmap alpha;
-        alpha.pixels = plain.pixels.convertToFormat(format);
+        alpha.pixels = pixelsOf(imageOf(plain.pixels).convertToFormat(format));
         EXPECT_EQ(encodePng(alpha), encodePng(plain));
         EXPECT_EQ(encodeWebp(alpha, std::nullopt), encodeWebp(plain, std::nullopt));
         EXPECT_EQ(encodeWebp(alpha, 80), encodeWebp(plain, 80));

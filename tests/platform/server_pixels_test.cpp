@@ -1,5 +1,6 @@
 // Rows in the X server's formats become the bitmap's own pixels.
 #include "core/Bitmap.h"
+#include "core/PixelsImage.h"
 #include "platform/x11/ServerPixels.h"
 #include "support/CaseName.h"
 
@@ -47,16 +48,16 @@ TEST_P(ServerRows, BecomeTheBitmapsPixels)
     rows.insert(rows.end(), c.row.size(), 0);
     Bitmap bitmap = makeBitmap(c.width, 2, c.bitmapDepth);
     if (c.target != QImage::Format_Invalid) {
-        bitmap.pixels = QImage(c.width, 2, c.target);
-        bitmap.pixels.fill(Qt::white);
+        bitmap.pixels = pixelsOf(QImage(c.width, 2, c.target));
+        fillWhite(bitmap);
     }
     const QVector<QRgb> palette = {qRgb(1, 2, 3), qRgb(4, 5, 6), qRgb(7, 8, 9), qRgb(10, 11, 12), qRgb(13, 14, 15)};
     copyServerRows(rows.data(), int(c.row.size()), c.format, bitmap.pixels, palette);
     // Black, with the unused top bits of 2-10-10-10 words set.
     const unsigned black = c.target == QImage::Format_RGB30 ? 0xC0000000u : 0u;
     for (int x = 0; x < c.width; ++x) {
-        EXPECT_EQ(valueAt(bitmap.pixels, x, 0), c.pixels[size_t(x)]) << "pixel " << x;
-        EXPECT_EQ(valueAt(bitmap.pixels, x, 1), black) << "pixel " << x << " of the second row";
+        EXPECT_EQ(valueAt(imageOf(bitmap.pixels), x, 0), c.pixels[size_t(x)]) << "pixel " << x;
+        EXPECT_EQ(valueAt(imageOf(bitmap.pixels), x, 1), black) << "pixel " << x << " of the second row";
     }
     if (c.bitmapDepth <= 8) {
         EXPECT_EQ(bitmap.pixels.color(1), qRgb(4, 5, 6));

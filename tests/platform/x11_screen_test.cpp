@@ -2,6 +2,8 @@
 // independent reader (ImageMagick's import) sees on the root window, and follows the
 // primary monitor when the screen is resized or the monitor moves.
 #include "platform/x11/X11Screen.h"
+#include "platform/desktop/WindowScreen.h"
+#include "core/PixelsImage.h"
 #include "support/RootPicture.h"
 
 #include <QGuiApplication>
@@ -81,7 +83,7 @@ bool run(const QString &program, const QStringList &args)
     return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-Bitmap grabbed(X11Screen &screen)
+Bitmap grabbed(Screen &screen)
 {
     const QSize size = screen.size();
     Bitmap bitmap = makeBitmap(size.width(), size.height(), screen.depth());
@@ -97,13 +99,13 @@ class X11ScreenTest : public QObject {
 private slots:
     void grabHoldsWhatImportSees()
     {
-        X11Screen screen;
+        X11ServerScreen screen;
         const QImage pattern = serverPattern(rootSize(), 1);
         setRootPicture(pattern);
         // Twice: the second capture reuses the bitmap's memory.
         Bitmap bitmap = grabbed(screen);
         screen.grab(bitmap);
-        QCOMPARE(bitmap.pixels.format(), QImage::Format_RGB32);
+        QCOMPARE(bitmap.pixels.format(), PixelFormat::RGB32);
 
         QTemporaryDir dir;
         const QString shot = dir.filePath(QStringLiteral("root.png"));
@@ -113,10 +115,10 @@ private slots:
         // import takes 10-bit channels through 16-bit intensities, truncated, which leaves
         // a few values one level below the nearest.
         if (pattern.format() == QImage::Format_RGB30)
-            QVERIFY(withinOneLevel(bitmap.pixels, imported));
+            QVERIFY(withinOneLevel(imageOf(bitmap.pixels), imported));
         else
-            QVERIFY(samePixels(bitmap.pixels, imported));
-        QVERIFY(samePixels(bitmap.pixels, toEightBits(pattern)));
+            QVERIFY(samePixels(imageOf(bitmap.pixels), imported));
+        QVERIFY(samePixels(imageOf(bitmap.pixels), toEightBits(pattern)));
     }
 
     // Screen::grab's promise, on every read path: pixels shared with a copy are never
@@ -124,11 +126,11 @@ private slots:
     // again and again.
     void grabKeepsCopiesAndReusesUnsharedPixels()
     {
-        X11Screen screen;
+        X11ServerScreen screen;
         setRootPicture(serverPattern(rootSize(), 2));
         Bitmap bitmap = grabbed(screen);
         screen.grab(bitmap); // from here on the bitmap's memory is the screen's to reuse
-        const QImage copy = bitmap.pixels;
+        const QImage copy = imageOf(bitmap.pixels);
         const QImage copied = copy.copy();
 
         const QImage next = serverPattern(rootSize(), 3);
@@ -136,7 +138,7 @@ private slots:
         screen.grab(bitmap);
         QVERIFY(samePixels(copy, copied));
         QVERIFY(bitmap.pixels.constBits() != copy.constBits());
-        QVERIFY(samePixels(toEightBits(bitmap.pixels), toEightBits(next)));
+        QVERIFY(samePixels(toEightBits(imageOf(bitmap.pixels)), toEightBits(next)));
 
         screen.grab(bitmap);
         const uchar *memory = bitmap.pixels.constBits();
@@ -144,7 +146,7 @@ private slots:
             setRootPicture(serverPattern(rootSize(), seed));
             screen.grab(bitmap);
             QCOMPARE(bitmap.pixels.constBits(), memory);
-            QVERIFY(samePixels(toEightBits(bitmap.pixels), toEightBits(serverPattern(rootSize(), seed))));
+            QVERIFY(samePixels(toEightBits(imageOf(bitmap.pixels)), toEightBits(serverPattern(rootSize(), seed))));
         }
     }
 
@@ -154,14 +156,14 @@ private slots:
     // area is read and converted at once.
     void grabInBandsTellsEachBandInPlace()
     {
-        X11Screen screen;
+        X11ServerScreen screen;
         const QImage pattern = serverPattern(rootSize(), 7);
         setRootPicture(pattern);
         const QRect area(3, 5, rootSize().width() - 7, rootSize().height() - 9);
         Bitmap bitmap = makeUnfilledBitmap(area.width(), area.height(), screen.depth());
         std::vector<int> told;
         std::vector<const uchar *> where;
-        screen.grabAreaInBands(bitmap, area.topLeft(), [&](int rows) {
+        screen.server().grabAreaInBands(bitmap, area.topLeft(), [&](int rows) {
             told.push_back(rows);
             where.push_back(bitmap.pixels.constBits());
         });
@@ -170,7 +172,7 @@ private slots:
         QVERIFY(std::is_sorted(told.begin(), told.end()) && std::adjacent_find(told.begin(), told.end()) == told.end());
         QVERIFY(std::all_of(where.begin(), where.end(), [&](const uchar *p) { return p == bitmap.pixels.constBits(); }));
         QCOMPARE(told.size() > 1, xScreen()->root_depth == 24);
-        QVERIFY(samePixels(bitmap.pixels, toEightBits(pattern.copy(area))));
+        QVERIFY(samePixels(imageOf(bitmap.pixels), toEightBits(pattern.copy(area))));
     }
 
     // However few bands may be asked for ahead, the read gives the same pixels, band by
@@ -212,7 +214,7 @@ private slots:
                 mostAhead = std::max(mostAhead, sent - int(told.size()));
             },
             inFlight);
-        QVERIFY(samePixels(bitmap.pixels, toEightBits(pattern.copy(area))));
+        QVERIFY(samePixels(imageOf(bitmap.pixels), toEightBits(pattern.copy(area))));
         QCOMPARE(told.back(), area.height());
         if (xScreen()->root_depth != 24)
             return; // read at once
@@ -226,20 +228,20 @@ private slots:
     // names; a server that is not XWayland is read as it is.
     void xwaylandIsKnownByItsOutputs()
     {
-        QVERIFY(!X11Screen().isXWayland());
+        QVERIFY(!X11ServerScreen().server().isXWayland());
         QVERIFY(run(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), QStringLiteral("XWAYLAND0"),
                                                QStringLiteral("320/100x200/100+0+0"), QStringLiteral("none")}));
-        const bool known = X11Screen().isXWayland();
+        const bool known = X11ServerScreen().server().isXWayland();
         QVERIFY(run(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), QStringLiteral("XWAYLAND0")}));
         QVERIFY(known);
-        QVERIFY(!X11Screen().isXWayland());
+        QVERIFY(!X11ServerScreen().server().isXWayland());
     }
 
     // Resizing the screen and moving the primary monitor between captures: each capture
     // reads the primary monitor as it is now.
     void grabFollowsThePrimaryMonitor()
     {
-        X11Screen screen;
+        X11ServerScreen screen;
         const QSize start = rootSize();
         struct Step {
             QStringList xrandr;
@@ -269,10 +271,10 @@ private slots:
             const QRect primary = step.primary.isEmpty() ? QRect(QPoint(), rootSize()) : step.primary;
             const QImage pattern = serverPattern(rootSize(), ++seed);
             setRootPicture(pattern);
-            QCOMPARE(screen.primaryRect(), primary);
+            QCOMPARE(screen.server().primaryRect(), primary);
             QCOMPARE(screen.size(), primary.size());
             const Bitmap bitmap = grabbed(screen);
-            QVERIFY2(samePixels(bitmap.pixels, toEightBits(pattern.copy(primary))),
+            QVERIFY2(samePixels(imageOf(bitmap.pixels), toEightBits(pattern.copy(primary))),
                      qPrintable(step.xrandr.join(' ')));
         }
     }

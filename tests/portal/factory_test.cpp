@@ -2,7 +2,9 @@
 // X11, and the portal again when an X11 session has no X connection to read from or the
 // X server is XWayland.
 #include "platform/portal/PortalScreen.h"
+#include "core/PixelsImage.h"
 #include "platform/ScreenFactory.h"
+#include "platform/desktop/WindowScreen.h"
 #include "platform/x11/X11Screen.h"
 
 #include <QGuiApplication>
@@ -79,7 +81,7 @@ private slots:
         const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
         const bool expectPortal = portal || !x11;
         QCOMPARE(dynamic_cast<PortalScreen *>(screen.get()) != nullptr, expectPortal);
-        QCOMPARE(dynamic_cast<X11Screen *>(screen.get()) != nullptr, !expectPortal);
+        QCOMPARE(dynamic_cast<X11ServerScreen *>(screen.get()) != nullptr, !expectPortal);
     }
 };
 

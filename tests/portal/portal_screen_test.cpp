@@ -2,6 +2,7 @@
 // private session bus: what a capture holds, what becomes of the portal's file, and
 // what the user is told when the desktop refuses or stays silent.
 #include "app/window/MainWindow.h"
+#include "core/PixelsImage.h"
 #include "support/FakePlatform.h"
 #include "support/FakePortal.h"
 #include "platform/portal/PortalScreen.h"
@@ -37,7 +38,7 @@ QString captureFailure(PortalScreen &screen, Bitmap &target)
 
 QImage picture(const PictureSlot *slot)
 {
-    return slot->bitmap() ? slot->bitmap()->pixels : QImage();
+    return slot->bitmap() ? imageOf(slot->bitmap()->pixels) : QImage();
 }
 
 } // namespace
@@ -83,8 +84,8 @@ private slots:
         Bitmap target = makeBitmap(64, 48, 24);
 
         QCOMPARE(captureFailure(screen, target), QString());
-        QVERIFY(samePixels(target.pixels, portal->picture.copy(0, 0, 64, 48)));
-        QCOMPARE(target.pixels.format(), QImage::Format_RGB32);
+        QVERIFY(samePixels(imageOf(target.pixels), portal->picture.copy(0, 0, 64, 48)));
+        QCOMPARE(target.pixels.format(), PixelFormat::RGB32);
 
         QCOMPARE(portal->requests.size(), 1);
         const FakePortal::Request &request = portal->requests.first();
@@ -137,10 +138,10 @@ private slots:
             portal.reset();
         PortalScreen screen(client, 300ms);
         Bitmap target = makeBitmap(64, 48, 24);
-        const QImage before = target.pixels.copy();
+        const QImage before = imageOf(target.pixels.copy());
 
         QCOMPARE(captureFailure(screen, target), message);
-        QCOMPARE(target.pixels, before);
+        QCOMPARE(imageOf(target.pixels), before);
         if (!portal)
             return;
         QCOMPARE(portal->requests.size(), 1);
@@ -192,7 +193,7 @@ private slots:
         Bitmap target = makeBitmap(64, 48, 24);
 
         QCOMPARE(captureFailure(screen, target), QString());
-        QVERIFY(samePixels(target.pixels, portal->picture.copy(0, 0, 64, 48)));
+        QVERIFY(samePixels(imageOf(target.pixels), portal->picture.copy(0, 0, 64, 48)));
         QVERIFY(QFile::exists(planted));
     }
 
@@ -235,10 +236,10 @@ private slots:
         portal->namedFile = named;
         PortalScreen screen(client, 5s);
         Bitmap target = makeBitmap(64, 48, 24);
-        const QImage before = target.pixels.copy();
+        const QImage before = imageOf(target.pixels.copy());
 
         QCOMPARE(captureFailure(screen, target), message);
-        QCOMPARE(target.pixels, before);
+        QCOMPARE(imageOf(target.pixels), before);
         QVERIFY(QFileInfo::exists(named) || QFileInfo(named).isSymLink());
         if (kind == QLatin1String("old"))
             QVERIFY(samePixels(QImage(named), holiday));
@@ -260,7 +261,7 @@ private slots:
         Bitmap target = makeBitmap(64, 48, 24);
 
         QCOMPARE(captureFailure(screen, target), QString());
-        QVERIFY(samePixels(target.pixels, corner));
+        QVERIFY(samePixels(imageOf(target.pixels), corner));
         QCOMPARE(portal->files.size(), 1);
         QVERIFY(!QFile::exists(portal->files.first()));
     }
@@ -279,13 +280,13 @@ private slots:
         QFETCH(int, depth);
         PortalScreen screen(client, 5s);
         Bitmap target = makeBitmap(64, 48, depth);
-        const QImage::Format format = target.pixels.format();
+        const QImage::Format format = imageFormat(target.pixels.format());
         const QVector<QRgb> palette = target.pixels.colorTable();
 
         portal->picture = makePattern(QSize(70, 50), 5);
         QCOMPARE(captureFailure(screen, target), QString());
         const uchar *memory = target.pixels.constBits();
-        const QImage first = target.pixels;
+        const QImage first = imageOf(target.pixels);
 
         portal->picture = makePattern(QSize(70, 50), 6);
         QCOMPARE(captureFailure(screen, target), QString());
@@ -300,9 +301,9 @@ private slots:
         portal->picture = makePattern(QSize(70, 50), 7);
         QCOMPARE(captureFailure(screen, target), QString());
         QCOMPARE(target.pixels.constBits(), memory);
-        QCOMPARE(target.pixels.format(), format);
+        QCOMPARE(imageFormat(target.pixels.format()), format);
         QCOMPARE(target.pixels.colorTable(), palette);
-        QVERIFY(samePixels(target.pixels, makePattern(QSize(70, 50), 7).copy(0, 0, 64, 48)
+        QVERIFY(samePixels(imageOf(target.pixels), makePattern(QSize(70, 50), 7).copy(0, 0, 64, 48)
                                               .convertToFormat(format, palette)));
     }
 

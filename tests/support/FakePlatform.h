@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/Failure.h"
+#include "core/PixelsImage.h"
 #include "platform/Platform.h"
 
 #include <QDir>
@@ -32,8 +33,8 @@ public:
             throw Failure(QStringLiteral("The screen could not be read"));
         }
         const QImage part = picture.copy(0, 0, target.width(), target.height())
-                                .convertToFormat(target.pixels.format());
-        target.pixels = part;
+                                .convertToFormat(imageFormat(target.pixels.format()));
+        target.pixels = pixelsOf(part);
     }
     void waitUntilGone(QWindow *) override { ++waits; }
 };

@@ -4,6 +4,8 @@
 
 #include "core/Bitmap.h"
 
+#include <QImage>
+
 inline Bitmap numbered(int w, int h, int depth)
 {
     Bitmap b = makeBitmap(w, h, depth);

@@ -4,12 +4,15 @@
 // scale; on GNOME and KWin through the real desktop portal. The session shows a noise
 // picture, so any pixel of our own windows in a capture shows.
 #include "app/window/MainWindow.h"
+#include "core/PixelsImage.h"
 #include "platform/desktop/DesktopDialogs.h"
 #include "platform/print/DesktopPrinter.h"
 #include "platform/desktop/DesktopServices.h"
 #include "platform/portal/PortalScreen.h"
 #include "platform/wayland/WaylandDesktop.h"
+#include "platform/wayland/WaylandScreen.h"
 #include "platform/ScreenFactory.h"
+#include "platform/desktop/WindowScreen.h"
 #include "support/Grim.h"
 #include "support/RootPicture.h"
 #include "wayland/SessionDesktop.h"
@@ -41,7 +44,7 @@ public:
     void error(const QString &text) override { shown << text; }
 };
 
-QImage picture(const PictureSlot *slot) { return slot->bitmap() ? slot->bitmap()->pixels : QImage(); }
+QImage picture(const PictureSlot *slot) { return slot->bitmap() ? imageOf(slot->bitmap()->pixels) : QImage(); }
 
 // grim's picture of one output at that output's own scale, or of the whole desktop; on
 // GNOME and KWin (one output) the desktop's own tool's.

@@ -51,7 +51,7 @@ private slots:
     {
         PictureSlot a, b;
         a.resize(4, 4);
-        a.canvas().pixels.fill(Qt::red);
+        paintOn(a.canvas().pixels, [](QImage &work) { work.fill(Qt::red); });
         b.assign(a);
         b.canvas().pixels.setPixel(0, 0, qRgb(0, 0, 255));
         b.changed();

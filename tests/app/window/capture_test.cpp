@@ -1,6 +1,8 @@
 // The real screen read on a real X server: what a capture holds, and that our own
 // window never appears in it.
 #include "app/window/MainWindow.h"
+#include "platform/desktop/WindowScreen.h"
+#include "core/PixelsImage.h"
 #include "support/FakePlatform.h"
 #include "platform/x11/X11Screen.h"
 #include "support/RootPicture.h"
@@ -10,13 +12,13 @@
 
 class CaptureTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<X11Screen> screen;
+    std::unique_ptr<X11ServerScreen> screen;
     std::unique_ptr<FakePlatform> fakes;
     std::unique_ptr<Platform> platform;
 
     QImage picture(const PictureSlot *slot)
     {
-        return slot->bitmap() ? slot->bitmap()->pixels : QImage();
+        return slot->bitmap() ? imageOf(slot->bitmap()->pixels) : QImage();
     }
 
     // What the screen shows of a pattern: on a 16-bit display, 5-6-5 pixels, which a
@@ -31,7 +33,7 @@ class CaptureTest : public QObject {
 private slots:
     void init()
     {
-        screen = std::make_unique<X11Screen>();
+        screen = std::make_unique<X11ServerScreen>();
         fakes = std::make_unique<FakePlatform>();
         platform = std::make_unique<Platform>(fakes->withScreen(*screen));
     }
@@ -100,7 +102,7 @@ private slots:
         // window manager put around it are off the screen.
         Bitmap now = makeBitmap(screen->size().width(), screen->size().height(), screen->depth());
         screen->grab(now);
-        QVERIFY(samePixels(now.pixels, shown(makePattern(screen->size(), 9))));
+        QVERIFY(samePixels(imageOf(now.pixels), shown(makePattern(screen->size(), 9))));
     }
 
     void cleanup()

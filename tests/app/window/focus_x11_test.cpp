@@ -2,6 +2,8 @@
 // a window manager: the window comes back with the focus rectangle on the button that
 // started the capture, and Tab moves it on from there, as at start-up.
 #include "app/window/MainWindow.h"
+#include "platform/desktop/WindowScreen.h"
+#include "core/PixelsImage.h"
 #include "support/FakePlatform.h"
 #include "platform/x11/X11Screen.h"
 #include "support/Processes.h"
@@ -77,7 +79,7 @@ private slots:
 
     void focusComesBackToTheCaptureButtonAndTabMovesItOn()
     {
-        X11Screen screen;
+        X11ServerScreen screen;
         FakePlatform fakes;
         Platform platform = fakes.withScreen(screen);
         MainWindow form(platform);
@@ -102,7 +104,7 @@ private slots:
         xdotool({"click", "1"});
         xdotool({"mousemove", "5", "5"});
         QTRY_VERIFY_WITH_TIMEOUT(form.isVisible() && form.controlsForTests().pictureView->bitmap()
-                                     && samePixels(form.controlsForTests().pictureView->bitmap()->pixels, behind), 10000);
+                                     && samePixels(imageOf(form.controlsForTests().pictureView->bitmap()->pixels), behind), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(showsFocusRectangle(screenshot(part), atStart, capture), 5000);
         QCOMPARE(QApplication::focusWidget(), form.controlsForTests().captureButton);
 

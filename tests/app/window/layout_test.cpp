@@ -1,6 +1,7 @@
 // The main window against its layout table: places, captions, fonts, colours, hints and
 // tab order; its size and place on the screen; how it ends.
 #include "app/window/MainWindow.h"
+#include "core/PixelsImage.h"
 #include "crop/CropOptionsDialog.h"
 #include "support/FakePlatform.h"
 
@@ -194,9 +195,9 @@ private slots:
         QVERIFY(image);
         QCOMPARE(image->pixels.size(), fresh.screen.screenSize);
         QCOMPARE(image->depth, fresh.screen.displayDepth);
-        QImage white(fresh.screen.screenSize, image->pixels.format());
+        QImage white(fresh.screen.screenSize, imageFormat(image->pixels.format()));
         white.fill(Qt::white);
-        QCOMPARE(image->pixels, white);
+        QCOMPARE(imageOf(image->pixels), white);
     }
 };
 

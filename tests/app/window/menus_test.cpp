@@ -1,6 +1,8 @@
 // The delayed capture: its explanation dialog, the ticks that lead to the capture, and a
 // real capture on a real X server that holds none of our windows.
 #include "core/Colors.h"
+#include "platform/desktop/WindowScreen.h"
+#include "core/PixelsImage.h"
 #include "widgets/Command.h"
 #include "widgets/Layout.h"
 #include "app/window/MainWindow.h"
@@ -50,7 +52,7 @@ int ppi() { return std::max(96, screenPixelsPerInch()); }
 int scaled(int v) { return (v * ppi() + 48) / 96; }
 QRect scaled(const QRect &r) { return {scaled(r.x()), scaled(r.y()), scaled(r.width()), scaled(r.height())}; }
 
-QImage picture(const PictureSlot *slot) { return slot->bitmap() ? slot->bitmap()->pixels : QImage(); }
+QImage picture(const PictureSlot *slot) { return slot->bitmap() ? imageOf(slot->bitmap()->pixels) : QImage(); }
 
 enum class Leave { StartButton, Enter, CancelButton, Escape, CloseBox };
 
@@ -219,7 +221,7 @@ private slots:
     {
         world->form.reset();
         form = nullptr;
-        X11Screen screen;
+        X11ServerScreen screen;
         Platform platform = fakes->withScreen(screen);
         const QSize size = screen.size();
         setRootPicture(makePattern(size, 20));

@@ -1,6 +1,8 @@
 // Screens change while the program runs (a monitor plugged in or out, a new resolution):
 // every capture takes the primary screen as it is then.
 #include "platform/x11/X11Screen.h"
+#include "platform/desktop/WindowScreen.h"
+#include "core/PixelsImage.h"
 #include "support/MainWindowFixture.h"
 #include "support/RootPicture.h"
 
@@ -22,7 +24,7 @@ bool xrandr(const QStringList &args)
 class ScreenChangeTest : public QObject {
     Q_OBJECT
 
-    static QImage picture(const PictureSlot *slot) { return slot->bitmap() ? slot->bitmap()->pixels : QImage(); }
+    static QImage picture(const PictureSlot *slot) { return slot->bitmap() ? imageOf(slot->bitmap()->pixels) : QImage(); }
 
 private slots:
     void captureFollowsTheScreensSize_data()
@@ -59,7 +61,7 @@ private slots:
     // The real screen resized and its primary monitor moved (RandR) between captures.
     void realScreenChangesBetweenCaptures()
     {
-        X11Screen screen;
+        X11ServerScreen screen;
         const QSize start = rootSize();
         setRootPicture(makePattern(start, 3));
         MainWindowFixture w(screen);

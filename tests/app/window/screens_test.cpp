@@ -3,6 +3,8 @@
 // pixels comes from the test's set-up as GLIMMORA_TEST_PRIMARY=x,y,w,h (default: the
 // whole root window).
 #include "app/window/MainWindow.h"
+#include "platform/desktop/WindowScreen.h"
+#include "core/PixelsImage.h"
 #include "support/FakePlatform.h"
 #include "platform/x11/X11Screen.h"
 #include "support/RootPicture.h"
@@ -29,13 +31,13 @@ private slots:
         QVERIFY(!primary.isEmpty());
         const QImage root = makePattern(rootSize(), 21);
         setRootPicture(root);
-        X11Screen screen;
+        X11ServerScreen screen;
         FakePlatform fakes;
         Platform platform = fakes.withScreen(screen);
         MainWindow form(platform);
         QCOMPARE(QRect(QPoint(0, 0), form.screenSize()), QRect(QPoint(0, 0), primary.size()));
         QCOMPARE(form.controlsForTests().pictureView->pixelSize(), primary.size());
-        QVERIFY(samePixels(form.controlsForTests().pictureView->bitmap()->pixels, root.copy(primary)));
+        QVERIFY(samePixels(imageOf(form.controlsForTests().pictureView->bitmap()->pixels), root.copy(primary)));
 
         // The pane shows the capture one device pixel per picture pixel.
         form.show();

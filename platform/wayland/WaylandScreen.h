@@ -1,0 +1,21 @@
+// The primary output of a Wayland compositor that copies its outputs, as the window's
+// screen.
+#pragma once
+
+#include "platform/Platform.h"
+#include "platform/wayland/CompositorCapture.h"
+
+#include <memory>
+
+// The primary output (the first the compositor announces), at its own device pixels.
+class WaylandScreen final : public Screen {
+public:
+    explicit WaylandScreen(std::unique_ptr<CompositorCapture> capture);
+    QSize size() override;
+    int depth() override { return 24; }
+    void grab(Bitmap &target) override;
+    void waitUntilGone(QWindow *window) override;
+
+private:
+    std::unique_ptr<CompositorCapture> m_capture;
+};
