@@ -12,8 +12,22 @@ install(TARGETS glimmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS glimmora-window glimmora-portal glimmora-print
         LIBRARY DESTINATION ${GLIMMORA_MODULE_DIR}
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-install(FILES ${PROJECT_SOURCE_DIR}/resources/${GLIMMORA_APP_ID}.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The menu entry names the program by the full path it is installed at, made when it is
+# installed (cmake --install --prefix, or the package's /usr): KWin lets the program a
+# desktop file's Exec names use the interfaces the file asks for (its own screenshot
+# interface here), and it looks along no PATH for a bare name.
+if(IS_ABSOLUTE "${CMAKE_INSTALL_BINDIR}")
+  set(installed_program "${CMAKE_INSTALL_BINDIR}/glimmora")
+else()
+  set(installed_program "\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/glimmora")
+endif()
+install(CODE "
+  set(GLIMMORA_PROGRAM \"${installed_program}\")
+  configure_file(\"${PROJECT_SOURCE_DIR}/resources/${GLIMMORA_APP_ID}.desktop.in\"
+                 \"${PROJECT_BINARY_DIR}/installed/${GLIMMORA_APP_ID}.desktop\" @ONLY)
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\" TYPE FILE
+       FILES \"${PROJECT_BINARY_DIR}/installed/${GLIMMORA_APP_ID}.desktop\")
+")
 install(FILES ${PROJECT_SOURCE_DIR}/resources/${GLIMMORA_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/${GLIMMORA_APP_ID}.svg

@@ -58,6 +58,15 @@ public:
     virtual std::vector<QRect> windowsTopFirst(WindowFrame) { return {}; }
     // The window the window manager calls active. Throws Failure when it names none.
     virtual quint32 activeWindow() = 0;
+    // Where the desktop pictures one window itself (KWin): the window's own pixels as it
+    // draws them, with its frame or without, the pointer over it when asked; window
+    // empty for the active one. Nothing where a window is a rectangle of the picture
+    // (windowRect()) or chosen in the desktop's own dialog. Throws Failure when the
+    // window is not there.
+    virtual std::optional<Bitmap> grabOwnWindow(std::optional<quint32> /*window*/, WindowFrame, bool /*pointer*/)
+    {
+        return std::nullopt;
+    }
     // Draws the pointer, as it shows now, into picture, whose top-left corner stands at
     // origin on the desktop. Throws Failure where the desktop cannot tell.
     virtual void drawPointer(Pixels &picture, QPoint origin) = 0;

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QPoint>
 #include <QRect>
+#include <QString>
 
 #include <memory>
 #include <optional>
@@ -27,6 +28,16 @@ GLIMMORA_MODULE_ENTRY std::unique_ptr<Screen> glimmora_portal_screen();
 GLIMMORA_MODULE_ENTRY bool glimmora_portal_reachable();
 // In the portal module: the whole desktop as the portal pictures it.
 GLIMMORA_MODULE_ENTRY std::unique_ptr<Desktop> glimmora_portal_desktop();
+// In the portal module: the desktop file that lets this program use KWin's own screenshot
+// interface, where KWin offers it on the session bus; nothing otherwise.
+GLIMMORA_MODULE_ENTRY std::optional<QString> glimmora_kwin_grant();
+// In the portal module: why KWin refuses its own screenshot interface to this program
+// after all, asked with a picture of one pixel; nothing when it grants it.
+GLIMMORA_MODULE_ENTRY OrFailure<std::optional<QString>> glimmora_kwin_refusal();
+// In the portal module: the primary screen and the whole desktop as KWin draws them, the
+// desktop portal's where KWin refuses.
+GLIMMORA_MODULE_ENTRY std::unique_ptr<Screen> glimmora_kwin_screen();
+GLIMMORA_MODULE_ENTRY std::unique_ptr<Desktop> glimmora_kwin_desktop();
 // In the print module: a new handle on the default printer.
 GLIMMORA_MODULE_ENTRY std::unique_ptr<Printer> glimmora_desktop_printer();
 // In the window module: runs the main window until it closes; returns the exit status.
@@ -74,6 +85,10 @@ constexpr ModuleEntry<decltype(glimmora_portal_screen)> kPortalScreen{kPortalMod
 constexpr ModuleEntry<decltype(glimmora_portal_reachable)> kPortalReachable{kPortalModule,
                                                                             "glimmora_portal_reachable"};
 constexpr ModuleEntry<decltype(glimmora_portal_desktop)> kPortalDesktop{kPortalModule, "glimmora_portal_desktop"};
+constexpr ModuleEntry<decltype(glimmora_kwin_grant)> kKwinGrant{kPortalModule, "glimmora_kwin_grant"};
+constexpr ModuleEntry<decltype(glimmora_kwin_refusal)> kKwinRefusal{kPortalModule, "glimmora_kwin_refusal"};
+constexpr ModuleEntry<decltype(glimmora_kwin_screen)> kKwinScreen{kPortalModule, "glimmora_kwin_screen"};
+constexpr ModuleEntry<decltype(glimmora_kwin_desktop)> kKwinDesktop{kPortalModule, "glimmora_kwin_desktop"};
 constexpr ModuleEntry<decltype(glimmora_desktop_printer)> kDesktopPrinter{kPrintModule,
                                                                           "glimmora_desktop_printer"};
 } // namespace ModuleEntries

@@ -41,6 +41,8 @@ ScreenRoute chooseScreenRoute(const ScreenFacts &facts)
 {
     if (facts.waylandSession && facts.compositorCopies)
         return ScreenRoute::Compositor;
+    if (facts.waylandSession && facts.kwinGrants)
+        return ScreenRoute::Kwin;
     if (facts.waylandSession || !facts.x11Reached)
         return ScreenRoute::Portal;
     if (!facts.xwayland)
@@ -76,6 +78,18 @@ ChosenRoute chooseRoute(const QProcessEnvironment &environment, const std::funct
         chosen.server = openX11 ? openX11() : openOwnX11Screen(environment);
     facts.x11Reached = chosen.server != nullptr;
     facts.xwayland = chosen.server && chosen.server->isXWayland();
+    if (facts.waylandSession && !facts.compositorCopies) {
+        // The bus is asked through the application, which must be there first.
+        start();
+        try {
+            if (const std::optional<QString> grant = moduleEntry(ModuleEntries::kKwinGrant)()) {
+                facts.kwinGrants = true;
+                chosen.kwinGrant = *grant;
+            }
+        } catch (const Failure &) {
+            // Without the module there is no portal either: its route says so when used.
+        }
+    }
     if (facts.xwayland) {
         // The bus is asked through the application, which must be there first.
         start();
@@ -84,7 +98,7 @@ ChosenRoute chooseRoute(const QProcessEnvironment &environment, const std::funct
     chosen.route = chooseScreenRoute(facts);
     if (chosen.route != ScreenRoute::Compositor)
         chosen.compositor.reset();
-    if (chosen.route == ScreenRoute::Portal) {
+    if (chosen.route == ScreenRoute::Portal || chosen.route == ScreenRoute::Kwin) {
         chosen.server.reset();
         start();
     }
@@ -102,6 +116,8 @@ std::unique_ptr<Desktop> makeDesktop(const QProcessEnvironment &environment,
         throw unseenDesktop();
     case ScreenRoute::Compositor:
         return std::make_unique<WaylandDesktop>(std::move(chosen.compositor), compositorWindows(environment));
+    case ScreenRoute::Kwin:
+        return moduleEntry(ModuleEntries::kKwinDesktop)();
     case ScreenRoute::Portal:
         break;
     }
@@ -120,6 +136,19 @@ QString screenRouteLine(const QProcessEnvironment &environment)
             .arg(copyProtocolName(chosen.compositor->protocol()));
     case ScreenRoute::Unseen:
         return QStringLiteral("screen: none (XWayland, which cannot see the desktop, and no desktop portal)");
+    case ScreenRoute::Kwin: {
+        // KWin is asked for one pixel: whether it grants what the desktop file asks for.
+        const auto refusal = moduleEntry(ModuleEntries::kKwinRefusal)();
+        if (const auto *failure = std::get_if<Failure>(&refusal))
+            return QStringLiteral("screen: org.kde.KWin.ScreenShot2 (KWin's own pictures, allowed by %1; "
+                                  "a picture of one pixel failed: %2)")
+                .arg(chosen.kwinGrant, failure->message());
+        if (const auto &why = std::get<std::optional<QString>>(refusal))
+            return QStringLiteral("screen: the desktop portal's Screenshot interface (KWin refuses its own to "
+                                  "this program, which %1 allows: %2)")
+                .arg(chosen.kwinGrant, *why);
+        return QStringLiteral("screen: org.kde.KWin.ScreenShot2 (KWin's own pictures, allowed by %1)").arg(chosen.kwinGrant);
+    }
     case ScreenRoute::Portal:
         break;
     }

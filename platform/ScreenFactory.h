@@ -23,17 +23,22 @@ struct ScreenFacts {
     bool portalReachable = false; // a desktop portal is on the session bus (asked only on XWayland)
     bool compositorCopies = false; // the Wayland compositor copies its outputs for clients
                                    // (wlr-screencopy, ext-image-copy-capture; asked only there)
+    bool kwinGrants = false;       // KWin offers its own screenshot interface and this
+                                   // program's desktop file asks for it (asked only on a
+                                   // Wayland session without the compositor's copies)
 };
 
 enum class ScreenRoute {
     X11Server,  // the X server's own pixels
     Compositor, // the Wayland compositor's own copies of its outputs
+    Kwin,       // KWin's own screenshot interface
     Portal,     // the desktop portal's pictures
     Unseen,    // nothing that sees the desktop: every capture fails, saying so
 };
 
-// On Wayland the compositor's own copies where it makes them (wlroots desktops), the
-// portal elsewhere (GNOME, KDE); the X server's pixels on X11, or the portal when no X
+// On Wayland the compositor's own copies where it makes them (wlroots desktops), KWin's
+// own interface where this program is installed with the desktop file that asks for it,
+// the portal elsewhere (GNOME, KDE); the X server's pixels on X11, or the portal when no X
 // server is reached after all. An XWayland server sees nothing of the desktop but X clients'
 // windows: the portal then, when there is one, and never the server's black picture.
 [[nodiscard]] ScreenRoute chooseScreenRoute(const ScreenFacts &facts);
@@ -49,6 +54,7 @@ struct ChosenRoute {
     ScreenRoute route = ScreenRoute::Portal;
     std::unique_ptr<X11Screen> server;
     std::unique_ptr<CompositorCapture> compositor;
+    QString kwinGrant; // the desktop file that lets the program use KWin's own interface
 };
 // Opens the X server's screen, or gives nothing when no X server is reached.
 using X11Opener = std::function<std::unique_ptr<X11Screen>()>;
@@ -60,7 +66,8 @@ using X11Opener = std::function<std::unique_ptr<X11Screen>()>;
                                       const std::function<void()> &startApplication, const X11Opener &openX11 = {});
 
 // The whole desktop for the command line, chosen by the same route: the X server's
-// monitors and windows, the compositor's outputs on their layout, or the portal's picture. Throws Failure on XWayland without a
+// monitors and windows, the compositor's outputs on their layout, KWin's own pictures, or
+// the portal's picture. Throws Failure on XWayland without a
 // portal, when the portal module cannot be had, or what startApplication throws.
 [[nodiscard]] std::unique_ptr<Desktop>
 makeDesktop(const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),

@@ -47,6 +47,13 @@ Bitmap captureFromDesktop(Desktop &desktop, const CaptureRequest &request, const
     if (request.pointer)
         if (const auto problem = desktop.pointerProblem())
             throw Failure(*problem);
+    if (request.window) {
+        const std::optional<quint32> id = request.window->kind == WindowChoice::Kind::Active
+                                              ? std::nullopt
+                                              : std::optional<quint32>(request.window->id);
+        if (std::optional<Bitmap> own = desktop.grabOwnWindow(id, request.windowFrame, request.pointer))
+            return std::move(*own);
+    }
     if (request.window && desktop.keepsWindowsToItself())
         return pickedByTheDesktop(desktop, request);
     const QRect area = request.window ? windowArea(desktop, *request.window, request.windowFrame)

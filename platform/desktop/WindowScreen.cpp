@@ -82,6 +82,8 @@ std::unique_ptr<Screen> makeScreen(const QProcessEnvironment &environment,
         return std::make_unique<UnseenScreen>(std::move(chosen.server));
     case ScreenRoute::Compositor:
         return std::make_unique<WaylandScreen>(std::move(chosen.compositor));
+    case ScreenRoute::Kwin:
+        return moduleEntry(ModuleEntries::kKwinScreen)();
     case ScreenRoute::Portal:
         break;
     }

@@ -3,43 +3,11 @@
 
 #include "core/Failure.h"
 #include "core/PixelsImage.h"
+#include "platform/portal/DesktopBitmap.h"
 #include "platform/portal/DesktopPicture.h"
 
 #include <QGuiApplication>
 #include <QScreen>
-
-namespace {
-
-// Whether some pixel of the desktop's picture is not opaque, as GNOME's window pictures
-// are at their rounded corners and KDE's in their shadow margin.
-bool hasTransparency(const QImage &picture)
-{
-    if (!picture.hasAlphaChannel())
-        return false;
-    const QImage words = picture.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < words.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(words.constScanLine(y));
-        for (int x = 0; x < words.width(); ++x)
-            if (qAlpha(line[x]) != 255)
-                return true;
-    }
-    return false;
-}
-
-Bitmap asBitmap(QImage picture, int depth)
-{
-    Bitmap bitmap;
-    bitmap.depth = depth;
-    // A picture with transparent parts keeps its alpha up to the encoder: PNG and WebP
-    // write it, the other formats drop it as they always did. Any other picture is in
-    // the depth's format, as before.
-    const QImage::Format format =
-        hasTransparency(picture) ? QImage::Format_ARGB32 : QImage::Format(int(formatForDepth(depth)));
-    bitmap.pixels = pixelsOf(std::move(picture).convertToFormat(format));
-    return bitmap;
-}
-
-} // namespace
 
 QRect PortalDesktop::wholeRect()
 {
@@ -81,7 +49,7 @@ Bitmap PortalDesktop::grab(const QRect &area)
         part = part.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         break;
     }
-    return asBitmap(std::move(part), m_screen.depth());
+    return desktopBitmap(std::move(part), m_screen.depth());
 }
 
 QRect PortalDesktop::windowRect(quint32, WindowFrame)
@@ -114,7 +82,7 @@ std::optional<Bitmap> PortalDesktop::pickInteractively()
     // Only the portal can tell whether its desktop lets the user choose (GNOME's and
     // KDE's do; wlroots' refuses any interactive request).
     try {
-        return asBitmap(m_screen.desktopPicture(true), m_screen.depth());
+        return desktopBitmap(m_screen.desktopPicture(true), m_screen.depth());
     } catch (const Failure &) {
         // A dialog nobody answered is said as such: the desktop does let the user choose.
         if (m_screen.lastResponse() == 2 && !m_screen.lastTimedOut())

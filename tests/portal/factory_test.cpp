@@ -31,17 +31,24 @@ private slots:
         QTest::addColumn<bool>("xwayland");
         QTest::addColumn<bool>("portal");
         QTest::addColumn<bool>("copies");
+        QTest::addColumn<bool>("kwin");
         QTest::addColumn<int>("route");
-        QTest::newRow("wayland session") << true << false << false << false << false << int(ScreenRoute::Portal);
+        QTest::newRow("wayland session") << true << false << false << false << false << false << int(ScreenRoute::Portal);
         QTest::newRow("wayland session, the compositor copies")
-            << true << false << false << false << true << int(ScreenRoute::Compositor);
+            << true << false << false << false << true << false << int(ScreenRoute::Compositor);
         QTest::newRow("wayland session on xwayland, the compositor copies")
-            << true << true << true << true << true << int(ScreenRoute::Compositor);
-        QTest::newRow("x11 server") << false << true << false << false << false << int(ScreenRoute::X11Server);
-        QTest::newRow("x11 server, a portal too") << false << true << false << true << false << int(ScreenRoute::X11Server);
-        QTest::newRow("no x11 server") << false << false << false << false << false << int(ScreenRoute::Portal);
-        QTest::newRow("xwayland with a portal") << false << true << true << true << false << int(ScreenRoute::Portal);
-        QTest::newRow("xwayland alone") << false << true << true << false << false << int(ScreenRoute::Unseen);
+            << true << true << true << true << true << false << int(ScreenRoute::Compositor);
+        QTest::newRow("wayland session, KWin grants its own")
+            << true << false << false << true << false << true << int(ScreenRoute::Kwin);
+        QTest::newRow("wayland session on xwayland, KWin grants its own")
+            << true << true << true << true << false << true << int(ScreenRoute::Kwin);
+        QTest::newRow("x11 server") << false << true << false << false << false << false << int(ScreenRoute::X11Server);
+        QTest::newRow("x11 server, a portal too")
+            << false << true << false << true << false << false << int(ScreenRoute::X11Server);
+        QTest::newRow("no x11 server") << false << false << false << false << false << false << int(ScreenRoute::Portal);
+        QTest::newRow("xwayland with a portal")
+            << false << true << true << true << false << false << int(ScreenRoute::Portal);
+        QTest::newRow("xwayland alone") << false << true << true << false << false << false << int(ScreenRoute::Unseen);
     }
 
     void routeFollowsTheSessionAndTheServer()
@@ -51,8 +58,9 @@ private slots:
         QFETCH(bool, xwayland);
         QFETCH(bool, portal);
         QFETCH(bool, copies);
+        QFETCH(bool, kwin);
         QFETCH(int, route);
-        QCOMPARE(int(chooseScreenRoute({wayland, x11, xwayland, portal, copies})), route);
+        QCOMPARE(int(chooseScreenRoute({wayland, x11, xwayland, portal, copies, kwin})), route);
     }
 
     void sessionDecidesTheScreen_data()

@@ -11,6 +11,7 @@
 #include "support/Processes.h"
 #include "support/RootPicture.h"
 #include "wayland/GnomeRemoteDesktop.h"
+#include "wayland/KwinInput.h"
 #include "wayland/SessionDesktop.h"
 
 #include "app/cli/CommandLine.h"
@@ -156,15 +157,23 @@ private:
 // The session's own input: a virtual pointer and keyboard on sway, GNOME's remote desktop.
 class SessionInput {
 public:
-    bool start() { return sessionDesktop() == SessionDesktop::Gnome ? m_remote.start() : m_virtual.start(); }
+    bool start()
+    {
+        if (sessionDesktop() == SessionDesktop::Kwin)
+            return m_kwin.start();
+        return sessionDesktop() == SessionDesktop::Gnome ? m_remote.start() : m_virtual.start();
+    }
     bool send(const QString &line)
     {
+        if (sessionDesktop() == SessionDesktop::Kwin)
+            return m_kwin.send(line);
         return sessionDesktop() == SessionDesktop::Gnome ? m_remote.send(line) : m_virtual.send(line);
     }
 
 private:
     VirtualInput m_virtual;
     RemoteInput m_remote;
+    KwinInput m_kwin; // KWin's fake input
 };
 
 } // namespace
@@ -343,8 +352,6 @@ private slots:
     void theSelectionIsDraggedOnTheFrozenCopy()
     {
         const SessionDesktop desktop = sessionDesktop();
-        if (desktop == SessionDesktop::Kwin)
-            QSKIP("the tests have no input of their own on KWin yet");
         QFETCH(QStringList, options);
         QFETCH(QStringList, input);
         QFETCH(bool, chosen);

@@ -1,0 +1,350 @@
+// KWin's own screenshot interface on a real KWin (tests/with-kwin): with the program's
+// desktop file in the session's applications folder, the screens, the whole workspace
+// and the active window come from org.kde.KWin.ScreenShot2, the same pixels as
+// Spectacle's (which takes them there too), the pointer only with -p; without the file,
+// or where KWin does not see it, the desktop portal as before; --version says which.
+#include "output/TestPictures.h"
+#include "support/Processes.h"
+#include "support/RootPicture.h"
+#include "wayland/KwinInput.h"
+#include "wayland/SessionDesktop.h"
+
+#include "core/PixelsImage.h"
+#include "platform/ScreenFactory.h"
+#include "platform/desktop/WindowScreen.h"
+#include "platform/kwin/KwinScreenshot.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPalette>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <cstdlib>
+
+namespace {
+
+const QByteArray portalRoute = "\nscreen: the desktop portal's Screenshot interface\n";
+const QByteArray kwinRoute = "\nscreen: org.kde.KWin.ScreenShot2 (KWin's own pictures, allowed by ";
+
+QString program() { return QFileInfo(QStringLiteral(GLIMMORA_BINARY)).canonicalFilePath(); }
+
+// The desktop file KWin reads for the program, in the session's own applications folder.
+QString desktopFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation)
+           + QStringLiteral("/org.glimmora.Glimmora.desktop");
+}
+
+bool writeDesktopFile(const QString &path, const QString &exec, const QString &grants)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    const QByteArray text = QStringLiteral("[Desktop Entry]\nType=Application\nName=Glimmora\nExec=%1\n%2\n")
+                                .arg(exec, grants)
+                                .toUtf8();
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+ProcessRun runGlimmora(const QString &dir, const QStringList &args,
+                       const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setWorkingDirectory(dir);
+    process.setProcessEnvironment(environment);
+    process.setStandardInputFile(QProcess::nullDevice());
+    return runAlongside(process, QStringLiteral(GLIMMORA_BINARY), args, 60000);
+}
+
+QByteArray versionText(const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+{
+    return runGlimmora(QDir::tempPath(), {QStringLiteral("--version")}, environment).out;
+}
+
+// Spectacle's picture, without a dialog: of the whole workspace (-f) or the active window
+// (-a), with the pointer where pointer is set.
+QImage spectacle(const QString &mode, bool pointer)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("spectacle.png"));
+    QStringList args{QStringLiteral("-b"), QStringLiteral("-n"), mode, QStringLiteral("-o"), file};
+    if (pointer)
+        args << QStringLiteral("-p");
+    QProcess tool;
+    tool.start(QStringLiteral("spectacle"), args);
+    if (!tool.waitForFinished(30000) || tool.exitCode() != 0) {
+        qWarning("spectacle failed: %s", tool.readAllStandardError().constData());
+        return {};
+    }
+    return decodeRgbaWithImageMagick(file, QImage(file).width(), QImage(file).height());
+}
+
+QImage opaque(const QImage &picture) { return picture.convertToFormat(QImage::Format_RGB32); }
+
+// The same pixels but for rounding: the same size and alpha, each colour channel within
+// one level once premultiplied by alpha. Spectacle's pictures come from the same KWin, but
+// where they blend (the pointer's edge, a window's shadow) they come out through its own
+// conversions, a level apart now and then.
+bool sameButForRounding(const QImage &a, const QImage &b)
+{
+    if (a.isNull() || a.size() != b.size())
+        return false;
+    const QImage pa = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage pb = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < pa.height(); ++y)
+        for (int x = 0; x < pa.width(); ++x) {
+            const QRgb u = pa.pixel(x, y);
+            const QRgb v = pb.pixel(x, y);
+            if (qAlpha(u) != qAlpha(v) || std::abs(qRed(u) - qRed(v)) > 1 || std::abs(qGreen(u) - qGreen(v)) > 1
+                || std::abs(qBlue(u) - qBlue(v)) > 1) {
+                qWarning("pixel %d, %d: #%08x and #%08x", x, y, a.pixel(x, y), b.pixel(x, y));
+                return false;
+            }
+        }
+    return true;
+}
+
+} // namespace
+
+class KwinTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+    QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    // The desktop file for this test's own program.
+    static QString ownDesktopFile()
+    {
+        return QFileInfo(desktopFile()).path() + QStringLiteral("/glimmora-kwin-test.desktop");
+    }
+
+    // Writes the program's desktop file and waits until KWin has read it: it reads the
+    // applications folders again a moment after they change.
+    static bool grant()
+    {
+        if (!writeDesktopFile(desktopFile(), program(),
+                              QStringLiteral("X-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2")))
+            return false;
+        for (int tries = 0; tries < 100; ++tries) {
+            if (versionText().contains(kwinRoute))
+                return true;
+            QTest::qWait(200);
+        }
+        return false;
+    }
+
+    // The picture the program writes to name with args, read back by ImageMagick with its
+    // alpha; a null picture when the run fails.
+    QImage shot(const QStringList &args, const char *name)
+    {
+        const ProcessRun run = runGlimmora(dir.path(), args + QStringList{QString::fromLatin1(name)});
+        if (run.status != 0 || !run.err.isEmpty()) {
+            qWarning("glimmora %s: status %d: %s", qPrintable(args.join(QLatin1Char(' '))), run.status,
+                     run.err.constData());
+            return {};
+        }
+        return decodeRgbaWithImageMagick(path(name), QImage(path(name)).width(), QImage(path(name)).height());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (sessionDesktop() != SessionDesktop::Kwin)
+            QSKIP("KWin's own interface is there only on KWin (tests/with-kwin)");
+        QVERIFY(dir.isValid());
+    }
+
+    void cleanup()
+    {
+        QFile::remove(desktopFile());
+        QFile::remove(ownDesktopFile());
+    }
+
+    // Only a desktop file that names the program by its path and asks for the interface
+    // leads there; KWin itself reads them so.
+    void theRouteFollowsTheDesktopFile_data()
+    {
+        QTest::addColumn<QString>("exec");
+        QTest::addColumn<QString>("grants");
+        QTest::addColumn<bool>("kwin");
+        const QString asked = QStringLiteral("X-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2");
+        QTest::newRow("no desktop file") << QString() << QString() << false;
+        QTest::newRow("the program by its bare name") << QStringLiteral("glimmora") << asked << false;
+        QTest::newRow("another program") << QStringLiteral("/usr/bin/spectacle") << asked << false;
+        QTest::newRow("another interface")
+            << program() << QStringLiteral("X-KDE-DBUS-Restricted-Interfaces=org.kde.kwin.Screenshot") << false;
+        QTest::newRow("the program and the interface") << program() << asked << true;
+    }
+
+    void theRouteFollowsTheDesktopFile()
+    {
+        QFETCH(QString, exec);
+        QFETCH(QString, grants);
+        QFETCH(bool, kwin);
+        if (!exec.isEmpty())
+            QVERIFY(writeDesktopFile(desktopFile(), exec, grants));
+        // The bare name is found along PATH by a shell, never by KWin.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PATH"), QFileInfo(program()).path() + QLatin1Char(':')
+                                                       + environment.value(QStringLiteral("PATH")));
+        if (!kwin) {
+            QCOMPARE(versionText(environment).right(portalRoute.size() - 1), portalRoute.mid(1));
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(versionText(environment).contains(kwinRoute + desktopFile().toUtf8() + ")\n"), 20000);
+    }
+
+    // A desktop file that KWin does not see (in a folder only the program is told of):
+    // KWin refuses, --version says so, and the portal takes the pictures, also with -p,
+    // which KDE's portal always pictures.
+    void aRefusalFallsBackOnThePortal()
+    {
+        QTemporaryDir folders;
+        QVERIFY(writeDesktopFile(folders.filePath(QStringLiteral("applications/glimmora.desktop")), program(),
+                                 QStringLiteral("X-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2")));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_DIRS"),
+                           folders.path() + QLatin1Char(':')
+                               + environment.value(QStringLiteral("XDG_DATA_DIRS"), QStringLiteral("/usr/local/share:/usr/share")));
+        // KWin may still grant what an earlier test's file asked for, for a moment.
+        const QByteArray refused = "\nscreen: the desktop portal's Screenshot interface (KWin refuses its own to this "
+                                   "program, which "
+                                   + folders.filePath(QStringLiteral("applications/glimmora.desktop")).toUtf8()
+                                   + " allows: The process is not authorized to take a screenshot)\n";
+        QTRY_VERIFY_WITH_TIMEOUT(versionText(environment).contains(refused), 20000);
+        const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-p"), QStringLiteral("p.png")}, environment);
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.status, 0);
+        QVERIFY(samePixels(decodeWithImageMagick(path("p.png")), opaque(spectacle(QStringLiteral("-f"), true))));
+    }
+
+    // The workspace, the screen by default, by number and by name, and a rectangle of it:
+    // Spectacle's pixels, without the pointer; with -p, Spectacle's with the pointer.
+    void screensAreSpectaclesPictures()
+    {
+        QVERIFY(grant());
+        const QImage plain = spectacle(QStringLiteral("-f"), false);
+        const QImage withPointer = spectacle(QStringLiteral("-f"), true);
+        QVERIFY(!plain.isNull() && !withPointer.isNull());
+        // The pointer is on the screen, so the two differ.
+        QVERIFY(!samePixels(opaque(plain), opaque(withPointer)));
+        const QString name = QGuiApplication::primaryScreen()->name();
+        for (const QStringList &args : {QStringList{QStringLiteral("-m"), QStringLiteral("all")}, QStringList{},
+                                        QStringList{QStringLiteral("-m"), QStringLiteral("0")},
+                                        QStringList{QStringLiteral("-m"), name}}) {
+            const QImage picture = shot(args, "m.png");
+            QVERIFY2(samePixels(picture, plain), qPrintable(args.join(QLatin1Char(' '))));
+            QVERIFY2(sameButForRounding(shot(args + QStringList{QStringLiteral("-p")}, "p.png"), withPointer),
+                     qPrintable(args.join(QLatin1Char(' '))));
+        }
+        QVERIFY(samePixels(shot({QStringLiteral("-g"), QStringLiteral("100x80+10+20")}, "g.ppm"),
+                           opaque(plain).copy(10, 20, 100, 80).convertToFormat(QImage::Format_ARGB32)));
+        const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-m"), QStringLiteral("nowhere"), QStringLiteral("x.png")});
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.startsWith("glimmora: there is no monitor 'nowhere'"), run.err.constData());
+    }
+
+    // A real window, active: its pixels as KWin draws it, with the frame KWin's decoration
+    // draws around it (Spectacle's picture of it), or its own area alone with --no-frame.
+    void theActiveWindowIsKwinsPictureOfIt()
+    {
+        QVERIFY(grant());
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("glimmora-test-window"));
+        window.resize(300, 200);
+        QPalette palette;
+        palette.setColor(QPalette::Window, QColor(200, 40, 90));
+        window.setPalette(palette);
+        window.setAutoFillBackground(true);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window, 10000));
+        const QSize own = window.size() * window.devicePixelRatio();
+        // Until KWin shows it drawn.
+        QImage framed;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !(framed = shot({QStringLiteral("-w"), QStringLiteral("active")}, "w.png")).isNull()
+                && framed.pixel(framed.width() / 2, framed.height() / 2) == qRgb(200, 40, 90),
+            10000);
+        QVERIFY(sameButForRounding(framed, spectacle(QStringLiteral("-a"), false)));
+        // The frame adds a title bar at least.
+        QVERIFY2(framed.width() >= own.width() && framed.height() > own.height(),
+                 qPrintable(QStringLiteral("%1x%2").arg(framed.width()).arg(framed.height())));
+        const QImage bare = shot({QStringLiteral("-w"), QStringLiteral("active"), QStringLiteral("--no-frame")}, "n.png");
+        QCOMPARE(bare.size(), own);
+        for (int y = 0; y < bare.height(); ++y)
+            for (int x = 0; x < bare.width(); ++x)
+                if (bare.pixel(x, y) != qRgb(200, 40, 90))
+                    QFAIL(qPrintable(QStringLiteral("pixel %1, %2 of the window's own area is #%3")
+                                         .arg(x).arg(y).arg(bare.pixel(x, y), 8, 16, QLatin1Char('0'))));
+        const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-w"), QStringLiteral("999999"), QStringLiteral("x.png")});
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.err, QByteArray("glimmora: there is no window 0xf423f\n"));
+    }
+
+    // -s on KWin's own picture of the screen: the drag gives the dragged pixels of the
+    // frozen copy; Esc cancels, status 1, no file.
+    void theSelectionIsDraggedOnKwinsPicture_data()
+    {
+        QTest::addColumn<QStringList>("input");
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("drag") << QStringList{QStringLiteral("move 40 30"), QStringLiteral("move 42 33"),
+                                             QStringLiteral("press 272"), QStringLiteral("move 120 90"),
+                                             QStringLiteral("move 251 187"), QStringLiteral("release 272")}
+                              << true;
+        QTest::newRow("escape") << QStringList{QStringLiteral("move 40 30"), QStringLiteral("escape")} << false;
+    }
+
+    void theSelectionIsDraggedOnKwinsPicture()
+    {
+        QFETCH(QStringList, input);
+        QFETCH(bool, chosen);
+        QVERIFY(grant());
+        KwinInput pointer;
+        QVERIFY(pointer.start());
+        const QImage before = opaque(spectacle(QStringLiteral("-f"), false));
+        QProcess glimmora;
+        glimmora.setWorkingDirectory(dir.path());
+        glimmora.setStandardInputFile(QProcess::nullDevice());
+        glimmora.start(QStringLiteral(GLIMMORA_BINARY), {QStringLiteral("-s"), QStringLiteral("s.png")});
+        // KWin tells no other program which window is active: a while to start and draw.
+        QTest::qWait(4000);
+        const QSize layout = QGuiApplication::primaryScreen()->geometry().size();
+        for (const QString &line : input)
+            QVERIFY(pointer.send(line.startsWith(QLatin1String("move "))
+                                     ? line + QStringLiteral(" %1 %2").arg(layout.width()).arg(layout.height())
+                                     : line));
+        QVERIFY(glimmora.state() == QProcess::NotRunning || glimmora.waitForFinished(20000));
+        const QByteArray err = glimmora.readAllStandardError();
+        QCOMPARE(glimmora.exitStatus(), QProcess::NormalExit);
+        if (!chosen) {
+            QCOMPARE(glimmora.exitCode(), 1);
+            QCOMPARE(err, QByteArray("glimmora: the selection was cancelled; nothing was written\n"));
+            QVERIFY(!QFile::exists(path("s.png")));
+            return;
+        }
+        QVERIFY2(glimmora.exitCode() == 0, err.constData());
+        QVERIFY(samePixels(decodeWithImageMagick(path("s.png")), before.copy(42, 33, 251 - 42, 187 - 33)));
+        QFile::remove(path("s.png"));
+    }
+
+    // The window's screen, chosen by the factory as the command line's desktop is: KWin's
+    // picture of the primary screen, here for this test's own program.
+    void theWindowsScreenIsKwinsPicture()
+    {
+        const QString self = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+        const QString entry = ownDesktopFile();
+        QVERIFY(writeDesktopFile(entry, self, QStringLiteral("X-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2")));
+        QTRY_VERIFY_WITH_TIMEOUT(KwinScreenshot::grant() == entry && !KwinScreenshot().refusal(), 20000);
+        QVERIFY2(screenRouteLine().contains(QStringLiteral("org.kde.KWin.ScreenShot2")), qPrintable(screenRouteLine()));
+        const std::unique_ptr<Screen> screen = makeScreen();
+        Bitmap bitmap = makeBitmap(screen->size().width(), screen->size().height(), 24);
+        screen->grab(bitmap);
+        QVERIFY(samePixels(imageOf(bitmap.pixels), opaque(spectacle(QStringLiteral("-f"), false))));
+    }
+};
+
+QTEST_MAIN(KwinTest)
+#include "kwin_test.moc"
