@@ -1,6 +1,7 @@
 // The marks the command line's selection draws over its frozen copy.
 #include "crop/SelectionPainting.h"
 
+#include "crop/MagnifierGrid.h"
 #include "crop/SelectionBand.h"
 
 #include <QFontMetrics>
@@ -42,7 +43,7 @@ QFont labelFont(qreal unit)
 
 SelectionLook::SelectionLook(qreal u)
     : unit(u), font(labelFont(u)), metrics(font), handle(scaled(8, u) | 1), reach(scaled(8, u)), outline(scaled(3, u)),
-      magnifiedSide(19), cell(scaled(8, u)), gap(scaled(20, u))
+      magnifiedSide(19), cell(magnifierCell(u)), gap(scaled(20, u))
 {
     const int grid = magnifiedSide * cell + 1;
     m_magnifierSize = QSize(grid + 2, grid + 2 + metrics.height() + 2 * scaled(3, unit));
@@ -114,22 +115,7 @@ QImage SelectionLook::magnifier(const QImage &frozen, QPoint at) const
     image.fill(kLabelBackground);
     const int half = magnifiedSide / 2;
     const int grid = magnifiedSide * cell + 1;
-    const QRgb line = magnifierGridColour().rgb();
-    // The grid at (1, 1), each cell filled with its pixel of the copy (black off it).
-    for (int y = 0; y < grid; ++y) {
-        auto *row = reinterpret_cast<QRgb *>(image.scanLine(1 + y)) + 1;
-        const bool onLine = y % cell == 0;
-        const QPoint source(at.x() - half, at.y() - half + y / cell);
-        const bool rowOnCopy = source.y() >= 0 && source.y() < frozen.height();
-        const auto *copyRow = rowOnCopy ? reinterpret_cast<const QRgb *>(frozen.constScanLine(source.y())) : nullptr;
-        for (int x = 0; x < grid; ++x) {
-            const int sx = source.x() + x / cell;
-            if (onLine || x % cell == 0)
-                row[x] = line;
-            else
-                row[x] = copyRow && sx >= 0 && sx < frozen.width() ? copyRow[sx] | 0xff000000u : 0xff000000u;
-        }
-    }
+    setMagnifiedGrid(image, QPoint(1, 1), frozen, at, magnifiedSide, cell);
     QPainter painter(&image);
     const bool onCopy = frozen.rect().contains(at);
     const QRgb colour = onCopy ? frozen.pixel(at) : 0;

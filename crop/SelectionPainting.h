@@ -50,6 +50,3 @@ private:
 // frozen darkened, for the copy outside the band: made once, then copied from as the
 // frozen copy itself is, so that a move costs no blending.
 [[nodiscard]] QImage dimmed(const QImage &frozen);
-
-// The magnifier's grid colour: opaque, so that the grid reads the same over any picture.
-inline QColor magnifierGridColour() { return QColor(0x50, 0x50, 0x50); }

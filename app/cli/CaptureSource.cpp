@@ -4,6 +4,7 @@
 
 #include "core/Failure.h"
 
+#include <cmath>
 #include <variant>
 
 namespace {
@@ -40,6 +41,19 @@ Bitmap pickedByTheDesktop(Desktop &desktop, const CaptureRequest &request)
 
 } // namespace
 
+QRect onTheDesktop(const QRect &chosen, QSize frozen, const QRect &area)
+{
+    if (frozen == area.size() || frozen.isEmpty())
+        return chosen.translated(area.topLeft());
+    const double across = double(area.width()) / frozen.width();
+    const double down = double(area.height()) / frozen.height();
+    const int left = int(std::floor(chosen.x() * across));
+    const int top = int(std::floor(chosen.y() * down));
+    const int right = int(std::ceil((chosen.x() + chosen.width()) * across));
+    const int bottom = int(std::ceil((chosen.y() + chosen.height()) * down));
+    return QRect(left, top, right - left, bottom - top).translated(area.topLeft()) & area;
+}
+
 Bitmap captureFromDesktop(Desktop &desktop, const CaptureRequest &request, const AreaSelector &select,
                           const AreaCut &cut, const Desktop::RowsArrived &arrived)
 {
@@ -73,7 +87,7 @@ Bitmap captureFromDesktop(Desktop &desktop, const CaptureRequest &request, const
         windows.push_back(QRect(qRound(window.x() * scale), qRound(window.y() * scale), qRound(window.width() * scale),
                                 qRound(window.height() * scale))
                               .translated(-shown.topLeft()));
-    const std::optional<QRect> chosen = select(bitmap, shown, windows);
+    const std::optional<QRect> chosen = select(bitmap, shown, windows, area);
     if (!chosen)
         throw SelectionCancelled{};
     return cut(bitmap, *chosen, bitmap.depth);

@@ -14,9 +14,15 @@
 
 // Shows frozen full-screen on the monitor at monitor and returns the rectangle the user
 // drags on it, or the window of windows (top-most first) clicked, in frozen's pixels, or
-// nothing when the user cancels.
+// nothing when the user cancels. area is the same monitor in the desktop's own pixels
+// (logical ones on a scaled Wayland layout), where monitor is in frozen's.
 using AreaSelector = std::function<std::optional<QRect>(const Bitmap &frozen, const QRect &monitor,
-                                                        const std::vector<QRect> &windows)>;
+                                                        const std::vector<QRect> &windows, const QRect &area)>;
+
+// A rectangle of frozen's pixels, frozen being a copy of area, in the desktop's own
+// pixels: where the copy has more pixels than the desktop (a scaled layout), it is grown
+// to the desktop's whole pixels it touches.
+[[nodiscard]] QRect onTheDesktop(const QRect &chosen, QSize frozen, const QRect &area);
 
 // The cut of area out of a frozen copy into depth (core/BitmapCut.h). Throws Failure.
 using AreaCut = std::function<Bitmap(const Bitmap &frozen, const QRect &area, int depth)>;

@@ -187,7 +187,8 @@ Bitmap capture(ScreenAccess &display, const CaptureRequest &request, char *progr
     else
         waitFor(request.delaySeconds);
     Desktop &desktop = *display.desktop;
-    const AreaSelector select = [&](const Bitmap &frozen, const QRect &monitor, const std::vector<QRect> &windows) {
+    const AreaSelector select = [&](const Bitmap &frozen, const QRect &monitor, const std::vector<QRect> &windows,
+                                    const QRect &area) {
         SelectionOptions options;
         options.windows = windows;
         options.adjust = request.adjust;
@@ -201,7 +202,7 @@ Bitmap capture(ScreenAccess &display, const CaptureRequest &request, char *progr
         const std::optional<QRect> chosen =
             valueOrThrow(moduleEntry(ModuleEntries::kWindowSelect)(1, argv, frozen, monitor, options));
         if (chosen)
-            keepRegion(layout, chosen->translated(monitor.topLeft()));
+            keepRegion(layout, onTheDesktop(*chosen, QSize(frozen.width(), frozen.height()), area));
         return chosen;
     };
     // Cut as the window cuts: with Qt's painter, which the window module, open by then,

@@ -70,6 +70,58 @@ QRect rectOf(const QJsonObject &rect)
                  rect.value(QStringLiteral("width")).toInt(), rect.value(QStringLiteral("height")).toInt());
 }
 
+// A window of a program in sway's tree: a container with a surface, tiled or floating.
+bool isSwayView(const QJsonObject &node)
+{
+    const QString type = node.value(QStringLiteral("type")).toString();
+    return (type == QLatin1String("con") || type == QLatin1String("floating_con"))
+           && node.contains(QStringLiteral("pid"));
+}
+
+// The view's rectangle on the layout, with its border and title bar or without them.
+QRect swayViewRect(const QJsonObject &view, bool withFrame)
+{
+    const QRect rect = rectOf(view.value(QStringLiteral("rect")).toObject());
+    if (withFrame)
+        return rect;
+    // The view's own surface lies inside, at window_rect's place in the container.
+    const QRect inside = rectOf(view.value(QStringLiteral("window_rect")).toObject());
+    return inside.translated(rect.topLeft());
+}
+
+std::optional<QJsonObject> findNode(const QJsonObject &node, const std::function<bool(const QJsonObject &)> &wanted)
+{
+    if (wanted(node))
+        return node;
+    for (const char *children : {"nodes", "floating_nodes"})
+        for (const QJsonValue &child : node.value(QLatin1String(children)).toArray())
+            if (auto found = findNode(child.toObject(), wanted))
+                return found;
+    return std::nullopt;
+}
+
+// The views at node and below it, in the order of the lists.
+void viewsUnder(const QJsonObject &node, std::vector<QJsonObject> &views)
+{
+    if (isSwayView(node))
+        views.push_back(node);
+    for (const char *children : {"nodes", "floating_nodes"})
+        for (const QJsonValue &child : node.value(QLatin1String(children)).toArray())
+            viewsUnder(child.toObject(), views);
+}
+
+// The workspaces of the tree, the scratchpad's left out (nothing of it shows).
+void workspacesUnder(const QJsonObject &node, std::vector<QJsonObject> &workspaces)
+{
+    if (node.value(QStringLiteral("type")).toString() == QLatin1String("workspace")) {
+        if (node.value(QStringLiteral("name")).toString() != QLatin1String("__i3_scratch"))
+            workspaces.push_back(node);
+        return;
+    }
+    for (const QJsonValue &child : node.value(QStringLiteral("nodes")).toArray())
+        workspacesUnder(child.toObject(), workspaces);
+}
+
 // sway's tree of outputs, workspaces and containers, asked for over its socket.
 class SwayWindows final : public CompositorWindows {
 public:
@@ -77,49 +129,27 @@ public:
 
     QRect windowRect(quint32 window, bool withFrame) override
     {
-        const auto found = find(tree(), [window](const QJsonObject &node) {
-            return isView(node) && quint32(node.value(QStringLiteral("id")).toInteger()) == window;
+        const auto found = findNode(tree(), [window](const QJsonObject &node) {
+            return isSwayView(node) && quint32(node.value(QStringLiteral("id")).toInteger()) == window;
         });
         if (!found)
             throw Failure(QStringLiteral("There is no window %1 (sway's con_id)").arg(window));
-        const QRect rect = rectOf(found->value(QStringLiteral("rect")).toObject());
-        if (withFrame)
-            return rect;
-        // The view's own surface lies inside, at window_rect's place in the container.
-        const QRect inside = rectOf(found->value(QStringLiteral("window_rect")).toObject());
-        return inside.translated(rect.topLeft());
+        return swayViewRect(*found, withFrame);
     }
 
     quint32 activeWindow() override
     {
-        const auto found = find(tree(), [](const QJsonObject &node) {
-            return isView(node) && node.value(QStringLiteral("focused")).toBool();
+        const auto found = findNode(tree(), [](const QJsonObject &node) {
+            return isSwayView(node) && node.value(QStringLiteral("focused")).toBool();
         });
         if (!found)
             throw Failure(QStringLiteral("No window has the focus"));
         return quint32(found->value(QStringLiteral("id")).toInteger());
     }
 
+    std::vector<QRect> windowsTopFirst(bool withFrame) override { return swayViewsTopFirst(tree(), withFrame); }
+
 private:
-    // A window of a program: a container with a surface, tiled or floating.
-    static bool isView(const QJsonObject &node)
-    {
-        const QString type = node.value(QStringLiteral("type")).toString();
-        return (type == QLatin1String("con") || type == QLatin1String("floating_con"))
-               && node.contains(QStringLiteral("pid"));
-    }
-
-    static std::optional<QJsonObject> find(const QJsonObject &node, const std::function<bool(const QJsonObject &)> &wanted)
-    {
-        if (wanted(node))
-            return node;
-        for (const char *children : {"nodes", "floating_nodes"})
-            for (const QJsonValue &child : node.value(QLatin1String(children)).toArray())
-                if (auto found = find(child.toObject(), wanted))
-                    return found;
-        return std::nullopt;
-    }
-
     QJsonObject tree()
     {
         // i3's framing: the magic, the payload's length and the message type, both in
@@ -173,6 +203,9 @@ public:
         return quint32(address(active));
     }
 
+    // Its list of clients says nothing of how they are stacked.
+    std::vector<QRect> windowsTopFirst(bool) override { return {}; }
+
 private:
     static quint64 address(const QJsonObject &client)
     {
@@ -204,6 +237,36 @@ private:
 };
 
 } // namespace
+
+std::vector<QRect> swayViewsTopFirst(const QJsonObject &tree, bool withFrame)
+{
+    std::vector<QJsonObject> workspaces;
+    workspacesUnder(tree, workspaces);
+    std::vector<QJsonObject> floating, tiled;
+    for (const QJsonObject &workspace : workspaces) {
+        const QJsonArray floats = workspace.value(QStringLiteral("floating_nodes")).toArray();
+        // The last floating container of the list is drawn last, on top.
+        for (qsizetype i = floats.size() - 1; i >= 0; --i)
+            viewsUnder(floats.at(i).toObject(), floating);
+        for (const QJsonValue &child : workspace.value(QStringLiteral("nodes")).toArray())
+            viewsUnder(child.toObject(), tiled);
+    }
+    std::vector<QRect> windows;
+    const auto add = [&windows, withFrame](const std::vector<QJsonObject> &views, bool wantFullscreen) {
+        for (const QJsonObject &view : views) {
+            // Hidden: on a workspace not shown, or a tab behind another.
+            if (!view.value(QStringLiteral("visible")).toBool())
+                continue;
+            if ((view.value(QStringLiteral("fullscreen_mode")).toInt() != 0) == wantFullscreen)
+                windows.push_back(swayViewRect(view, withFrame));
+        }
+    };
+    add(floating, true);
+    add(tiled, true);
+    add(floating, false);
+    add(tiled, false);
+    return windows;
+}
 
 std::unique_ptr<CompositorWindows> compositorWindows(const QProcessEnvironment &environment)
 {

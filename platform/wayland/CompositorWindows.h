@@ -2,10 +2,12 @@
 // sway's ($SWAYSOCK, get_tree) and Hyprland's ($HYPRLAND_INSTANCE_SIGNATURE).
 #pragma once
 
+#include <QJsonObject>
 #include <QProcessEnvironment>
 #include <QRect>
 
 #include <memory>
+#include <vector>
 
 class CompositorWindows {
 public:
@@ -16,7 +18,15 @@ public:
     virtual QRect windowRect(quint32 window, bool withFrame) = 0;
     // The focused window. Throws Failure when none has the focus.
     virtual quint32 activeWindow() = 0;
+    // The windows shown now, the top-most first, each as windowRect() gives it. Empty
+    // where the compositor does not say how they are stacked.
+    virtual std::vector<QRect> windowsTopFirst(bool withFrame) = 0;
 };
+
+// The views sway's tree (its get_tree answer) shows on its outputs, the top-most first,
+// each as windowRect() gives it: fullscreen ones, then the floating ones (the last of a
+// workspace's list on top), then the tiled ones, which do not overlap.
+[[nodiscard]] std::vector<QRect> swayViewsTopFirst(const QJsonObject &tree, bool withFrame);
 
 // The IPC of the compositor the environment names, or nothing.
 [[nodiscard]] std::unique_ptr<CompositorWindows> compositorWindows(const QProcessEnvironment &environment);

@@ -102,6 +102,18 @@ QRect WaylandDesktop::windowRect(quint32 window, WindowFrame frame)
     return rect.translated(-whole.topLeft());
 }
 
+std::vector<QRect> WaylandDesktop::windowsTopFirst(WindowFrame frame)
+{
+    if (!m_windows)
+        return {};
+    const QRect whole = layoutRect(m_capture->outputs());
+    std::vector<QRect> shown;
+    for (const QRect &window : m_windows->windowsTopFirst(frame == WindowFrame::Included))
+        if (const QRect onLayout = window & whole; !onLayout.isEmpty())
+            shown.push_back(onLayout.translated(-whole.topLeft()));
+    return shown;
+}
+
 quint32 WaylandDesktop::activeWindow()
 {
     if (!m_windows)

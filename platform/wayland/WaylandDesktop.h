@@ -24,6 +24,7 @@ public:
     Bitmap grab(const QRect &area) override;
     Bitmap grabWithPointer(const QRect &area) override;
     QRect windowRect(quint32 window, WindowFrame frame) override;
+    std::vector<QRect> windowsTopFirst(WindowFrame frame) override;
     quint32 activeWindow() override;
     void drawPointer(Pixels &picture, QPoint origin) override;
     std::optional<QString> pointerProblem() const override { return std::nullopt; }

@@ -1,6 +1,8 @@
 // The command line's selection band without a window: drawing, moving with Space, the
-// handles, the keys, the window under a point, and where the label and magnifier go.
+// handles, the keys, the window under a point, and where the label and magnifier go,
+// and the magnifier's grid at every scale.
 #include "crop/SelectionBand.h"
+#include "crop/MagnifierGrid.h"
 #include "support/CaseName.h"
 
 #include <gtest/gtest.h>
@@ -172,4 +174,45 @@ TEST(MagnifierPlace, NeverCoversThePointer)
     }
     EXPECT_EQ(magnifierPlace({500, 400}, size, 20, screen).topLeft(), QPoint(521, 421));
     EXPECT_EQ(magnifierPlace({990, 790}, size, 20, screen).topLeft(), QPoint(820, 590));
+}
+
+// At every scale, fractional ones too, each magnified pixel is a square of one whole
+// number of device pixels, about 8 to the eye: the grid's lines stand at every cell-th
+// row and column, and between them each cell holds its pixel of the copy alone (black
+// off the copy).
+TEST(SelectionBand, TheMagnifiersGridIsEvenAtEveryScale)
+{
+    constexpr int kSide = 19;
+    QImage frozen(40, 30, QImage::Format_RGB32);
+    for (int y = 0; y < frozen.height(); ++y)
+        for (int x = 0; x < frozen.width(); ++x)
+            frozen.setPixel(x, y, qRgb(x * 6, y * 8, 0x40));
+    const QRgb line = kMagnifierGrid;
+    for (const qreal unit : {1.0, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0}) {
+        const int cell = magnifierCell(unit);
+        EXPECT_LE(std::abs(cell - 8 * unit), 0.5) << unit;
+        const int grid = kSide * cell + 1;
+        // Near the copy's corner: part of the square lies off it.
+        for (const QPoint at : {QPoint(20, 15), QPoint(3, 2)}) {
+            QImage image(grid + 4, grid + 4, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            setMagnifiedGrid(image, QPoint(2, 2), frozen, at, kSide, cell);
+            int wrong = 0;
+            for (int y = 0; y < grid; ++y)
+                for (int x = 0; x < grid; ++x) {
+                    const QPoint source = at - QPoint(kSide / 2, kSide / 2) + QPoint(x / cell, y / cell);
+                    const QRgb expected = x % cell == 0 || y % cell == 0 ? line
+                                          : frozen.rect().contains(source) ? frozen.pixel(source)
+                                                                           : qRgb(0, 0, 0);
+                    wrong += image.pixel(x + 2, y + 2) != expected;
+                }
+            EXPECT_EQ(wrong, 0) << "unit " << unit << " at " << at.x() << ", " << at.y();
+            // Nothing set outside the grid.
+            for (int i = 0; i < image.width(); ++i)
+                EXPECT_TRUE(image.pixel(i, 1) == qRgb(255, 255, 255) && image.pixel(1, i) == qRgb(255, 255, 255)
+                            && image.pixel(i, grid + 2) == qRgb(255, 255, 255)
+                            && image.pixel(grid + 2, i) == qRgb(255, 255, 255))
+                    << "unit " << unit << " row/column " << i;
+        }
+    }
 }

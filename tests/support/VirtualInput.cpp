@@ -5,6 +5,8 @@
 //   release BUTTON    and up again
 //   escape            the Escape key pressed and released
 //   key NAME          a key pressed and released: right, down, return, space
+//   hold NAME         such a key pressed and held down
+//   let NAME          and let go again
 //   shift on|off      the left Shift key held down, or let go
 // Prints "ready" once both devices are there and "done" after each line, once the
 // compositor has it; ends at the end of its input.
@@ -106,6 +108,10 @@ int main()
             zwp_virtual_keyboard_v1_key(keyboard, time += 10, 1, WL_KEYBOARD_KEY_STATE_RELEASED);
         } else if (std::strncmp(line, "key ", 4) == 0 && keyCode(line + 4)) {
             zwp_virtual_keyboard_v1_key(keyboard, time += 10, keyCode(line + 4), WL_KEYBOARD_KEY_STATE_PRESSED);
+            zwp_virtual_keyboard_v1_key(keyboard, time += 10, keyCode(line + 4), WL_KEYBOARD_KEY_STATE_RELEASED);
+        } else if (std::strncmp(line, "hold ", 5) == 0 && keyCode(line + 5)) {
+            zwp_virtual_keyboard_v1_key(keyboard, time += 10, keyCode(line + 5), WL_KEYBOARD_KEY_STATE_PRESSED);
+        } else if (std::strncmp(line, "let ", 4) == 0 && keyCode(line + 4)) {
             zwp_virtual_keyboard_v1_key(keyboard, time += 10, keyCode(line + 4), WL_KEYBOARD_KEY_STATE_RELEASED);
         } else if (std::strncmp(line, "shift ", 6) == 0) {
             // The key, and the modifier state the client reads: Shift is the first bit.

@@ -37,37 +37,59 @@ inline QList<Output> outputs()
     return list;
 }
 
-// One view of sway's tree: its con_id, title and rectangle on the layout.
+// One view of sway's tree: its con_id, title, rectangle on the layout (with its border)
+// and its own surface's rectangle there.
 struct SwayView {
     qint64 id = 0;
     QString title;
     QRect rect;
+    QRect surface;
 };
 
-// The focused view, as swaymsg reports sway's tree; one with id 0 when no view has the
-// focus.
-inline void findFocusedView(const QJsonObject &node, SwayView &found)
+inline QRect swayRect(const QJsonObject &rect)
 {
-    if (node.value(QStringLiteral("focused")).toBool() && node.contains(QStringLiteral("pid"))) {
-        const QJsonObject r = node.value(QStringLiteral("rect")).toObject();
+    return QRect(rect.value(QStringLiteral("x")).toInt(), rect.value(QStringLiteral("y")).toInt(),
+                 rect.value(QStringLiteral("width")).toInt(), rect.value(QStringLiteral("height")).toInt());
+}
+
+// The first view of the tree at node for which wanted is true; found keeps id 0 when
+// there is none.
+template <typename Wanted>
+void findView(const QJsonObject &node, const Wanted &wanted, SwayView &found)
+{
+    if (node.contains(QStringLiteral("pid")) && wanted(node)) {
         found.id = node.value(QStringLiteral("id")).toInteger();
         found.title = node.value(QStringLiteral("name")).toString();
-        found.rect = QRect(r.value(QStringLiteral("x")).toInt(), r.value(QStringLiteral("y")).toInt(),
-                           r.value(QStringLiteral("width")).toInt(), r.value(QStringLiteral("height")).toInt());
+        found.rect = swayRect(node.value(QStringLiteral("rect")).toObject());
+        found.surface = swayRect(node.value(QStringLiteral("window_rect")).toObject()).translated(found.rect.topLeft());
         return;
     }
     for (const char *children : {"nodes", "floating_nodes"})
         for (const QJsonValue &child : node.value(QLatin1String(children)).toArray())
             if (found.id == 0)
-                findFocusedView(child.toObject(), found);
+                findView(child.toObject(), wanted, found);
 }
 
-inline SwayView focusedView()
+template <typename Wanted>
+SwayView swayView(const Wanted &wanted)
 {
     SwayView found;
     QProcess msg;
     msg.start(QStringLiteral("swaymsg"), {QStringLiteral("-r"), QStringLiteral("-t"), QStringLiteral("get_tree")});
     if (msg.waitForFinished(10000) && msg.exitCode() == 0)
-        findFocusedView(QJsonDocument::fromJson(msg.readAllStandardOutput()).object(), found);
+        findView(QJsonDocument::fromJson(msg.readAllStandardOutput()).object(), wanted, found);
     return found;
+}
+
+// The focused view, as swaymsg reports sway's tree; one with id 0 when no view has the
+// focus.
+inline SwayView focusedView()
+{
+    return swayView([](const QJsonObject &node) { return node.value(QStringLiteral("focused")).toBool(); });
+}
+
+// The view of that title; one with id 0 when there is none.
+inline SwayView viewTitled(const QString &title)
+{
+    return swayView([&title](const QJsonObject &node) { return node.value(QStringLiteral("name")).toString() == title; });
 }

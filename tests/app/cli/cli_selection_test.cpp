@@ -23,12 +23,16 @@ namespace {
 constexpr QRgb kGrid = 0x505050;
 constexpr QRgb kLabelBackground = 0x202020;
 
-// The longest run of pixels of exactly colour in column x from top, height pixels down.
-int columnRun(const QImage &image, int x, int top, int height, QRgb colour)
+// The longest run of pixels of exactly colour from start on, length pixels a step apart.
+int longestRun(const QImage &image, QPoint start, QPoint step, int length, QRgb colour)
 {
     int best = 0, run = 0;
-    for (int y = std::max(0, top); y < std::min(image.height(), top + height); ++y) {
-        run = (image.pixel(x, y) & 0xFFFFFF) == colour ? run + 1 : 0;
+    for (QPoint p = start; length > 0; p += step, --length) {
+        if (!image.rect().contains(p)) {
+            run = 0;
+            continue;
+        }
+        run = (image.pixel(p) & 0xFFFFFF) == colour ? run + 1 : 0;
         best = std::max(best, run);
     }
     return best;
@@ -39,9 +43,19 @@ QList<int> gridColumns(const QImage &image, const QRect &area)
 {
     QList<int> columns;
     for (int x = area.left(); x <= area.right(); ++x)
-        if (columnRun(image, x, area.top(), area.height(), kGrid) >= 60)
+        if (longestRun(image, QPoint(x, area.top()), QPoint(0, 1), area.height(), kGrid) >= 60)
             columns << x;
     return columns;
+}
+
+// And its rows.
+QList<int> gridRows(const QImage &image, const QRect &area)
+{
+    QList<int> rows;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        if (longestRun(image, QPoint(area.left(), y), QPoint(1, 0), area.width(), kGrid) >= 60)
+            rows << y;
+    return rows;
 }
 
 // A window of a known picture at at, shown.
@@ -189,6 +203,40 @@ private slots:
         const ProcessRun run = finished(*process);
         QCOMPARE(run.status, 1);
         QVERIFY(!QFile::exists(path("sel.png")));
+    }
+
+    // The magnifier's grid as a second client sees it after the pointer has moved about
+    // (each move repaints the magnifier's old and new places alone): its lines at every
+    // cell of the same whole number of device pixels, about 8 to the eye at the scale the
+    // run is given (QT_SCALE_FACTOR, fractional ones too), 19 cells a side.
+    void theMagnifiersGridIsEven()
+    {
+        auto process = startSelection({QStringLiteral("-s"), QStringLiteral("sel.png")});
+        waitForTheFrozenCopy();
+        if (QTest::currentTestFailed())
+            return;
+        QString moves;
+        for (int i = 0; i < 12; ++i)
+            moves += QStringLiteral("mousemove %1 %2 ").arg(300 + i * 7 % 11).arg(250 + i * 5 % 13);
+        xdotool(inputFrom(primary.topLeft(), moves + QStringLiteral("mousemove 301 251")));
+        QTest::qWait(300);
+        QCOMPARE(QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                                              path("hover.png")}),
+                 0);
+        xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        QCOMPARE(finished(*process).status, 1);
+
+        const QImage screen = decodeWithImageMagick(path("hover.png")).copy(primary);
+        const qreal scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
+                                                                        : 1.0;
+        const int cell = qRound(8 * scale);
+        // Below and right of the pointer, clear of it.
+        const QRect around(QPoint(301, 251), QSize(400, 400) * scale);
+        for (const QList<int> &lines : {gridColumns(screen, around), gridRows(screen, around)}) {
+            QCOMPARE(lines.size(), 20);
+            for (int i = 1; i < lines.size(); ++i)
+                QCOMPARE(lines[i] - lines[i - 1], cell);
+        }
     }
 
     void theBandFollowsTheInput_data()

@@ -1,5 +1,6 @@
 // The last region kept for --last-region: its file, where it lives, and when it is
 // taken again.
+#include "app/cli/CaptureSource.h"
 #include "app/cli/LastRegion.h"
 
 #include <QDir>
@@ -105,4 +106,30 @@ TEST(LastRegion, SaysWhyItCannotBeKept)
     // A file where the folder should be.
     EXPECT_NE(keepLastRegion(dir.filePath(QStringLiteral("glimmora/last-region")), {QRect(1, 1, 1, 1), kTwoMonitors}),
               std::nullopt);
+}
+
+// The rectangle kept is in the desktop's own pixels: the copy's pixels where they are the
+// same, the logical pixels they lie on where the copy is of a scaled layout (grown to the
+// whole ones a band of odd device pixels touches), never past the monitor.
+TEST(LastRegion, IsKeptInTheDesktopsOwnPixels)
+{
+    struct Case {
+        const char *what;
+        QRect chosen;
+        QSize frozen;
+        QRect area;
+        QRect kept;
+    };
+    const Case cases[] = {
+        {"one pixel each", QRect(10, 20, 300, 200), QSize(1280, 1024), QRect(1280, 0, 1280, 1024),
+         QRect(1290, 20, 300, 200)},
+        {"at scale 2", QRect(84, 66, 420, 308), QSize(2560, 1600), QRect(1280, 0, 1280, 800), QRect(1322, 33, 210, 154)},
+        {"at scale 2, odd device pixels", QRect(85, 66, 419, 309), QSize(2560, 1600), QRect(0, 0, 1280, 800),
+         QRect(42, 33, 210, 155)},
+        {"at scale 1.5", QRect(3, 3, 300, 150), QSize(1920, 1200), QRect(0, 0, 1280, 800), QRect(2, 2, 200, 100)},
+        {"the whole copy at scale 2", QRect(0, 0, 2560, 1600), QSize(2560, 1600), QRect(640, 0, 1280, 800),
+         QRect(640, 0, 1280, 800)},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(onTheDesktop(c.chosen, c.frozen, c.area), c.kept) << c.what;
 }
