@@ -4,7 +4,7 @@
 #include "core/Pixels.h"
 
 // Depth is the bitmap's own pixel format in bits per pixel: 1, 4, 8 (with a colour
-// table), 16 (5-5-5), 24 or 32. The pixels are kept in the QImage format that serves
+// table), 16 (5-5-5), 24 or 32. The pixels are kept in the pixel format that serves
 // that depth best:
 //   1      PixelFormat::Mono
 //   4, 8   PixelFormat::Indexed8 (at most 16 table entries used for depth 4)

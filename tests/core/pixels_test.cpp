@@ -1,10 +1,12 @@
 // The program's own pixels against Qt's images of the same rows: the colours read and
 // written, fills, copies of parts, sharing and its end on writing, and the identity that
-// stands for rows as they are.
+// stands for rows as they are; a pointer drawn over them as Qt draws it.
 #include "core/Pixels.h"
 #include "core/PixelsImage.h"
+#include "core/PointerBlend.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -228,6 +230,60 @@ TEST(Pixels, NullWithoutPositiveSides)
     EXPECT_TRUE(Pixels(5, 5, PixelFormat::Invalid).isNull());
     EXPECT_TRUE(imageOf(Pixels()).isNull());
     EXPECT_TRUE(pixelsOf(QImage()).isNull());
+}
+
+} // namespace
+
+namespace {
+
+// Premultiplied words (every channel at most the alpha), the fully transparent and the
+// opaque ones among them.
+std::vector<quint32> premultipliedImage(int width, int height, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::vector<quint32> words(size_t(width) * size_t(height));
+    for (quint32 &word : words) {
+        const quint32 kind = random() % 4;
+        const quint32 a = kind == 0 ? 0 : kind == 1 ? 255 : random() % 256;
+        const auto channel = [&] { return a ? quint32(random() % (a + 1)) : 0u; };
+        word = (a << 24) | (channel() << 16) | (channel() << 8) | channel();
+    }
+    return words;
+}
+
+TEST(PointerBlend, DrawsAsQtsPainterDrawsOnThirtyTwoBits)
+{
+    const std::vector<quint32> image = premultipliedImage(24, 24, 7);
+    const QImage drawn(reinterpret_cast<const uchar *>(image.data()), 24, 24, QImage::Format_ARGB32_Premultiplied);
+    // Inside, and reaching past every edge.
+    for (const QPoint at : {QPoint(5, 7), QPoint(-9, -4), QPoint(30, 20), QPoint(-30, 0)}) {
+        Pixels ours = randomPixels(40, 32, PixelFormat::RGB32, 8);
+        QImage theirs = imageOf(ours).copy();
+        ASSERT_TRUE(drawPremultipliedOver(ours, image.data(), 24, 24, at));
+        {
+            QPainter painter(&theirs);
+            painter.drawImage(at, drawn);
+        }
+        for (int y = 0; y < ours.height(); ++y)
+            for (int x = 0; x < ours.width(); ++x)
+                ASSERT_EQ(ours.pixel(x, y), theirs.pixel(x, y)) << x << "," << y << " at " << at.x() << "," << at.y();
+    }
+}
+
+TEST(PointerBlend, LeavesOtherFormatsToQt)
+{
+    const std::vector<quint32> image = premultipliedImage(4, 4, 9);
+    for (const PixelFormat format : {PixelFormat::RGB16, PixelFormat::RGB555, PixelFormat::RGB30, PixelFormat::Indexed8,
+                                     PixelFormat::Mono, PixelFormat::ARGB32}) {
+        Pixels pixels = randomPixels(8, 8, format, 10);
+        const Pixels before = pixels.copy();
+        EXPECT_FALSE(drawPremultipliedOver(pixels, image.data(), 4, 4, QPoint(1, 1)));
+        for (int y = 0; y < pixels.height(); ++y)
+            EXPECT_EQ(std::memcmp(pixels.constScanLine(y), before.constScanLine(y),
+                                  size_t((pixels.width() * pixels.depth() + 7) / 8)),
+                      0)
+                << "row " << y;
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Bitmap files in every depth a picture can have, read back by ImageMagick.
 #include "output/BitmapWriter.h"
+
 #include "core/PixelsImage.h"
 #include "output/TestPictures.h"
 #include "support/CaseName.h"
@@ -190,3 +191,42 @@ TEST(BitmapFile, PictureOverFourGigabytesIsRefused)
         ::munmap(memory, bytes);
     }
 }
+
+namespace {
+
+struct HeldCase {
+    const char *name;
+    QImage::Format held;
+    int depth;
+};
+
+class PixelsOfAnotherDepth : public testing::TestWithParam<HeldCase> {};
+
+// Pixels held in a format other than their depth's are written as Qt converts them into
+// that depth's format.
+TEST_P(PixelsOfAnotherDepth, AreWrittenAsQtConvertsThem)
+{
+    const HeldCase &c = GetParam();
+    const QImage picture = captureLikePicture(23, 9, 3).convertToFormat(c.held);
+    Bitmap held;
+    held.depth = c.depth;
+    held.pixels = pixelsOf(picture);
+    Bitmap converted;
+    converted.depth = c.depth;
+    converted.pixels = pixelsOf(picture.convertToFormat(imageFormat(formatForDepth(c.depth))));
+    EXPECT_EQ(encodeBitmapFile(held), encodeBitmapFile(converted));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PixelsOfAnotherDepth,
+                         testing::Values(HeldCase{"rgb30At24", QImage::Format_RGB30, 24},
+                                         HeldCase{"rgb30At32", QImage::Format_RGB30, 32},
+                                         HeldCase{"rgb30At16", QImage::Format_RGB30, 16},
+                                         HeldCase{"argbAt24", QImage::Format_ARGB32, 24},
+                                         HeldCase{"argbAt16", QImage::Format_ARGB32, 16},
+                                         HeldCase{"rgb32At16", QImage::Format_RGB32, 16},
+                                         HeldCase{"rgb555At24", QImage::Format_RGB555, 24},
+                                         HeldCase{"rgb565At32", QImage::Format_RGB16, 32},
+                                         HeldCase{"paletteAt24", QImage::Format_Indexed8, 24}),
+                         [](const testing::TestParamInfo<HeldCase> &test) { return std::string(test.param.name); });
+
+} // namespace
