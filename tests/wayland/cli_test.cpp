@@ -342,7 +342,8 @@ private slots:
                        1, QStringLiteral("there is no window 999999"));
     }
 
-    // The pointer as the compositor draws it into its copies: grim -c's pixels.
+    // The pointer as the compositor draws it into its copies: grim -c's pixels, wherever
+    // it stands (so that it is in the picture at all).
     void thePointerIsGrimsPointer()
     {
         if (sessionDesktop() != SessionDesktop::Sway)
@@ -350,13 +351,46 @@ private slots:
         VirtualInput input;
         QVERIFY(input.start());
         const QRect layout = layoutRect();
-        QVERIFY(input.send(QStringLiteral("move %1 %2 %3 %4").arg(layout.width() / 3).arg(layout.height() / 3)
+        QImage first;
+        for (const QPoint &at : {QPoint(layout.width() / 3, layout.height() / 3), QPoint(layout.width() / 2, layout.height() / 2)}) {
+            QVERIFY(input.send(QStringLiteral("move %1 %2 %3 %4").arg(at.x()).arg(at.y()).arg(layout.width()).arg(layout.height())));
+            const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-m"), QStringLiteral("all"), QStringLiteral("-p"),
+                                                     QStringLiteral("p.ppm")});
+            QCOMPARE(run.err, QByteArray());
+            QCOMPARE(run.status, 0);
+            const QImage shot = decodeWithImageMagick(path("p.ppm"));
+            QVERIFY(samePixels(shot, grimShot({QStringLiteral("-c")})));
+            if (first.isNull())
+                first = shot;
+            else
+                QVERIFY2(!samePixels(shot, first), "the pointer moved, and the picture did not change");
+        }
+    }
+
+    // Without -p the pointer is left out, as grim leaves it out without -c. On sway's
+    // headless outputs, which have no cursor plane, the compositor draws it into every
+    // copy; on a nested sway (wayland_cli_test_pointer_nested) only into those that ask.
+    void aRunWithoutThePointerLeavesItOut()
+    {
+        if (sessionDesktop() != SessionDesktop::Sway)
+            QSKIP("the desktop makes no copies of its own: the portal pictures it");
+        // A new pointer: sway sets its image, which puts it on the cursor plane again where
+        // a copy with the pointer before had it drawn into the frames (until it changes).
+        VirtualInput input;
+        QVERIFY(input.start());
+        const QRect layout = layoutRect();
+        QVERIFY(input.send(QStringLiteral("move %1 %2 %3 %4").arg(layout.width() / 2).arg(layout.height() / 2)
                                .arg(layout.width()).arg(layout.height())));
-        const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-m"), QStringLiteral("all"), QStringLiteral("-p"),
-                                                 QStringLiteral("p.ppm")});
+        const QImage without = grimShot();
+        const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-m"), QStringLiteral("all"), QStringLiteral("n.ppm")});
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(run.status, 0);
-        QVERIFY(samePixels(decodeWithImageMagick(path("p.ppm")), grimShot({QStringLiteral("-c")})));
+        const QImage shot = decodeWithImageMagick(path("n.ppm"));
+        const QImage with = grimShot({QStringLiteral("-c")});
+        QVERIFY(samePixels(shot, without));
+        if (samePixels(with, without))
+            QSKIP("the compositor draws the pointer into every copy: no cursor plane (wayland_cli_test_pointer_nested has one)");
+        QVERIFY(!samePixels(shot, with));
     }
 
     // -s shows the frozen copy of the primary output over it (with -m NAME, of that
