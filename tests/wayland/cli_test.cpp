@@ -2,8 +2,9 @@
 // sway, through the compositor's own copies: the whole desktop, outputs chosen by name
 // and number and rectangles of them, each the same pixels as grim's in the same session
 // (grim, grim -o, grim -g in logical pixels), also without any session bus; a window by
-// sway's IPC as grim -g pictures its rectangle; the pointer as grim -c; the selection on
-// the frozen copy with real input. On GNOME and KWin, outputs out of the real portal's
+// sway's IPC as grim -g pictures its rectangle; the pointer as grim -c, and left out
+// without -p; the selection on the frozen copy with real input, each output showing its
+// own pixels 1:1 as grim reads them off the screen mid-drag. On GNOME and KWin, outputs out of the real portal's
 // picture against the desktop's own screenshot tool's, and what the portal cannot do
 // said so. Everywhere, the clipboard through wl-copy, pasted by wl-paste after the
 // program returned.
@@ -428,7 +429,6 @@ private slots:
             << "primary" << QPoint();
         QTest::newRow("drag on the first output of the whole desktop") << QStringList{} << drag << true << "all first"
                                                                        << QPoint();
-        // Last: they leave the focus on another output than the primary.
         QTest::newRow("drag on the last output alone") << QStringList{} << drag << true << "last" << QPoint();
         QTest::newRow("drag on the last output of the whole desktop") << QStringList{} << drag << true << "all last"
                                                                       << QPoint();
