@@ -503,6 +503,34 @@ private slots:
         }
     }
 
+    // --last-region takes the rectangle dragged last again, the same pixels where the
+    // screen has not changed, at any scale (the region is kept in the layout's logical
+    // pixels, which -g and --last-region count in).
+    void theLastRegionIsTheOneDragged()
+    {
+        if (sessionDesktop() != SessionDesktop::Sway)
+            QSKIP("the tests read the layout with swaymsg");
+        const std::optional<DragOutput> drag = dragOutput(QStringLiteral("primary"));
+        QVERIFY(drag);
+        SessionInput pointer;
+        QVERIFY(pointer.start());
+        QVERIFY(pointer.send(parked(drag->output)));
+        QProcess glimmora;
+        startSelection(glimmora, drag->args, drag->output);
+        if (QTest::currentTestFailed())
+            return;
+        for (const QString &line : {QStringLiteral("move 40 32"), QStringLiteral("press 272"), QStringLiteral("move 120 92"),
+                                    QStringLiteral("move 252 188"), QStringLiteral("release 272")})
+            QVERIFY(pointer.send(onOutput(line, drag->output)));
+        QVERIFY(glimmora.waitForFinished(20000));
+        QCOMPARE(glimmora.exitCode(), 0);
+        QVERIFY(pointer.send(parked(drag->output)));
+        const ProcessRun again = runGlimmora(dir.path(), {QStringLiteral("--last-region"), QStringLiteral("last.png")});
+        QCOMPARE(again.err, QByteArray());
+        QCOMPARE(again.status, 0);
+        QVERIFY(samePixels(decodeWithImageMagick(path("last.png")), decodeWithImageMagick(path("s.png"))));
+    }
+
     // Mid-drag, a second client's picture of the output dragged on shows the frozen copy
     // pixel for pixel: as it was inside the band, dimmed outside it, but for the band's
     // frame, its label and the magnifier.
