@@ -25,6 +25,7 @@ struct LayerBuffer {
     uchar *data = nullptr;
     size_t size = 0;
     bool busy = false; // held by the compositor until it releases it
+    quint64 attached = 0; // when it was last attached, in the layer's frames
     QRegion stale;
 };
 
@@ -52,6 +53,7 @@ struct DevicePixelLayer::State {
     wp_viewport *viewport = nullptr;
     QImage picture;
     std::vector<std::unique_ptr<LayerBuffer>> buffers;
+    quint64 frames = 0;
 
     ~State()
     {
@@ -83,14 +85,36 @@ struct DevicePixelLayer::State {
             wl_event_queue_destroy(queue);
     }
 
-    // A buffer the compositor does not hold, made when none is free; nullptr when no
-    // shared memory can be had.
+    // A buffer the compositor does not hold, made when none is free; where it holds
+    // kMostBuffers even after a round trip, the one attached longest ago all the same (the
+    // compositor reads its pixels as they are then). nullptr when no shared memory can be
+    // had.
+    static constexpr size_t kMostBuffers = 3;
     LayerBuffer *freeBuffer()
     {
         wl_display_dispatch_queue_pending(display, queue);
+        if (LayerBuffer *b = unheld())
+            return b;
+        if (buffers.size() < kMostBuffers)
+            return madeBuffer();
+        wl_display_roundtrip_queue(display, queue);
+        if (LayerBuffer *b = unheld())
+            return b;
+        return std::min_element(buffers.begin(), buffers.end(),
+                                [](const auto &a, const auto &b) { return a->attached < b->attached; })
+            ->get();
+    }
+
+    LayerBuffer *unheld() const
+    {
         for (const auto &b : buffers)
             if (!b->busy)
                 return b.get();
+        return nullptr;
+    }
+
+    LayerBuffer *madeBuffer()
+    {
         const int stride = int(picture.bytesPerLine());
         const size_t size = size_t(stride) * size_t(picture.height());
         const int fd = ::memfd_create("glimmora-layer", MFD_CLOEXEC);
@@ -213,6 +237,7 @@ void DevicePixelLayer::show(const QRegion &changed)
         wl_surface_damage(s.surface, 0, 0, INT32_MAX, INT32_MAX);
     b->stale = QRegion();
     b->busy = true;
+    b->attached = ++s.frames;
     wl_surface_commit(s.surface);
     wl_display_flush(s.display);
 }
