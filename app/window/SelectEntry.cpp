@@ -1,5 +1,6 @@
 // The window module's second entry: the command line's --select, shown on a frozen copy
 // of the chosen monitor. The command line opens the module for it only.
+#include "crop/FrozenPlacement.h"
 #include "crop/SelectionWindow.h"
 #include "platform/x11/DisplayCheck.h"
 #include "platform/ModuleEntries.h"
@@ -23,27 +24,11 @@ QRect devicePixels(const QScreen *screen)
 }
 
 // One frozen window, over one screen or the whole monitor, and where its picture lies in
-// the frozen copy: its top-left corner there, and the copy's pixels per pixel of its own.
+// the frozen copy.
 struct FrozenPart {
     std::unique_ptr<SelectionWindow> window;
-    QPointF origin;
-    qreal factor = 1;
+    FrozenPlacement placement;
     QScreen *screen = nullptr; // full-screen on it, where the part is an output's own picture
-
-    // A rectangle of the part's pixels in the copy's, each edge rounded.
-    QRect onCopy(const QRect &r) const
-    {
-        const int left = qRound(origin.x() + r.x() * factor), top = qRound(origin.y() + r.y() * factor);
-        return QRect(left, top, qRound(origin.x() + (r.x() + r.width()) * factor) - left,
-                     qRound(origin.y() + (r.y() + r.height()) * factor) - top);
-    }
-    // And the other way.
-    QRect onPart(const QRect &r) const
-    {
-        const auto at = [&](qreal x, qreal from) { return qRound((x - from) / factor); };
-        const int left = at(r.x(), origin.x()), top = at(r.y(), origin.y());
-        return QRect(left, top, at(r.x() + r.width(), origin.x()) - left, at(r.y() + r.height(), origin.y()) - top);
-    }
 };
 
 // Where the outputs each have a scale of their own: each output's own picture, full-screen
@@ -65,18 +50,17 @@ std::vector<FrozenPart> outputParts(const Bitmap &frozen, const SelectionOptions
         if (screen == screens.end() || output.logical.isEmpty() || output.pixels.isEmpty())
             continue;
         FrozenPart part;
-        part.origin = QPointF(output.logical.topLeft() - covered.topLeft()) * copyScale;
-        part.factor = copyScale * output.logical.width() / output.pixels.width();
+        part.placement = FrozenPlacement::of(output.logical, output.pixels.width(), covered, copyScale);
         part.screen = *screen;
         SelectionOptions onPart = options;
         onPart.outputs.clear();
         onPart.windows.clear();
         for (const QRect &window : options.windows) {
-            const QRect mine = part.onPart(window) & output.pixels.pixels.rect();
+            const QRect mine = part.placement.onPicture(window) & output.pixels.pixels.rect();
             if (!mine.isEmpty())
                 onPart.windows.push_back(mine);
         }
-        const QRect shown = part.onCopy(output.pixels.pixels.rect());
+        const QRect shown = part.placement.onCopy(output.pixels.pixels.rect());
         part.window = std::make_unique<SelectionWindow>(output.pixels, shown, onPart);
         parts.push_back(std::move(part));
     }
@@ -108,7 +92,7 @@ std::vector<FrozenPart> frozenParts(const Bitmap &frozen, const QRect &monitor, 
                 window.translate(-offset);
             FrozenPart frozenPart;
             frozenPart.window = std::make_unique<SelectionWindow>(piece, part, onPart);
-            frozenPart.origin = offset;
+            frozenPart.placement.origin = offset;
             parts.push_back(std::move(frozenPart));
         }
         if (parts.size() < 2)
@@ -151,5 +135,5 @@ OrFailure<std::optional<QRect>> glimmora_window_select(int argc, char *argv[], c
         part.window->hide();
     if (!finished || !finished->window->chosen())
         return std::optional<QRect>();
-    return std::optional<QRect>(finished->onCopy(*finished->window->chosen()) & frozen.pixels.rect());
+    return std::optional<QRect>(finished->placement.onCopy(*finished->window->chosen()) & frozen.pixels.rect());
 }
