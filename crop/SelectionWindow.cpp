@@ -5,6 +5,7 @@
 
 #include "core/Geometry.h"
 #include "core/PixelsImage.h"
+#include "platform/wayland/DevicePixelLayer.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -56,9 +57,11 @@ SelectionWindow::SelectionWindow(const Bitmap &frozen, const QRect &monitor, Sel
 
 SelectionWindow::~SelectionWindow() = default;
 
-void SelectionWindow::open()
+void SelectionWindow::open(QScreen *given)
 {
-    if (QScreen *screen = screenExactlyAt(m_monitor)) {
+    if (given)
+        m_scale = qreal(m_frozen.width()) / given->geometry().width();
+    if (QScreen *screen = given ? given : screenExactlyAt(m_monitor)) {
         setScreen(screen);
         setGeometry(screen->geometry());
         showFullScreen();
@@ -84,7 +87,10 @@ bool SelectionWindow::eventFilter(QObject *watched, QEvent *event)
         grabKeyboard();
         // And the pointer: a window manager's own grab of a press (to focus or raise the
         // window under it) would otherwise take the events that follow it for a moment.
-        grabMouse();
+        // Not on Wayland, where the compositor gives each window the pointer over it, and
+        // Qt's grab would send one output's events to the window of another.
+        if (QGuiApplication::platformName() != QLatin1String("wayland"))
+            grabMouse();
         // Once the first frame, the copy alone, is out: the magnifier where the pointer
         // already stands (its font is the first one the run loads), and the dimmed copy
         // before any drag needs it.
@@ -103,14 +109,19 @@ bool SelectionWindow::eventFilter(QObject *watched, QEvent *event)
 const SelectionLook &SelectionWindow::look() const
 {
     if (!m_look)
-        m_look = std::make_unique<SelectionLook>(devicePixelRatioF());
+        m_look = std::make_unique<SelectionLook>(ratio());
     return *m_look;
+}
+
+qreal SelectionWindow::ratio() const
+{
+    return m_scale > 0 ? m_scale : devicePixelRatioF();
 }
 
 QPoint SelectionWindow::devicePoint(const QPointF &logical) const
 {
     // Mouse points in device pixels, as the copy is shown.
-    return devicePixelAt(logical, devicePixelRatioF());
+    return devicePixelAt(logical, ratio());
 }
 
 SelectionWindow::Marks SelectionWindow::currentMarks() const
@@ -178,7 +189,7 @@ void SelectionWindow::refresh()
     m_drawn = now;
     if (changed.isEmpty())
         return;
-    const qreal ratio = devicePixelRatioF();
+    const qreal ratio = this->ratio();
     QRegion logical;
     for (const QRect &r : changed)
         logical += QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio).toAlignedRect();
@@ -187,7 +198,27 @@ void SelectionWindow::refresh()
 
 void SelectionWindow::paintEvent(QPaintEvent *event)
 {
-    const qreal ratio = devicePixelRatioF();
+    const qreal ratio = this->ratio();
+    // Where Qt's scale is not the output's, the copy goes to a layer of the output's own
+    // pixels over the window (where the platform has none, Qt's drawing, resampled).
+    if (m_scale > 0 && !qFuzzyCompare(m_scale, devicePixelRatioF()) && !m_layerTried) {
+        m_layerTried = true;
+        m_layer = DevicePixelLayer::over(windowHandle(), m_frozen.size());
+    }
+    if (m_layer) {
+        QPainter painter(&m_layer->picture());
+        QRegion drawn;
+        for (const QRect &logical : event->region()) {
+            const QRect area = QRectF(logical.x() * ratio, logical.y() * ratio, logical.width() * ratio,
+                                      logical.height() * ratio).toAlignedRect() & m_frozen.rect();
+            painter.setClipRect(area);
+            paintArea(painter, area);
+            drawn += area;
+        }
+        painter.end();
+        m_layer->show(drawn);
+        return;
+    }
     QPainter painter(this);
     // Drawn in device pixels, where the copy's pixels are the screen's. Each part of the
     // region is drawn under a clip of its own rectangle: Qt copies pixels row by row under

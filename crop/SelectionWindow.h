@@ -17,7 +17,9 @@
 #include <QRegion>
 #include <QWidget>
 
+class DevicePixelLayer;
 class QPainter;
+class QScreen;
 #include <memory>
 #include <optional>
 
@@ -28,8 +30,9 @@ public:
     SelectionWindow(const Bitmap &frozen, const QRect &monitor, SelectionOptions options = {});
     ~SelectionWindow() override;
 
-    // Shows the window over the monitor.
-    void open();
+    // Shows the window over the monitor; or full-screen on screen, when given, whose whole
+    // picture frozen is in the output's own device pixels, whatever Qt's scale for it.
+    void open(QScreen *screen = nullptr);
     // The rectangle taken, in frozen's pixels, or nothing after a cancel; valid once
     // finished() has come.
     const std::optional<QRect> &chosen() const { return m_chosen; }
@@ -65,6 +68,8 @@ private:
     };
 
     const SelectionLook &look() const;
+    // Device pixels of the copy per logical pixel of the window.
+    qreal ratio() const;
     QPoint devicePoint(const QPointF &logical) const;
     Marks currentMarks() const;
     // Asks for the repaint of what changed since the marks last drawn.
@@ -86,6 +91,11 @@ private:
     QImage m_label;
     QImage m_magnifier;
     QRect m_monitor;
+    // The copy's device pixels per logical pixel where the window was opened on a screen
+    // (0 otherwise: Qt's own), and where that is not Qt's, the layer that shows them 1:1.
+    qreal m_scale = 0;
+    std::unique_ptr<DevicePixelLayer> m_layer;
+    bool m_layerTried = false;
     SelectionOptions m_options;
     // Made when first needed, after the first frame: it loads the fonts.
     mutable std::unique_ptr<SelectionLook> m_look;

@@ -2,6 +2,8 @@
 // selection ends.
 #include "crop/SelectionWindow.h"
 
+#include "platform/wayland/DevicePixelLayer.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -189,6 +191,7 @@ void SelectionWindow::finish()
     m_done = true;
     releaseMouse();
     releaseKeyboard();
+    m_layer.reset();
     hide();
     emit finished();
 }

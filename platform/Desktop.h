@@ -4,6 +4,7 @@
 
 #include "core/Bitmap.h"
 #include "core/Monitors.h"
+#include "platform/OutputPicture.h"
 
 #include <QPoint>
 #include <QRect>
@@ -47,6 +48,15 @@ public:
         Bitmap bitmap = grab(area);
         drawPointer(bitmap.pixels, area.topLeft());
         return bitmap;
+    }
+    // A frozen copy for the selection: as grab() or grabWithPointer(), and where the
+    // outputs have scales of their own, each output's own picture of its part of area,
+    // taken with it (the picture is composed from them), for the selection to show that
+    // output 1:1. Elsewhere no output pictures: the picture is the screen's pixels.
+    virtual Bitmap grabFrozen(const QRect &area, bool withPointer, std::vector<OutputPicture> &outputs)
+    {
+        outputs.clear();
+        return withPointer ? grabWithPointer(area) : grab(area);
     }
     // Where the window stands on the picture, with its frame where the window manager
     // gives it one (or without it: its own area), cut to the picture. Throws Failure when

@@ -74,9 +74,10 @@ Bitmap captureFromDesktop(Desktop &desktop, const CaptureRequest &request, const
                                      : monitorArea(desktop, request);
     if (arrived && !request.pointer && !request.select)
         return desktop.grabInBands(area, arrived);
-    Bitmap bitmap = request.pointer ? desktop.grabWithPointer(area) : desktop.grab(area);
     if (!request.select)
-        return bitmap;
+        return request.pointer ? desktop.grabWithPointer(area) : desktop.grab(area);
+    std::vector<OutputPicture> outputs;
+    Bitmap bitmap = desktop.grabFrozen(area, request.pointer, outputs);
     // The frozen copy is shown where the monitor is, in the device pixels it was taken
     // in: on a layout of logical pixels, its corner at the copy's own scale.
     const double scale = area.width() > 0 ? double(bitmap.width()) / area.width() : 1.0;
@@ -87,7 +88,7 @@ Bitmap captureFromDesktop(Desktop &desktop, const CaptureRequest &request, const
         windows.push_back(QRect(qRound(window.x() * scale), qRound(window.y() * scale), qRound(window.width() * scale),
                                 qRound(window.height() * scale))
                               .translated(-shown.topLeft()));
-    const std::optional<QRect> chosen = select(bitmap, shown, windows, area);
+    const std::optional<QRect> chosen = select(bitmap, shown, windows, area, outputs);
     if (!chosen)
         throw SelectionCancelled{};
     return cut(bitmap, *chosen, bitmap.depth);

@@ -12,12 +12,14 @@
 #include <optional>
 #include <vector>
 
-// Shows frozen full-screen on the monitor at monitor and returns the rectangle the user
-// drags on it, or the window of windows (top-most first) clicked, in frozen's pixels, or
-// nothing when the user cancels. area is the same monitor in the desktop's own pixels
-// (logical ones on a scaled Wayland layout), where monitor is in frozen's.
+// Shows frozen full-screen on the monitor at monitor (or each of outputs on its own
+// output, Desktop::grabFrozen) and returns the rectangle the user drags on it, or the
+// window of windows (top-most first) clicked, in frozen's pixels, or nothing when the
+// user cancels. area is the same monitor in the desktop's own pixels (logical ones on a
+// scaled Wayland layout), where monitor is in frozen's.
 using AreaSelector = std::function<std::optional<QRect>(const Bitmap &frozen, const QRect &monitor,
-                                                        const std::vector<QRect> &windows, const QRect &area)>;
+                                                        const std::vector<QRect> &windows, const QRect &area,
+                                                        const std::vector<OutputPicture> &outputs)>;
 
 // A rectangle of frozen's pixels, frozen being a copy of area, in the desktop's own
 // pixels: where the copy has more pixels than the desktop (a scaled layout), it is grown

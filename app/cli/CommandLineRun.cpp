@@ -188,9 +188,10 @@ Bitmap capture(ScreenAccess &display, const CaptureRequest &request, char *progr
         waitFor(request.delaySeconds);
     Desktop &desktop = *display.desktop;
     const AreaSelector select = [&](const Bitmap &frozen, const QRect &monitor, const std::vector<QRect> &windows,
-                                    const QRect &area) {
+                                    const QRect &area, const std::vector<OutputPicture> &outputs) {
         SelectionOptions options;
         options.windows = windows;
+        options.outputs = outputs;
         options.adjust = request.adjust;
         // The frozen copy's windows need an application of widgets, and Qt allows one
         // application at a time: the portal's is done with once the picture is taken

@@ -4,8 +4,8 @@
 #include "core/Failure.h"
 #include "platform/wayland/LayoutPicture.h"
 
-
-Pixels captureLayout(CompositorCapture &capture, const QRect &area, bool withPointer)
+Pixels captureLayoutAndOutputs(CompositorCapture &capture, const QRect &area, bool withPointer,
+                               std::vector<OutputPicture> &outputPictures)
 {
     const std::vector<CompositorOutput> outputs = capture.outputs();
     std::vector<int> touched;
@@ -27,7 +27,22 @@ Pixels captureLayout(CompositorCapture &capture, const QRect &area, bool withPoi
         const CompositorOutput &output = outputs[size_t(touched[i])];
         placed.push_back({output.logical, output.transform, copies[i].yInverted, std::move(copies[i].pixels)});
     }
+    outputPictures.clear();
+    for (size_t i = 0; i < touched.size(); ++i) {
+        const CompositorOutput &output = outputs[size_t(touched[i])];
+        const QRect part = output.logical & area;
+        Bitmap pixels;
+        pixels.depth = 24;
+        pixels.pixels = composeLayout({placed[i]}, part, output.scale());
+        outputPictures.push_back({output.name, part, std::move(pixels)});
+    }
     return composeLayout(placed, area, scale);
+}
+
+Pixels captureLayout(CompositorCapture &capture, const QRect &area, bool withPointer)
+{
+    std::vector<OutputPicture> unused;
+    return captureLayoutAndOutputs(capture, area, withPointer, unused);
 }
 
 namespace {
@@ -88,6 +103,15 @@ Bitmap WaylandDesktop::grab(const QRect &area)
 Bitmap WaylandDesktop::grabWithPointer(const QRect &area)
 {
     return grabArea(area, true);
+}
+
+Bitmap WaylandDesktop::grabFrozen(const QRect &area, bool withPointer, std::vector<OutputPicture> &outputs)
+{
+    const QPoint origin = layoutOrigin();
+    Bitmap bitmap = asBitmap(captureLayoutAndOutputs(*m_capture, area.translated(origin), withPointer, outputs));
+    for (OutputPicture &output : outputs)
+        output.logical.translate(-origin);
+    return bitmap;
 }
 
 QRect WaylandDesktop::windowRect(quint32 window, WindowFrame frame)

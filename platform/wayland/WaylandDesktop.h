@@ -13,6 +13,10 @@
 // The picture of area (logical pixels, on the layout) at the greatest scale of the
 // outputs it touches, the pointer drawn in when withPointer. Throws Failure.
 [[nodiscard]] Pixels captureLayout(CompositorCapture &capture, const QRect &area, bool withPointer);
+// As captureLayout, and each output's own picture of its part of area (at its own scale,
+// upright), composed from the same copies.
+[[nodiscard]] Pixels captureLayoutAndOutputs(CompositorCapture &capture, const QRect &area, bool withPointer,
+                                             std::vector<OutputPicture> &outputs);
 
 // Rectangles are in the layout's logical pixels, moved so that the layout's top-left
 // corner is at 0, 0; pictures are in device pixels (Desktop::grab).
@@ -23,6 +27,7 @@ public:
     std::vector<Monitor> monitors() override;
     Bitmap grab(const QRect &area) override;
     Bitmap grabWithPointer(const QRect &area) override;
+    Bitmap grabFrozen(const QRect &area, bool withPointer, std::vector<OutputPicture> &outputs) override;
     QRect windowRect(quint32 window, WindowFrame frame) override;
     std::vector<QRect> windowsTopFirst(WindowFrame frame) override;
     quint32 activeWindow() override;

@@ -2,8 +2,9 @@
 // sway, through the compositor's own copies: the whole desktop, outputs chosen by name
 // and number and rectangles of them, each the same pixels as grim's in the same session
 // (grim, grim -o, grim -g in logical pixels), also without any session bus; a window by
-// sway's IPC as grim -g pictures its rectangle; the pointer as grim -c; the selection on
-// the frozen copy with real input. On GNOME and KWin, outputs out of the real portal's
+// sway's IPC as grim -g pictures its rectangle; the pointer as grim -c, and left out
+// without -p; the selection on the frozen copy with real input, each output showing its
+// own pixels 1:1 as grim reads them off the screen mid-drag. On GNOME and KWin, outputs out of the real portal's
 // picture against the desktop's own screenshot tool's, and what the portal cannot do
 // said so. Everywhere, the clipboard through wl-copy, pasted by wl-paste after the
 // program returned.
@@ -16,6 +17,7 @@
 #include "wayland/VirtualInput.h"
 
 #include "app/cli/CommandLine.h"
+#include "crop/SelectionPainting.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -83,6 +85,63 @@ QRect layoutRect()
     for (const Output &o : sessionOutputs())
         whole |= o.rect;
     return whole;
+}
+
+// rect (logical pixels) in the device pixels of a picture at scale, each edge rounded.
+QRect deviceRect(const QRect &rect, double scale)
+{
+    const int left = qRound(rect.x() * scale), top = qRound(rect.y() * scale);
+    return QRect(left, top, qRound((rect.x() + rect.width()) * scale) - left,
+                 qRound((rect.y() + rect.height()) * scale) - top);
+}
+
+// The output a selection test drags on, and the arguments that show it: "primary" (-s),
+// "last" (-m NAME -s of the last output), "all first" and "all last" (-m all -s, dragged
+// on the first or the last output). Nothing where the desktop has one output and the row
+// needs two.
+struct DragOutput {
+    Output output;
+    QStringList args;
+    bool whole = false;
+};
+
+std::optional<DragOutput> dragOutput(const QString &on)
+{
+    const QList<Output> list = sessionOutputs();
+    if (list.isEmpty() || (on != QLatin1String("primary") && list.size() < 2))
+        return std::nullopt;
+    const QString file = QStringLiteral("s.png");
+    if (on == QLatin1String("primary"))
+        return DragOutput{list.front(), {QStringLiteral("-s"), file}, false};
+    if (on == QLatin1String("last"))
+        return DragOutput{list.back(), {QStringLiteral("-m"), list.back().name, QStringLiteral("-s"), file}, false};
+    return DragOutput{on == QLatin1String("all first") ? list.front() : list.back(),
+                      {QStringLiteral("-m"), QStringLiteral("all"), QStringLiteral("-s"), file}, true};
+}
+
+// An input line with its "move X Y" taken from output's top-left corner, as the virtual
+// pointer is moved: to a point of the whole layout.
+QString onOutput(const QString &line, const Output &output)
+{
+    if (!line.startsWith(QLatin1String("move ")))
+        return line;
+    QRect layout;
+    for (const Output &o : sessionOutputs())
+        layout |= o.rect;
+    const QStringList xy = line.split(QLatin1Char(' '));
+    return QStringLiteral("move %1 %2 %3 %4")
+        .arg(output.rect.x() - layout.x() + xy[1].toInt())
+        .arg(output.rect.y() - layout.y() + xy[2].toInt())
+        .arg(layout.width())
+        .arg(layout.height());
+}
+
+// The line that moves the pointer into output's bottom-right corner, where the
+// compositor, which draws it into its copies (sway's headless outputs have no cursor
+// plane), draws it out of the way of the rectangles the tests take.
+QString parked(const Output &output)
+{
+    return onOutput(QStringLiteral("move %1 %2").arg(output.rect.width() - 1).arg(output.rect.height() - 1), output);
 }
 
 // The same lines on GNOME Shell, through org.gnome.Mutter.RemoteDesktop: a motion to an
@@ -155,6 +214,27 @@ class WaylandCliTest : public QObject {
         QCOMPARE(run.out, QByteArray());
         QVERIFY2(run.err.startsWith("glimmora: ") && run.err.count('\n') == 1, run.err.constData());
         QVERIFY2(QString::fromLocal8Bit(run.err).contains(text), run.err.constData());
+    }
+
+    // Starts the selection and returns once it stands on the screen with the focus (on
+    // sway, that of the output dragged on: the compositor focuses a new window on the
+    // focused output).
+    void startSelection(QProcess &glimmora, const QStringList &args, const Output &output)
+    {
+        if (sessionDesktop() == SessionDesktop::Sway)
+            QCOMPARE(QProcess::execute(QStringLiteral("swaymsg"),
+                                       {QStringLiteral("-q"), QStringLiteral("focus"), QStringLiteral("output"), output.name}),
+                     0);
+        glimmora.setWorkingDirectory(dir.path());
+        glimmora.setStandardInputFile(QProcess::nullDevice());
+        glimmora.start(QStringLiteral(GLIMMORA_BINARY), args);
+        // Once the compositor has given it the focus, and it has drawn itself.
+        // (GNOME tells no other program which window has it: a while to start and draw.)
+        if (sessionDesktop() == SessionDesktop::Sway)
+            QTRY_VERIFY_WITH_TIMEOUT(focusedView().title == QLatin1String("Glimmora: drag a rectangle"), 20000);
+        else
+            QTest::qWait(4000);
+        QTest::qWait(500);
     }
 
 private slots:
@@ -263,7 +343,8 @@ private slots:
                        1, QStringLiteral("there is no window 999999"));
     }
 
-    // The pointer as the compositor draws it into its copies: grim -c's pixels.
+    // The pointer as the compositor draws it into its copies: grim -c's pixels, wherever
+    // it stands (so that it is in the picture at all).
     void thePointerIsGrimsPointer()
     {
         if (sessionDesktop() != SessionDesktop::Sway)
@@ -271,47 +352,86 @@ private slots:
         VirtualInput input;
         QVERIFY(input.start());
         const QRect layout = layoutRect();
-        QVERIFY(input.send(QStringLiteral("move %1 %2 %3 %4").arg(layout.width() / 3).arg(layout.height() / 3)
-                               .arg(layout.width()).arg(layout.height())));
-        const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-m"), QStringLiteral("all"), QStringLiteral("-p"),
-                                                 QStringLiteral("p.ppm")});
-        QCOMPARE(run.err, QByteArray());
-        QCOMPARE(run.status, 0);
-        QVERIFY(samePixels(decodeWithImageMagick(path("p.ppm")), grimShot({QStringLiteral("-c")})));
+        QImage first;
+        for (const QPoint &at : {QPoint(layout.width() / 3, layout.height() / 3), QPoint(layout.width() / 2, layout.height() / 2)}) {
+            QVERIFY(input.send(QStringLiteral("move %1 %2 %3 %4").arg(at.x()).arg(at.y()).arg(layout.width()).arg(layout.height())));
+            const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-m"), QStringLiteral("all"), QStringLiteral("-p"),
+                                                     QStringLiteral("p.ppm")});
+            QCOMPARE(run.err, QByteArray());
+            QCOMPARE(run.status, 0);
+            const QImage shot = decodeWithImageMagick(path("p.ppm"));
+            QVERIFY(samePixels(shot, grimShot({QStringLiteral("-c")})));
+            if (first.isNull())
+                first = shot;
+            else
+                QVERIFY2(!samePixels(shot, first), "the pointer moved, and the picture did not change");
+        }
     }
 
-    // -s shows the frozen copy of the primary output over it (with -m all, of every
-    // output, each full-screen on its own): a drag with real input gives the dragged
-    // pixels; Esc and a right click cancel, with status 1 and no file.
+    // Without -p the pointer is left out, as grim leaves it out without -c. On sway's
+    // headless outputs, which have no cursor plane, the compositor draws it into every
+    // copy; on a nested sway (wayland_cli_test_pointer_nested) only into those that ask.
+    void aRunWithoutThePointerLeavesItOut()
+    {
+        if (sessionDesktop() != SessionDesktop::Sway)
+            QSKIP("the desktop makes no copies of its own: the portal pictures it");
+        // A new pointer: sway sets its image, which puts it on the cursor plane again where
+        // a copy with the pointer before had it drawn into the frames (until it changes).
+        VirtualInput input;
+        QVERIFY(input.start());
+        const QRect layout = layoutRect();
+        QVERIFY(input.send(QStringLiteral("move %1 %2 %3 %4").arg(layout.width() / 2).arg(layout.height() / 2)
+                               .arg(layout.width()).arg(layout.height())));
+        const QImage without = grimShot();
+        const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-m"), QStringLiteral("all"), QStringLiteral("n.ppm")});
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.status, 0);
+        const QImage shot = decodeWithImageMagick(path("n.ppm"));
+        const QImage with = grimShot({QStringLiteral("-c")});
+        QVERIFY(samePixels(shot, without));
+        if (samePixels(with, without))
+            QSKIP("the compositor draws the pointer into every copy: no cursor plane (wayland_cli_test_pointer_nested has one)");
+        QVERIFY(!samePixels(shot, with));
+    }
+
+    // -s shows the frozen copy of the primary output over it (with -m NAME, of that
+    // output; with -m all, of every output, each full-screen on its own, in its own device
+    // pixels): a drag with real input gives the dragged pixels, as grim -g takes the same
+    // logical rectangle where the picture is at the dragged output's scale; Esc and a right
+    // click cancel, with status 1 and no file.
     void theSelectionIsDraggedOnTheFrozenCopy_data()
     {
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QStringList>("input");
         QTest::addColumn<bool>("chosen");
-        QTest::addColumn<bool>("whole");   // -m all, dragged on the last output
+        QTest::addColumn<QString>("on");   // the output dragged on (dragOutputs' names)
         QTest::addColumn<QPoint>("moved"); // the band after the drag, in the copy's pixels
-        const QStringList drag{QStringLiteral("move 40 30"), QStringLiteral("move 42 33"), QStringLiteral("press 272"),
-                               QStringLiteral("move 120 90"), QStringLiteral("move 251 187"),
+        // Corners on whole device pixels at every scale the tests use (1, 1.25, 1.5, 2).
+        const QStringList drag{QStringLiteral("move 36 28"), QStringLiteral("move 40 32"), QStringLiteral("press 272"),
+                               QStringLiteral("move 120 92"), QStringLiteral("move 252 188"),
                                QStringLiteral("release 272")};
-        QTest::newRow("drag") << QStringList{} << drag << true << false << QPoint();
+        QTest::newRow("drag") << QStringList{} << drag << true << "primary" << QPoint();
         QTest::newRow("escape") << QStringList{} << QStringList{QStringLiteral("move 40 30"), QStringLiteral("escape")}
-                                << false << false << QPoint();
+                                << false << "primary" << QPoint();
         QTest::newRow("right click") << QStringList{}
                                      << QStringList{QStringLiteral("move 40 30"), QStringLiteral("press 273"),
                                                     QStringLiteral("release 273")}
-                                     << false << false << QPoint();
+                                     << false << "primary" << QPoint();
         // Kept for adjusting: three Right presses, Shift+Down, Enter.
         QTest::newRow("adjusted by keys")
             << QStringList{QStringLiteral("--adjust")}
             << drag + QStringList{QStringLiteral("key right"), QStringLiteral("key right"), QStringLiteral("key right"),
                                   QStringLiteral("shift on"), QStringLiteral("key down"), QStringLiteral("shift off"),
                                   QStringLiteral("key return")}
-            << true << false << QPoint(3, 10);
+            << true << "primary" << QPoint(3, 10);
         QTest::newRow("adjusted, then Esc")
-            << QStringList{QStringLiteral("--adjust")} << drag + QStringList{QStringLiteral("escape")} << false << false
-            << QPoint();
-        // Last: it leaves the focus on another output than the primary.
-        QTest::newRow("drag on the last output of the whole desktop") << QStringList{} << drag << true << true << QPoint();
+            << QStringList{QStringLiteral("--adjust")} << drag + QStringList{QStringLiteral("escape")} << false
+            << "primary" << QPoint();
+        QTest::newRow("drag on the first output of the whole desktop") << QStringList{} << drag << true << "all first"
+                                                                       << QPoint();
+        QTest::newRow("drag on the last output alone") << QStringList{} << drag << true << "last" << QPoint();
+        QTest::newRow("drag on the last output of the whole desktop") << QStringList{} << drag << true << "all last"
+                                                                      << QPoint();
     }
 
     void theSelectionIsDraggedOnTheFrozenCopy()
@@ -320,7 +440,7 @@ private slots:
         QFETCH(QStringList, options);
         QFETCH(QStringList, input);
         QFETCH(bool, chosen);
-        QFETCH(bool, whole);
+        QFETCH(QString, on);
         QFETCH(QPoint, moved);
         // See the expected failure of Esc below: no key reaches the copy on GNOME Shell.
         if (desktop == SessionDesktop::Gnome
@@ -328,45 +448,24 @@ private slots:
                    return line.startsWith(QLatin1String("key ")) || line.startsWith(QLatin1String("shift "));
                }))
             QSKIP("no key reaches the frozen copy on GNOME Shell");
-        const QList<Output> list = sessionOutputs();
-        QVERIFY(!list.isEmpty());
-        // The output dragged on: the primary, or the last of the whole desktop.
-        const Output &primary = whole ? list.back() : list.front();
-        if (primary.scale != std::floor(primary.scale))
-            QSKIP("the frozen copy is shown 1:1 only at whole scales");
-        if (whole && std::any_of(list.begin(), list.end(), [&](const Output &o) { return o.scale != primary.scale; }))
-            QSKIP("the whole desktop's frozen copy is shown 1:1 where every output has one scale");
-        if (whole && list.size() < 2)
+        const std::optional<DragOutput> drag = dragOutput(on);
+        if (!drag)
             QSKIP("one output: the whole desktop is the primary");
+        const Output &output = drag->output;
         SessionInput pointer;
         QVERIFY(pointer.start());
-        const QImage before = desktop == SessionDesktop::Sway ? grimShot({QStringLiteral("-o"), primary.name})
-                                                              : referenceDesktop();
-        const QStringList args = whole ? QStringList{QStringLiteral("-m"), QStringLiteral("all"), QStringLiteral("-s"),
-                                                     QStringLiteral("s.png")}
-                                       : QStringList{QStringLiteral("-s"), QStringLiteral("s.png")};
-        QProcess glimmora;
-        glimmora.setWorkingDirectory(dir.path());
-        glimmora.setStandardInputFile(QProcess::nullDevice());
-        glimmora.start(QStringLiteral(GLIMMORA_BINARY), options + args);
-        // Once the compositor has given it the focus, and it has drawn itself.
-        // (GNOME tells no other program which window has it: a while to start and draw.)
         if (desktop == SessionDesktop::Sway)
-            QTRY_VERIFY_WITH_TIMEOUT(focusedView().title == QLatin1String("Glimmora: drag a rectangle"), 20000);
-        else
-            QTest::qWait(4000);
-        QTest::qWait(500);
-        const QRect layout = layoutRect();
-        for (QString line : input) {
-            if (line.startsWith(QLatin1String("move "))) {
-                const QStringList xy = line.split(QLatin1Char(' '));
-                line = QStringLiteral("move %1 %2 %3 %4")
-                           .arg(primary.rect.x() - layout.x() + xy[1].toInt())
-                           .arg(primary.rect.y() - layout.y() + xy[2].toInt())
-                           .arg(layout.width())
-                           .arg(layout.height());
-            }
-            QVERIFY(pointer.send(line));
+            QVERIFY(pointer.send(parked(output)));
+        // What the output showed, in its own device pixels; on sway also the whole desktop.
+        const QImage before = desktop == SessionDesktop::Sway ? grimShot({QStringLiteral("-o"), output.name})
+                                                              : referenceDesktop();
+        const QImage wholeBefore = desktop == SessionDesktop::Sway ? grimDesktop() : before;
+        QProcess glimmora;
+        startSelection(glimmora, options + drag->args, output);
+        if (QTest::currentTestFailed())
+            return;
+        for (const QString &line : input) {
+            QVERIFY(pointer.send(onOutput(line, output)));
             QTest::qWait(100);
         }
         // Still open: on GNOME Shell the frozen copy is given no key (also after a click on
@@ -383,10 +482,119 @@ private slots:
             return;
         }
         QVERIFY2(glimmora.exitCode() == 0, err.constData());
-        // From the press to the release, in the copy's device pixels.
-        const int scale = int(primary.scale);
-        const QRect dragged(42 * scale + moved.x(), 33 * scale + moved.y(), (251 - 42) * scale, (187 - 33) * scale);
-        QVERIFY(samePixelsAt(decodeWithImageMagick(path("s.png")), before.copy(dragged), dragged.topLeft()));
+        const QImage shot = decodeWithImageMagick(path("s.png"));
+        // From the press to the release, on the layout and in the output's device pixels.
+        const QRect logical(output.rect.topLeft() + QPoint(40, 32), QSize(212, 156));
+        const QRect dragged = deviceRect(logical.translated(-output.rect.topLeft()), output.scale).translated(moved);
+        if (!drag->whole) {
+            QVERIFY(samePixelsAt(shot, before.copy(dragged), dragged.topLeft()));
+        } else {
+            // A part of the whole desktop's picture, at the greatest of the outputs' scales.
+            const QRect layout = layoutRect();
+            const double scale = double(wholeBefore.width()) / layout.width();
+            QVERIFY(samePixels(shot, wholeBefore.copy(deviceRect(logical.translated(-layout.topLeft()), scale))));
+            if (scale != output.scale)
+                return;
+        }
+        if (desktop == SessionDesktop::Sway && moved.isNull()) {
+            QVERIFY(pointer.send(parked(output)));
+            // Once the compositor has drawn a frame without the frozen copy.
+            QTRY_VERIFY_WITH_TIMEOUT(samePixels(shot, grimRect(logical)), 5000);
+        }
+    }
+
+    // --last-region takes the rectangle dragged last again, the same pixels where the
+    // screen has not changed, at any scale (the region is kept in the layout's logical
+    // pixels, which -g and --last-region count in).
+    void theLastRegionIsTheOneDragged()
+    {
+        if (sessionDesktop() != SessionDesktop::Sway)
+            QSKIP("the tests read the layout with swaymsg");
+        const std::optional<DragOutput> drag = dragOutput(QStringLiteral("primary"));
+        QVERIFY(drag);
+        SessionInput pointer;
+        QVERIFY(pointer.start());
+        QVERIFY(pointer.send(parked(drag->output)));
+        QProcess glimmora;
+        startSelection(glimmora, drag->args, drag->output);
+        if (QTest::currentTestFailed())
+            return;
+        for (const QString &line : {QStringLiteral("move 40 32"), QStringLiteral("press 272"), QStringLiteral("move 120 92"),
+                                    QStringLiteral("move 252 188"), QStringLiteral("release 272")})
+            QVERIFY(pointer.send(onOutput(line, drag->output)));
+        QVERIFY(glimmora.waitForFinished(20000));
+        QCOMPARE(glimmora.exitCode(), 0);
+        QVERIFY(pointer.send(parked(drag->output)));
+        const ProcessRun again = runGlimmora(dir.path(), {QStringLiteral("--last-region"), QStringLiteral("last.png")});
+        QCOMPARE(again.err, QByteArray());
+        QCOMPARE(again.status, 0);
+        QVERIFY(samePixels(decodeWithImageMagick(path("last.png")), decodeWithImageMagick(path("s.png"))));
+    }
+
+    // Mid-drag, a second client's picture of the output dragged on shows the frozen copy
+    // pixel for pixel: as it was inside the band, dimmed outside it, but for the band's
+    // frame, its label and the magnifier.
+    void theFrozenCopyIsShownPixelForPixel_data()
+    {
+        QTest::addColumn<QString>("on");
+        QTest::newRow("the primary") << "primary";
+        QTest::newRow("the first output of the whole desktop") << "all first";
+        QTest::newRow("the last output alone") << "last";
+        QTest::newRow("the last output of the whole desktop") << "all last";
+    }
+
+    void theFrozenCopyIsShownPixelForPixel()
+    {
+        if (sessionDesktop() != SessionDesktop::Sway)
+            QSKIP("the tests read the screen mid-drag with grim");
+        QFETCH(QString, on);
+        const std::optional<DragOutput> drag = dragOutput(on);
+        if (!drag)
+            QSKIP("one output: the whole desktop is the primary");
+        const Output &output = drag->output;
+        SessionInput pointer;
+        QVERIFY(pointer.start());
+        QVERIFY(pointer.send(parked(output)));
+        const QImage before = grimShot({QStringLiteral("-o"), output.name});
+        QProcess glimmora;
+        startSelection(glimmora, drag->args, output);
+        if (QTest::currentTestFailed())
+            return;
+        for (const QString &line : {QStringLiteral("move 40 32"), QStringLiteral("press 272"), QStringLiteral("move 120 92"),
+                                    QStringLiteral("move 252 188")})
+            QVERIFY(pointer.send(onOutput(line, output)));
+        QTest::qWait(500);
+        const QImage screen = grimShot({QStringLiteral("-o"), output.name});
+        QVERIFY(pointer.send(QStringLiteral("release 272")));
+        QVERIFY(glimmora.waitForFinished(20000));
+        QCOMPARE(glimmora.exitCode(), 0);
+        QCOMPARE(screen.size(), before.size());
+        const double s = output.scale;
+        const QRect band = deviceRect(QRect(40, 32, 212, 156), s);
+        const QPoint at = band.bottomRight() + QPoint(1, 1);
+        const auto near = [s](int x, int y, int w, int h) {
+            return QRect(qRound(x * s), qRound(y * s), qRound(w * s), qRound(h * s));
+        };
+        // Where the marks may be: the band's frame, the label above its corner, the
+        // magnifier below and right of the pointer.
+        QRegion marks = QRegion(band.adjusted(-qRound(8 * s), -qRound(8 * s), qRound(8 * s), qRound(8 * s)))
+                            .subtracted(QRegion(band.adjusted(qRound(8 * s), qRound(8 * s), -qRound(8 * s), -qRound(8 * s))));
+        marks += near(40 - 12, 32 - 40, 220, 40);
+        marks += near(0, 0, 260, 300).translated(at - near(4, 4, 0, 0).topLeft());
+        // And the pointer, which the compositor draws into its copies.
+        marks += near(-32, -32, 64, 64).translated(at);
+        const QImage dark = dimmed(before);
+        int compared = 0, differing = 0;
+        for (int y = 0; y < screen.height(); ++y)
+            for (int x = 0; x < screen.width(); ++x) {
+                if (marks.contains(QPoint(x, y)))
+                    continue;
+                ++compared;
+                const QRgb expected = band.contains(x, y) ? before.pixel(x, y) : dark.pixel(x, y);
+                differing += (screen.pixel(x, y) & 0xffffff) != (expected & 0xffffff);
+            }
+        QVERIFY(compared > screen.width() * screen.height() / 2);
+        QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 of %2 pixels differ").arg(differing).arg(compared)));
     }
 
     void outputsAreTheirPartOfThePortalsPicture()
