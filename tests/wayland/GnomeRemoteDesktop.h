@@ -28,7 +28,14 @@ public:
         if (created.type() != QDBusMessage::ReplyMessage || created.arguments().isEmpty())
             return false;
         m_session = created.arguments().first().value<QDBusObjectPath>().path();
-        return call(QStringLiteral("Start"), {});
+        // The shell adds the session's keyboard and pointer to the seat with their first
+        // event, and hands that event to no program: none has the new device yet (the
+        // shell's own dialogs take it). A Shift pressed and a motion by nothing bring both
+        // in now, before any program under test starts, as a real keyboard and mouse are
+        // there from the start.
+        constexpr quint32 keyShift = 0xffe1;
+        return call(QStringLiteral("Start"), {}) && press(keyShift)
+               && call(QStringLiteral("NotifyPointerMotionRelative"), {0.0, 0.0});
     }
 
     // A key pressed and released, by its X keysym.

@@ -24,6 +24,7 @@
 #include <QDBusObjectPath>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -169,11 +170,23 @@ public:
         if (words[0] == QLatin1String("press") || words[0] == QLatin1String("release"))
             return m_desktop.call(QStringLiteral("NotifyPointerButton"),
                                   {words[1].toInt(), words[0] == QLatin1String("press")});
-        constexpr quint32 keyEscape = 0xff1b;
-        return words[0] == QLatin1String("escape") && m_desktop.press(keyEscape);
+        // The keys by their X keysyms.
+        constexpr quint32 keyShift = 0xffe1;
+        if (words[0] == QLatin1String("shift") && words.size() == 2)
+            return m_desktop.call(QStringLiteral("NotifyKeyboardKeysym"), {keyShift, words[1] == QLatin1String("on")});
+        const quint32 key = words[0] == QLatin1String("escape") ? 0xff1b : words.size() == 2 ? keysym(words[1]) : 0;
+        return key != 0 && m_desktop.press(key);
     }
 
 private:
+    // The keysym of a key VirtualInput names, or 0.
+    static quint32 keysym(const QString &name)
+    {
+        static const QHash<QString, quint32> keys{{QStringLiteral("right"), 0xff53}, {QStringLiteral("down"), 0xff54},
+                                                  {QStringLiteral("return"), 0xff0d}, {QStringLiteral("space"), 0x20}};
+        return keys.value(name);
+    }
+
     GnomeRemoteDesktop m_desktop;
     std::optional<QPoint> m_at; // where the pointer is, once it was pushed into the corner
 };
@@ -442,12 +455,6 @@ private slots:
         QFETCH(bool, chosen);
         QFETCH(QString, on);
         QFETCH(QPoint, moved);
-        // See the expected failure of Esc below: no key reaches the copy on GNOME Shell.
-        if (desktop == SessionDesktop::Gnome
-            && std::any_of(input.begin(), input.end(), [](const QString &line) {
-                   return line.startsWith(QLatin1String("key ")) || line.startsWith(QLatin1String("shift "));
-               }))
-            QSKIP("no key reaches the frozen copy on GNOME Shell");
         const std::optional<DragOutput> drag = dragOutput(on);
         if (!drag)
             QSKIP("one output: the whole desktop is the primary");
@@ -468,10 +475,6 @@ private slots:
             QVERIFY(pointer.send(onOutput(line, output)));
             QTest::qWait(100);
         }
-        // Still open: on GNOME Shell the frozen copy is given no key (also after a click on
-        // it, also as an evdev code), so only the pointer cancels there.
-        if (desktop == SessionDesktop::Gnome && input.contains(QStringLiteral("escape")))
-            QEXPECT_FAIL(QTest::currentDataTag(), "the frozen copy gets no key on GNOME Shell", Abort);
         QVERIFY(glimmora.state() == QProcess::NotRunning || glimmora.waitForFinished(20000));
         const QByteArray err = glimmora.readAllStandardError();
         QCOMPARE(glimmora.exitStatus(), QProcess::NormalExit);
