@@ -22,6 +22,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -190,6 +191,23 @@ private:
     GnomeRemoteDesktop m_desktop;
     std::optional<QPoint> m_at; // where the pointer is, once it was pushed into the corner
 };
+
+// Whether GNOME Shell shows its Overview; if so, it is left, for the tests after.
+bool overviewWasOpen()
+{
+    const auto property = [](const char *method) {
+        return QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Shell"), QStringLiteral("/org/gnome/Shell"),
+                                              QStringLiteral("org.freedesktop.DBus.Properties"),
+                                              QString::fromLatin1(method))
+               << QStringLiteral("org.gnome.Shell") << QStringLiteral("OverviewActive");
+    };
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(property("Get"));
+    const bool open = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+                      && reply.arguments().first().value<QDBusVariant>().variant().toBool();
+    if (open)
+        QDBusConnection::sessionBus().call(property("Set") << QVariant::fromValue(QDBusVariant(false)));
+    return open;
+}
 
 // The session's own input: a virtual pointer and keyboard on sway, GNOME's remote desktop.
 class SessionInput {
@@ -478,6 +496,12 @@ private slots:
         QVERIFY(glimmora.state() == QProcess::NotRunning || glimmora.waitForFinished(20000));
         const QByteArray err = glimmora.readAllStandardError();
         QCOMPARE(glimmora.exitStatus(), QProcess::NormalExit);
+        // No press or release went past the copy to the desktop under it: on GNOME Shell,
+        // the top bar's Activities button there opens the Overview on a release.
+        if (desktop == SessionDesktop::Gnome) {
+            QTest::qWait(300);
+            QVERIFY2(!overviewWasOpen(), "the Overview opened");
+        }
         if (!chosen) {
             QCOMPARE(glimmora.exitCode(), 1);
             QCOMPARE(err, QByteArray("glimmora: the selection was cancelled; nothing was written\n"));
