@@ -728,9 +728,10 @@ private slots:
     void theClipboardHelperKeepsNothingOfTheCallers()
     {
         QFETCH(QString, redirection);
-        // See theClipboardGoesThroughWlCopy: no wl-copy stays on a headless GNOME Shell.
+        // See theClipboardGoesThroughWlCopy: on GNOME Shell, with a keyboard on the seat.
+        GnomeRemoteDesktop keyboard;
         if (sessionDesktop() == SessionDesktop::Gnome)
-            QSKIP("wl-copy cannot take the clipboard on a headless GNOME Shell");
+            QVERIFY(keyboard.start());
         QVERIFY(writeAllTo(path("marker"), "held"));
         QProcess shell;
         shell.setWorkingDirectory(dir.path());
@@ -766,14 +767,17 @@ private slots:
 
     void theClipboardGoesThroughWlCopy()
     {
-        const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-c"), QStringLiteral("-g"),
-                                                 QStringLiteral("64x48+3+4")});
-        // GNOME offers no clipboard to programs without a focused window, and a headless
-        // shell has no keyboard to give one the focus: wl-copy cannot take it there.
+        const QStringList args{QStringLiteral("-c"), QStringLiteral("-g"), QStringLiteral("64x48+3+4")};
+        // GNOME offers the clipboard only to a program with the keyboard's focus: on a
+        // headless shell whose seat has no keyboard at all, wl-copy cannot take it, and
+        // that is said; with the remote desktop's keyboard on the seat, as a user has
+        // one, it can.
+        GnomeRemoteDesktop keyboard;
         if (sessionDesktop() == SessionDesktop::Gnome) {
-            checkComplaint(run, 1, QStringLiteral("wl-copy could not take the clipboard"));
-            return;
+            checkComplaint(runGlimmora(dir.path(), args), 1, QStringLiteral("wl-copy could not take the clipboard"));
+            QVERIFY(keyboard.start());
         }
+        const ProcessRun run = runGlimmora(dir.path(), args);
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(run.status, 0);
         const QByteArray png = runTool(QStringLiteral("wl-paste"), {QStringLiteral("-t"), QStringLiteral("image/png")});
