@@ -272,14 +272,20 @@ private slots:
         QVERIFY2(dialogShown(bare), "the window never showed");
         QTest::qWait(500);
         // gnome-screenshot's picture of it before any key reaches it (GTK then draws the
-        // keyboard's focus on its button).
+        // keyboard's focus on its button), once it has the focus: until then the tool
+        // takes the whole screen.
         QTemporaryDir other;
         const QString referenceFile = other.filePath(QStringLiteral("reference.png"));
-        QCOMPARE(QProcess::execute(QStringLiteral("gnome-screenshot"), {QStringLiteral("-w"), QStringLiteral("-f"),
-                                                                        referenceFile}),
-                 0);
-        const QImage reference = QImage(referenceFile).convertToFormat(QImage::Format_ARGB32);
-        QVERIFY(!reference.isNull());
+        QImage reference;
+        for (int i = 0; i < 40 && (reference.isNull() || reference.size() == bare.size()); ++i) {
+            if (i > 0)
+                QTest::qWait(250);
+            QCOMPARE(QProcess::execute(QStringLiteral("gnome-screenshot"),
+                                       {QStringLiteral("-w"), QStringLiteral("-f"), referenceFile}),
+                     0);
+            reference = QImage(referenceFile).convertToFormat(QImage::Format_ARGB32);
+        }
+        QVERIFY2(!reference.isNull() && reference.size() != bare.size(), "the window never had the focus");
         const QImage shown = referenceDesktop();
         QProcess glimmora;
         startGlimmora(glimmora, false, QStringLiteral("-w active"), file);
