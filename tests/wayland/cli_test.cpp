@@ -634,40 +634,6 @@ private slots:
         QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 of %2 pixels differ").arg(differing).arg(compared)));
     }
 
-    // As from a terminal: another program's window has the keyboard and a key was just
-    // typed into it; the frozen copy takes the keyboard all the same, and Esc cancels.
-    void theFrozenCopyTakesTheKeyboardFromTheWindowTypedIn()
-    {
-        const SessionDesktop desktop = sessionDesktop();
-        if (desktop == SessionDesktop::Kwin)
-            QSKIP("the tests have no input of their own on KWin yet");
-        SessionInput input;
-        QVERIFY(input.start());
-        KeyCounter terminal;
-        terminal.setWindowTitle(QStringLiteral("glimmora-test-terminal"));
-        terminal.resize(300, 200);
-        terminal.show();
-        // (Qt's wait for an active window only waits for it to be shown on Wayland.)
-        QTRY_VERIFY_WITH_TIMEOUT(terminal.isActiveWindow(), 20000);
-        QVERIFY(input.send(QStringLiteral("key return")));
-        QTRY_COMPARE_WITH_TIMEOUT(terminal.keys, 1, 10000);
-        QProcess glimmora;
-        glimmora.setWorkingDirectory(dir.path());
-        glimmora.setStandardInputFile(QProcess::nullDevice());
-        glimmora.start(QStringLiteral(GLIMMORA_BINARY), {QStringLiteral("-s"), QStringLiteral("s.png")});
-        // Once the compositor has given it the focus, and it has drawn itself.
-        if (desktop == SessionDesktop::Sway)
-            QTRY_VERIFY_WITH_TIMEOUT(focusedView().title == QLatin1String("Glimmora: drag a rectangle"), 20000);
-        else
-            QTRY_VERIFY_WITH_TIMEOUT(!terminal.isActiveWindow(), 20000);
-        QTest::qWait(1000);
-        QVERIFY(input.send(QStringLiteral("escape")));
-        QVERIFY(glimmora.waitForFinished(20000));
-        QCOMPARE(glimmora.exitCode(), 1);
-        QCOMPARE(glimmora.readAllStandardError(), QByteArray("glimmora: the selection was cancelled; nothing was written\n"));
-        QCOMPARE(terminal.keys, 1);
-    }
-
     void outputsAreTheirPartOfThePortalsPicture()
     {
         if (sessionDesktop() == SessionDesktop::Sway)
@@ -842,6 +808,44 @@ private slots:
         without.insert(QStringLiteral("PATH"), dir.path());
         checkComplaint(runGlimmora(dir.path(), {QStringLiteral("-c"), QStringLiteral("x.png")}, without), 1,
                        QStringLiteral("wl-copy is not installed (package wl-clipboard)"));
+    }
+
+    // As from a terminal: another program's window has the keyboard and a key was just
+    // typed into it; the frozen copy of the output it is on takes the keyboard all the
+    // same, and Esc cancels. Last: on sway at a fractional scale, the clipboard's capture
+    // after it has now and then shown its window that was already gone from the tree.
+    void theFrozenCopyTakesTheKeyboardFromTheWindowTypedIn()
+    {
+        const SessionDesktop desktop = sessionDesktop();
+        if (desktop == SessionDesktop::Kwin)
+            QSKIP("the tests have no input of their own on KWin yet");
+        SessionInput input;
+        QVERIFY(input.start());
+        KeyCounter terminal;
+        terminal.setWindowTitle(QStringLiteral("glimmora-test-terminal"));
+        terminal.resize(300, 200);
+        terminal.show();
+        // (Qt's wait for an active window only waits for it to be shown on Wayland.)
+        QTRY_VERIFY_WITH_TIMEOUT(terminal.isActiveWindow(), 20000);
+        QVERIFY(input.send(QStringLiteral("key return")));
+        QTRY_COMPARE_WITH_TIMEOUT(terminal.keys, 1, 10000);
+        QProcess glimmora;
+        glimmora.setWorkingDirectory(dir.path());
+        glimmora.setStandardInputFile(QProcess::nullDevice());
+        QVERIFY(terminal.screen());
+        glimmora.start(QStringLiteral(GLIMMORA_BINARY), {QStringLiteral("-m"), terminal.screen()->name(),
+                                                         QStringLiteral("-s"), QStringLiteral("s.png")});
+        // Once the compositor has given it the focus, and it has drawn itself.
+        if (desktop == SessionDesktop::Sway)
+            QTRY_VERIFY_WITH_TIMEOUT(focusedView().title == QLatin1String("Glimmora: drag a rectangle"), 20000);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(!terminal.isActiveWindow(), 20000);
+        QTest::qWait(1000);
+        QVERIFY(input.send(QStringLiteral("escape")));
+        QVERIFY(glimmora.waitForFinished(20000));
+        QCOMPARE(glimmora.exitCode(), 1);
+        QCOMPARE(glimmora.readAllStandardError(), QByteArray("glimmora: the selection was cancelled; nothing was written\n"));
+        QCOMPARE(terminal.keys, 1);
     }
 };
 
