@@ -36,9 +36,7 @@ Qt::CursorShape cursorFor(BandGrip grip)
 
 void SelectionWindow::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::RightButton)
-        cancel();
-    else if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton)
         pressed(devicePoint(event->position()));
 }
 
@@ -67,6 +65,13 @@ void SelectionWindow::mouseMoveEvent(QMouseEvent *event)
 
 void SelectionWindow::mouseReleaseEvent(QMouseEvent *event)
 {
+    // A right click cancels once the button is up: closed on the press, the window would
+    // let the release through to whatever lies under it (GNOME's Activities button opens
+    // the Overview on one).
+    if (event->button() == Qt::RightButton) {
+        cancel();
+        return;
+    }
     if (event->button() != Qt::LeftButton || (m_phase != Phase::Drawing && m_phase != Phase::Gripping))
         return;
     m_pointer = devicePoint(event->position());

@@ -1,11 +1,15 @@
 // Input on GNOME Shell through org.gnome.Mutter.RemoteDesktop: one session of our own,
 // stopped with the object (left running, it keeps the shell's input in a later test).
+// The shell shows a remote desktop's indicator in its top bar for at least five seconds:
+// the object waits them out, so that the tests after it see the top bar as it was.
 #pragma once
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QElapsedTimer>
 #include <QString>
+#include <QTest>
 #include <QVariantList>
 
 class GnomeRemoteDesktop {
@@ -15,8 +19,12 @@ public:
     GnomeRemoteDesktop &operator=(const GnomeRemoteDesktop &) = delete;
     ~GnomeRemoteDesktop()
     {
-        if (!m_session.isEmpty())
-            call(QStringLiteral("Stop"), {});
+        if (m_session.isEmpty())
+            return;
+        call(QStringLiteral("Stop"), {});
+        constexpr qint64 indicatorShownMs = 5000 + 1000;
+        if (m_running.elapsed() < indicatorShownMs)
+            QTest::qWait(int(indicatorShownMs - m_running.elapsed()));
     }
 
     bool start()
@@ -28,7 +36,15 @@ public:
         if (created.type() != QDBusMessage::ReplyMessage || created.arguments().isEmpty())
             return false;
         m_session = created.arguments().first().value<QDBusObjectPath>().path();
-        return call(QStringLiteral("Start"), {});
+        m_running.start();
+        // The shell adds the session's keyboard and pointer to the seat with their first
+        // event, and hands that event to no program: none has the new device yet (the
+        // shell's own dialogs take it). A Shift pressed and a motion by nothing bring both
+        // in now, before any program under test starts, as a real keyboard and mouse are
+        // there from the start.
+        constexpr quint32 keyShift = 0xffe1;
+        return call(QStringLiteral("Start"), {}) && press(keyShift)
+               && call(QStringLiteral("NotifyPointerMotionRelative"), {0.0, 0.0});
     }
 
     // A key pressed and released, by its X keysym.
@@ -54,4 +70,5 @@ public:
 
 private:
     QString m_session;
+    QElapsedTimer m_running; // since the session was made
 };

@@ -22,9 +22,12 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
+#include <QKeyEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPalette>
@@ -169,13 +172,51 @@ public:
         if (words[0] == QLatin1String("press") || words[0] == QLatin1String("release"))
             return m_desktop.call(QStringLiteral("NotifyPointerButton"),
                                   {words[1].toInt(), words[0] == QLatin1String("press")});
-        constexpr quint32 keyEscape = 0xff1b;
-        return words[0] == QLatin1String("escape") && m_desktop.press(keyEscape);
+        // The keys by their X keysyms.
+        constexpr quint32 keyShift = 0xffe1;
+        if (words[0] == QLatin1String("shift") && words.size() == 2)
+            return m_desktop.call(QStringLiteral("NotifyKeyboardKeysym"), {keyShift, words[1] == QLatin1String("on")});
+        const quint32 key = words[0] == QLatin1String("escape") ? 0xff1b : words.size() == 2 ? keysym(words[1]) : 0;
+        return key != 0 && m_desktop.press(key);
     }
 
 private:
+    // The keysym of a key VirtualInput names, or 0.
+    static quint32 keysym(const QString &name)
+    {
+        static const QHash<QString, quint32> keys{{QStringLiteral("right"), 0xff53}, {QStringLiteral("down"), 0xff54},
+                                                  {QStringLiteral("return"), 0xff0d}, {QStringLiteral("space"), 0x20}};
+        return keys.value(name);
+    }
+
     GnomeRemoteDesktop m_desktop;
     std::optional<QPoint> m_at; // where the pointer is, once it was pushed into the corner
+};
+
+// Whether GNOME Shell shows its Overview; if so, it is left, for the tests after.
+bool overviewWasOpen()
+{
+    const auto property = [](const char *method) {
+        return QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Shell"), QStringLiteral("/org/gnome/Shell"),
+                                              QStringLiteral("org.freedesktop.DBus.Properties"),
+                                              QString::fromLatin1(method))
+               << QStringLiteral("org.gnome.Shell") << QStringLiteral("OverviewActive");
+    };
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(property("Get"));
+    const bool open = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+                      && reply.arguments().first().value<QDBusVariant>().variant().toBool();
+    if (open)
+        QDBusConnection::sessionBus().call(property("Set") << QVariant::fromValue(QDBusVariant(false)));
+    return open;
+}
+
+// A window that counts the keys it is given, as a terminal the command is typed into.
+class KeyCounter : public QWidget {
+public:
+    int keys = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent *) override { ++keys; }
 };
 
 // The session's own input: a virtual pointer and keyboard on sway, GNOME's remote desktop.
@@ -442,12 +483,6 @@ private slots:
         QFETCH(bool, chosen);
         QFETCH(QString, on);
         QFETCH(QPoint, moved);
-        // See the expected failure of Esc below: no key reaches the copy on GNOME Shell.
-        if (desktop == SessionDesktop::Gnome
-            && std::any_of(input.begin(), input.end(), [](const QString &line) {
-                   return line.startsWith(QLatin1String("key ")) || line.startsWith(QLatin1String("shift "));
-               }))
-            QSKIP("no key reaches the frozen copy on GNOME Shell");
         const std::optional<DragOutput> drag = dragOutput(on);
         if (!drag)
             QSKIP("one output: the whole desktop is the primary");
@@ -468,13 +503,15 @@ private slots:
             QVERIFY(pointer.send(onOutput(line, output)));
             QTest::qWait(100);
         }
-        // Still open: on GNOME Shell the frozen copy is given no key (also after a click on
-        // it, also as an evdev code), so only the pointer cancels there.
-        if (desktop == SessionDesktop::Gnome && input.contains(QStringLiteral("escape")))
-            QEXPECT_FAIL(QTest::currentDataTag(), "the frozen copy gets no key on GNOME Shell", Abort);
         QVERIFY(glimmora.state() == QProcess::NotRunning || glimmora.waitForFinished(20000));
         const QByteArray err = glimmora.readAllStandardError();
         QCOMPARE(glimmora.exitStatus(), QProcess::NormalExit);
+        // No press or release went past the copy to the desktop under it: on GNOME Shell,
+        // the top bar's Activities button there opens the Overview on a release.
+        if (desktop == SessionDesktop::Gnome) {
+            QTest::qWait(300);
+            QVERIFY2(!overviewWasOpen(), "the Overview opened");
+        }
         if (!chosen) {
             QCOMPARE(glimmora.exitCode(), 1);
             QCOMPARE(err, QByteArray("glimmora: the selection was cancelled; nothing was written\n"));
@@ -701,9 +738,10 @@ private slots:
     void theClipboardHelperKeepsNothingOfTheCallers()
     {
         QFETCH(QString, redirection);
-        // See theClipboardGoesThroughWlCopy: no wl-copy stays on a headless GNOME Shell.
+        // See theClipboardGoesThroughWlCopy: on GNOME Shell, with a keyboard on the seat.
+        GnomeRemoteDesktop keyboard;
         if (sessionDesktop() == SessionDesktop::Gnome)
-            QSKIP("wl-copy cannot take the clipboard on a headless GNOME Shell");
+            QVERIFY(keyboard.start());
         QVERIFY(writeAllTo(path("marker"), "held"));
         QProcess shell;
         shell.setWorkingDirectory(dir.path());
@@ -739,14 +777,17 @@ private slots:
 
     void theClipboardGoesThroughWlCopy()
     {
-        const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-c"), QStringLiteral("-g"),
-                                                 QStringLiteral("64x48+3+4")});
-        // GNOME offers no clipboard to programs without a focused window, and a headless
-        // shell has no keyboard to give one the focus: wl-copy cannot take it there.
+        const QStringList args{QStringLiteral("-c"), QStringLiteral("-g"), QStringLiteral("64x48+3+4")};
+        // GNOME offers the clipboard only to a program with the keyboard's focus: on a
+        // headless shell whose seat has no keyboard at all, wl-copy cannot take it, and
+        // that is said; with the remote desktop's keyboard on the seat, as a user has
+        // one, it can.
+        GnomeRemoteDesktop keyboard;
         if (sessionDesktop() == SessionDesktop::Gnome) {
-            checkComplaint(run, 1, QStringLiteral("wl-copy could not take the clipboard"));
-            return;
+            checkComplaint(runGlimmora(dir.path(), args), 1, QStringLiteral("wl-copy could not take the clipboard"));
+            QVERIFY(keyboard.start());
         }
+        const ProcessRun run = runGlimmora(dir.path(), args);
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(run.status, 0);
         const QByteArray png = runTool(QStringLiteral("wl-paste"), {QStringLiteral("-t"), QStringLiteral("image/png")});
@@ -767,6 +808,44 @@ private slots:
         without.insert(QStringLiteral("PATH"), dir.path());
         checkComplaint(runGlimmora(dir.path(), {QStringLiteral("-c"), QStringLiteral("x.png")}, without), 1,
                        QStringLiteral("wl-copy is not installed (package wl-clipboard)"));
+    }
+
+    // As from a terminal: another program's window has the keyboard and a key was just
+    // typed into it; the frozen copy of the output it is on takes the keyboard all the
+    // same, and Esc cancels. Last: on sway at a fractional scale, the clipboard's capture
+    // after it has now and then shown its window that was already gone from the tree.
+    void theFrozenCopyTakesTheKeyboardFromTheWindowTypedIn()
+    {
+        const SessionDesktop desktop = sessionDesktop();
+        if (desktop == SessionDesktop::Kwin)
+            QSKIP("the tests have no input of their own on KWin yet");
+        SessionInput input;
+        QVERIFY(input.start());
+        KeyCounter terminal;
+        terminal.setWindowTitle(QStringLiteral("glimmora-test-terminal"));
+        terminal.resize(300, 200);
+        terminal.show();
+        // (Qt's wait for an active window only waits for it to be shown on Wayland.)
+        QTRY_VERIFY_WITH_TIMEOUT(terminal.isActiveWindow(), 20000);
+        QVERIFY(input.send(QStringLiteral("key return")));
+        QTRY_COMPARE_WITH_TIMEOUT(terminal.keys, 1, 10000);
+        QProcess glimmora;
+        glimmora.setWorkingDirectory(dir.path());
+        glimmora.setStandardInputFile(QProcess::nullDevice());
+        QVERIFY(terminal.screen());
+        glimmora.start(QStringLiteral(GLIMMORA_BINARY), {QStringLiteral("-m"), terminal.screen()->name(),
+                                                         QStringLiteral("-s"), QStringLiteral("s.png")});
+        // Once the compositor has given it the focus, and it has drawn itself.
+        if (desktop == SessionDesktop::Sway)
+            QTRY_VERIFY_WITH_TIMEOUT(focusedView().title == QLatin1String("Glimmora: drag a rectangle"), 20000);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(!terminal.isActiveWindow(), 20000);
+        QTest::qWait(1000);
+        QVERIFY(input.send(QStringLiteral("escape")));
+        QVERIFY(glimmora.waitForFinished(20000));
+        QCOMPARE(glimmora.exitCode(), 1);
+        QCOMPARE(glimmora.readAllStandardError(), QByteArray("glimmora: the selection was cancelled; nothing was written\n"));
+        QCOMPARE(terminal.keys, 1);
     }
 };
 

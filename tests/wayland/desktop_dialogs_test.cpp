@@ -2,7 +2,8 @@
 // whether programs may take screenshots, on first use. The program waits for the answer
 // (longer than it gives a desktop that answers by itself), says on a terminal that the
 // desktop is asking, ends at once when the dialog is answered or dismissed, and a denial
-// is said with the command that gives the permission back. The dialog is answered with
+// is said with the command that gives the permission back. A window chosen in the
+// desktop's own dialog comes with its transparent margin. The dialogs are answered with
 // real key presses through GNOME's remote desktop interface. Run by tests/with-gnome.
 #include "output/TestPictures.h"
 #include "support/Processes.h"
@@ -29,6 +30,7 @@ const QString storePath = QStringLiteral("/org/freedesktop/impl/portal/Permissio
 constexpr quint32 keyReturn = 0xff0d;
 constexpr quint32 keyEscape = 0xff1b;
 constexpr quint32 keyTab = 0xff09;
+constexpr quint32 keyAlt = 0xffe9;
 
 // The stored answer for programs outside a sandbox: "yes", "no" or empty when none.
 QString storedAnswer()
@@ -40,6 +42,16 @@ QString storedAnswer()
         return {};
     const auto apps = qdbus_cast<QMap<QString, QStringList>>(reply.arguments().first());
     return apps.value(QString()).value(0);
+}
+
+// Gives the permission, as a user who answered "Allow" once has it.
+bool allowScreenshots()
+{
+    QDBusMessage allow = QDBusMessage::createMethodCall(storeService, storePath, storeService,
+                                                        QStringLiteral("SetPermission"));
+    allow << QStringLiteral("screenshot") << true << QStringLiteral("screenshot") << QString()
+          << QStringList{QStringLiteral("yes")};
+    return QDBusConnection::sessionBus().call(allow).type() == QDBusMessage::ReplyMessage;
 }
 
 // Forgets the answer, as on a new user's first use.
@@ -60,13 +72,14 @@ class DesktopDialogsTest : public QObject {
 
     QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
 
-    // Starts the program on x.png (after options), its standard error a terminal when
+    // Starts the program on file (after options), its standard error a terminal when
     // tty (through script(1), which puts both streams on one).
-    void startGlimmora(QProcess &process, bool tty, const QString &options = {})
+    void startGlimmora(QProcess &process, bool tty, const QString &options = {},
+                       const QString &file = QStringLiteral("x.png"))
     {
         process.setWorkingDirectory(dir.path());
         process.setStandardInputFile(QProcess::nullDevice());
-        const QString command = QStringLiteral(GLIMMORA_BINARY " %1 x.png").arg(options);
+        const QString command = QStringLiteral(GLIMMORA_BINARY " %1 %2").arg(options, file);
         if (tty)
             process.start(QStringLiteral("script"), {QStringLiteral("-qefc"), command, QStringLiteral("/dev/null")});
         else
@@ -84,6 +97,13 @@ class DesktopDialogsTest : public QObject {
             QTest::qWait(250);
         }
         return false;
+    }
+
+    // A key pressed with Alt held: a mnemonic in a dialog.
+    bool pressWithAlt(quint32 key)
+    {
+        return keyboard.call(QStringLiteral("NotifyKeyboardKeysym"), {keyAlt, true}) && keyboard.press(key)
+               && keyboard.call(QStringLiteral("NotifyKeyboardKeysym"), {keyAlt, false});
     }
 
     static QByteArray finish(QProcess &process, int withinMs)
@@ -209,11 +229,7 @@ private slots:
     // says so on a terminal, and Esc cancels it at once.
     void theWindowDialogWaitsForThePersonAndEscCancels()
     {
-        QDBusMessage allow = QDBusMessage::createMethodCall(storeService, storePath, storeService,
-                                                            QStringLiteral("SetPermission"));
-        allow << QStringLiteral("screenshot") << true << QStringLiteral("screenshot") << QString()
-              << QStringList{QStringLiteral("yes")};
-        QCOMPARE(QDBusConnection::sessionBus().call(allow).type(), QDBusMessage::ReplyMessage);
+        QVERIFY(allowScreenshots());
         const QImage before = referenceDesktop();
         QProcess glimmora;
         startGlimmora(glimmora, true, QStringLiteral("-w active"));
@@ -229,6 +245,82 @@ private slots:
         QCOMPARE(glimmora.exitCode(), 1);
         QCOMPARE(said, QByteArray("glimmora: the selection was cancelled; nothing was written\r\n"));
         QVERIFY(!QFile::exists(path("x.png")));
+    }
+
+    // A window chosen in the desktop's dialog ("Grab the current window", "Take
+    // Screenshot", "Share", each by its mnemonic) keeps the transparency GNOME hands with
+    // it, in PNG and WebP: a GTK window's picture holds its rounded corners and its
+    // shadow fading out to nothing at the picture's corners. The same pixels, alpha and
+    // all, as gnome-screenshot's picture of that window.
+    void aChosenWindowKeepsItsTransparentCorners_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("PNG") << QStringLiteral("w.png");
+        QTest::newRow("WebP") << QStringLiteral("w.webp");
+    }
+
+    void aChosenWindowKeepsItsTransparentCorners()
+    {
+        QFETCH(QString, file);
+        QVERIFY(allowScreenshots());
+        QFile::remove(dir.filePath(file));
+        const QImage bare = referenceDesktop();
+        QProcess window;
+        window.start(QStringLiteral("zenity"), {QStringLiteral("--info"), QStringLiteral("--text"),
+                                                QStringLiteral("The window to capture")});
+        QVERIFY(window.waitForStarted(10000));
+        QVERIFY2(dialogShown(bare), "the window never showed");
+        QTest::qWait(500);
+        // gnome-screenshot's picture of it before any key reaches it (GTK then draws the
+        // keyboard's focus on its button), once it has the focus: until then the tool
+        // takes the whole screen.
+        QTemporaryDir other;
+        const QString referenceFile = other.filePath(QStringLiteral("reference.png"));
+        QImage reference;
+        for (int i = 0; i < 40 && (reference.isNull() || reference.size() == bare.size()); ++i) {
+            if (i > 0)
+                QTest::qWait(250);
+            QCOMPARE(QProcess::execute(QStringLiteral("gnome-screenshot"),
+                                       {QStringLiteral("-w"), QStringLiteral("-f"), referenceFile}),
+                     0);
+            reference = QImage(referenceFile).convertToFormat(QImage::Format_ARGB32);
+        }
+        QVERIFY2(!reference.isNull() && reference.size() != bare.size(), "the window never had the focus");
+        const QImage shown = referenceDesktop();
+        QProcess glimmora;
+        startGlimmora(glimmora, false, QStringLiteral("-w active"), file);
+        QVERIFY(dialogShown(shown));
+        // Once it has the keyboard.
+        QTest::qWait(1000);
+        constexpr quint32 keyW = 0x77;
+        constexpr quint32 keyS = 0x73;
+        QVERIFY(pressWithAlt(keyW));
+        QVERIFY(pressWithAlt(keyS));
+        // The dialog comes back with the picture after its delay, to be shared: until
+        // then, the key reaches the window, which has no use for it.
+        for (int i = 0; i < 10 && !glimmora.waitForFinished(1500); ++i)
+            QVERIFY(pressWithAlt(keyS));
+        QCOMPARE(glimmora.state(), QProcess::NotRunning);
+        QCOMPARE(glimmora.readAllStandardError() + glimmora.readAllStandardOutput(), QByteArray());
+        QCOMPARE(glimmora.exitCode(), 0);
+        window.terminate();
+        window.waitForFinished(5000);
+        const QImage written = decodeRgbaWithImageMagick(dir.filePath(file), reference.width(), reference.height());
+        QVERIFY2(!written.isNull(), "not the window's size");
+        const int right = written.width() - 1;
+        const int bottom = written.height() - 1;
+        for (const QPoint corner : {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)})
+            QCOMPARE(qAlpha(written.pixel(corner)), 0);
+        QCOMPARE(qAlpha(written.pixel(written.width() / 2, written.height() / 2)), 255);
+        // Every pixel's alpha, and the colour of every pixel that shows.
+        int differing = 0;
+        for (int y = 0; y < reference.height(); ++y)
+            for (int x = 0; x < reference.width(); ++x) {
+                const QRgb a = written.pixel(x, y);
+                const QRgb b = reference.pixel(x, y);
+                differing += qAlpha(a) != qAlpha(b) || (qAlpha(b) != 0 && a != b);
+            }
+        QCOMPARE(differing, 0);
     }
 };
 
