@@ -64,7 +64,7 @@ int wholePixel(int32_t fixed) { return int(std::floor(fixed / 65536.0)); }
 // The extension's major opcode, which its events carry, or 0 without it.
 uint8_t xinputOpcode(xcb_connection_t *c)
 {
-    static const char name[] = "XInputExtension";
+    const char name[] = "XInputExtension";
     xcb_query_extension_reply_t *reply =
         xcb_query_extension_reply(c, xcb_query_extension(c, uint16_t(std::strlen(name)), name), nullptr);
     const uint8_t opcode = reply && reply->present ? reply->major_opcode : 0;
@@ -112,9 +112,9 @@ public:
 
     // The device pixel, in the top-level window, of the server's event that Qt made
     // event of: the first one noted since the last found with its kind, its time and a
-    // position that Qt's rounded one lies within a scaled pixel of. A move may come of
-    // a press or a release: Qt makes one first where the pointer's last motions were
-    // folded into the ones after them before it saw them.
+    // position that Qt's rounded one lies within a scaled pixel of. A move may also come
+    // of a press or a release: Qt sends one of its own before them where the pointer
+    // stands elsewhere than the last motion it was told of.
     std::optional<QPoint> find(const QWidget &widget, const QMouseEvent &event, qreal ratio)
     {
         uint16_t kind = 0;
