@@ -3,11 +3,10 @@
 // Only what changes is repainted: at 4K a whole copy a move would cost more than the rest.
 #include "crop/SelectionWindow.h"
 
-#include "core/Geometry.h"
 #include "core/PixelsImage.h"
+#include "platform/desktop/DevicePointer.h"
 #include "platform/wayland/DevicePixelLayer.h"
 
-#include <QCursor>
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
@@ -43,7 +42,7 @@ SelectionWindow::SelectionWindow(const Bitmap &frozen, const QRect &monitor, Sel
       m_frozen(frozen.pixels.format() == PixelFormat::RGB32
                    ? imageOf(frozen.pixels)
                    : imageOf(frozen.pixels).convertToFormat(QImage::Format_RGB32)),
-      m_monitor(monitor), m_options(std::move(options)),
+      m_monitor(monitor), m_options(std::move(options)), m_devicePointer(std::make_unique<DevicePointer>(this)),
       m_band(m_frozen.size())
 {
     setObjectName(QStringLiteral("SelectionWindow"));
@@ -97,7 +96,7 @@ bool SelectionWindow::eventFilter(QObject *watched, QEvent *event)
         if (!m_look)
             QTimer::singleShot(0, this, [this] {
                 if (m_pointer == QPoint(-1, -1))
-                    m_pointer = devicePoint(mapFromGlobal(QCursor::pos()));
+                    m_pointer = m_devicePointer->now(*this, ratio());
                 refresh();
                 if (m_dimmed.isNull())
                     m_dimmed = dimmed(m_frozen);
@@ -118,10 +117,12 @@ qreal SelectionWindow::ratio() const
     return m_scale > 0 ? m_scale : devicePixelRatioF();
 }
 
-QPoint SelectionWindow::devicePoint(const QPointF &logical) const
+QPoint SelectionWindow::devicePoint(const QMouseEvent &event)
 {
-    // Mouse points in device pixels, as the copy is shown.
-    return devicePixelAt(logical, ratio());
+    // Mouse points in device pixels, as the copy is shown. Not event.position() scaled
+    // back alone: at a fractional scale that is rounded to a whole scaled pixel, which
+    // two device pixels share.
+    return m_devicePointer->at(*this, event, ratio());
 }
 
 SelectionWindow::Marks SelectionWindow::currentMarks() const

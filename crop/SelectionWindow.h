@@ -18,6 +18,7 @@
 #include <QWidget>
 
 class DevicePixelLayer;
+class DevicePointer;
 class QPainter;
 class QScreen;
 #include <memory>
@@ -70,7 +71,8 @@ private:
     const SelectionLook &look() const;
     // Device pixels of the copy per logical pixel of the window.
     qreal ratio() const;
-    QPoint devicePoint(const QPointF &logical) const;
+    // The device pixel under event's pointer, where the copy shows it.
+    QPoint devicePoint(const QMouseEvent &event);
     Marks currentMarks() const;
     // Asks for the repaint of what changed since the marks last drawn.
     void refresh();
@@ -97,6 +99,7 @@ private:
     std::unique_ptr<DevicePixelLayer> m_layer;
     bool m_layerTried = false;
     SelectionOptions m_options;
+    std::unique_ptr<DevicePointer> m_devicePointer;
     // Made when first needed, after the first frame: it loads the fonts.
     mutable std::unique_ptr<SelectionLook> m_look;
     SelectionBand m_band;

@@ -37,7 +37,7 @@ Qt::CursorShape cursorFor(BandGrip grip)
 void SelectionWindow::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
-        pressed(devicePoint(event->position()));
+        pressed(devicePoint(*event));
 }
 
 void SelectionWindow::pressed(QPoint at)
@@ -56,7 +56,7 @@ void SelectionWindow::pressed(QPoint at)
 
 void SelectionWindow::mouseMoveEvent(QMouseEvent *event)
 {
-    m_pointer = devicePoint(event->position());
+    m_pointer = devicePoint(*event);
     if ((m_phase == Phase::Drawing || m_phase == Phase::Gripping) && (event->buttons() & Qt::LeftButton))
         m_band.dragTo(m_pointer);
     refresh();
@@ -74,7 +74,7 @@ void SelectionWindow::mouseReleaseEvent(QMouseEvent *event)
     }
     if (event->button() != Qt::LeftButton || (m_phase != Phase::Drawing && m_phase != Phase::Gripping))
         return;
-    m_pointer = devicePoint(event->position());
+    m_pointer = devicePoint(*event);
     m_band.dragTo(m_pointer);
     released();
 }
@@ -106,7 +106,7 @@ void SelectionWindow::released()
 
 void SelectionWindow::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    const QPoint at = devicePoint(event->position());
+    const QPoint at = devicePoint(*event);
     if (event->button() == Qt::RightButton)
         cancel();
     else if (event->button() == Qt::LeftButton && m_phase == Phase::Adjusting && m_band.rect().contains(at))

@@ -2,7 +2,6 @@
 #include "app/window/MainWindow.h"
 
 #include "core/EditorPath.h"
-#include "core/Geometry.h"
 #include "crop/PictureSlotBand.h"
 #include "crop/CropOptionsDialog.h"
 #include "crop/AddTextDialog.h"
@@ -10,6 +9,7 @@
 #include "output/ClipboardCopy.h"
 #include "output/ImageOutput.h"
 #include "output/CompressionDialog.h"
+#include "platform/desktop/DevicePointer.h"
 #include "resources/CommandTexts.h"
 #include "widgets/Command.h"
 #include "widgets/Layout.h"
@@ -112,6 +112,7 @@ MainWindow::MainWindow(Platform &platform, QWidget *parent)
     buildControls();
     m_band = std::make_unique<PictureSlotBand>(*m_ui.selectionCopy);
     m_area = std::make_unique<AreaMode>(*m_band, [this] { areaReleased(); });
+    m_devicePointer = std::make_unique<DevicePointer>(this);
     installClipboardCopy(this, m_ui.pictureView);
     m_placement = placeWhenFirstShown(this, kNormalSize);
     prepare();
@@ -257,8 +258,10 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         default: break;
         }
         if (handler) {
-            // Mouse points in device pixels, as the picture is shown.
-            const QPoint at = devicePixelAt(static_cast<QMouseEvent *>(event)->position(), m_ui.selectionCopy->devicePixelRatioF());
+            // Mouse points in device pixels, as the picture is shown: those under the
+            // pointer, which a fractional scale's rounded position no longer tells.
+            const QPoint at = m_devicePointer->at(*m_ui.selectionCopy, *static_cast<QMouseEvent *>(event),
+                                                m_ui.selectionCopy->devicePixelRatioF());
             runCommand(m_platform.messages, [&] { (this->*handler)(at.x(), at.y()); });
             return true;
         }

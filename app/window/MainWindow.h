@@ -21,6 +21,7 @@ class QPushButton;
 class QScrollArea;
 class QTimer;
 class ImageOutput;
+class DevicePointer;
 class PictureSlotBand;
 class CropOptionsDialog;
 class AddTextDialog;
@@ -151,5 +152,6 @@ private:
     WindowPlacement *m_placement = nullptr;
     std::unique_ptr<PictureSlotBand> m_band; // the selection copy, as area mode draws on it
     std::unique_ptr<AreaMode> m_area;
+    std::unique_ptr<DevicePointer> m_devicePointer; // the device pixel under area mode's pointer
     QPoint m_placeBeforeAreaMode; // where the window stood; it goes back there afterwards
 };

@@ -77,11 +77,26 @@ class CliSelectionTest : public QObject {
 
     QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
 
+    // The scale the runs are given (GLIMMORA_TEST_SCALE, fractional ones too) as Qt's
+    // QT_SCALE_FACTOR; this test's own windows and xdotool stay in device pixels.
+    static qreal scale()
+    {
+        return qEnvironmentVariableIsSet("GLIMMORA_TEST_SCALE") ? qEnvironmentVariable("GLIMMORA_TEST_SCALE").toDouble()
+                                                                : 1.0;
+    }
+    static QProcessEnvironment session()
+    {
+        QProcessEnvironment env = x11Session();
+        if (qEnvironmentVariableIsSet("GLIMMORA_TEST_SCALE"))
+            env.insert(QStringLiteral("QT_SCALE_FACTOR"), qEnvironmentVariable("GLIMMORA_TEST_SCALE"));
+        return env;
+    }
+
     std::unique_ptr<QProcess> startSelection(const QStringList &args)
     {
         auto process = std::make_unique<QProcess>();
         process->setWorkingDirectory(dir.path());
-        process->setProcessEnvironment(x11Session());
+        process->setProcessEnvironment(session());
         process->setStandardInputFile(QProcess::nullDevice());
         process->start(QStringLiteral(GLIMMORA_BINARY), args);
         return process;
@@ -208,7 +223,7 @@ private slots:
     // The magnifier's grid as a second client sees it after the pointer has moved about
     // (each move repaints the magnifier's old and new places alone): its lines at every
     // cell of the same whole number of device pixels, about 8 to the eye at the scale the
-    // run is given (QT_SCALE_FACTOR, fractional ones too), 19 cells a side.
+    // run is given, 19 cells a side.
     void theMagnifiersGridIsEven()
     {
         auto process = startSelection({QStringLiteral("-s"), QStringLiteral("sel.png")});
@@ -227,11 +242,9 @@ private slots:
         QCOMPARE(finished(*process).status, 1);
 
         const QImage screen = decodeWithImageMagick(path("hover.png")).copy(primary);
-        const qreal scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
-                                                                        : 1.0;
-        const int cell = qRound(8 * scale);
+        const int cell = qRound(8 * scale());
         // Below and right of the pointer, clear of it.
-        const QRect around(QPoint(301, 251), QSize(400, 400) * scale);
+        const QRect around(QPoint(301, 251), QSize(400, 400) * scale());
         for (const QList<int> &lines : {gridColumns(screen, around), gridRows(screen, around)}) {
             QCOMPARE(lines.size(), 20);
             for (int i = 1; i < lines.size(); ++i)
@@ -326,7 +339,7 @@ private slots:
         // before the copy is frozen.
         QProcess terminal;
         terminal.setWorkingDirectory(dir.path());
-        terminal.setProcessEnvironment(x11Session());
+        terminal.setProcessEnvironment(session());
         terminal.setStandardInputFile(QProcess::nullDevice());
         terminal.start(QStringLiteral("script"), {QStringLiteral("-qec"),
                                                   QStringLiteral("%1 -d 2.2 -s sel.png").arg(QStringLiteral(GLIMMORA_BINARY)),
@@ -367,7 +380,7 @@ private slots:
         setRootPicture(later);
         QProcess again;
         again.setWorkingDirectory(dir.path());
-        again.setProcessEnvironment(x11Session());
+        again.setProcessEnvironment(session());
         again.setStandardInputFile(QProcess::nullDevice());
         const ProcessRun run = runAlongside(again, QStringLiteral(GLIMMORA_BINARY),
                                             {QStringLiteral("--last-region"), QStringLiteral("last.png")}, 20000);
@@ -383,7 +396,7 @@ private slots:
         QFile::remove(path("last.png"));
         QProcess changed;
         changed.setWorkingDirectory(dir.path());
-        changed.setProcessEnvironment(x11Session());
+        changed.setProcessEnvironment(session());
         changed.setStandardInputFile(QProcess::nullDevice());
         const ProcessRun refused = runAlongside(changed, QStringLiteral(GLIMMORA_BINARY),
                                                 {QStringLiteral("--last-region"), QStringLiteral("last.png")}, 20000);
@@ -449,9 +462,11 @@ private slots:
         QVERIFY2(background > 1500, qPrintable(QStringLiteral("%1 label pixels").arg(background)));
         QVERIFY2(text > 40, qPrintable(QStringLiteral("%1 text pixels").arg(text)));
 
-        // Outside the band the copy is dimmed, inside it as it was (away from the marks).
+        // Outside the band the copy is dimmed, inside it as it was (away from the marks:
+        // by the corner opposite the pointer, which the magnifier, larger at larger
+        // scales, does not reach).
         const QPoint outside = band.bottomRight() + QPoint(20, 20);
-        const QPoint inside = band.center() + QPoint(60, 60);
+        const QPoint inside = band.bottomRight() - QPoint(20, 20);
         QVERIFY(qRed(screen.pixel(outside)) <= qRed(frozen(QRect(outside, QSize(1, 1))).pixel(0, 0)));
         QVERIFY(screen.pixel(outside) != frozen(QRect(outside, QSize(1, 1))).pixel(0, 0));
         QCOMPARE(screen.pixel(inside) & 0xFFFFFF, frozen(QRect(inside, QSize(1, 1))).pixel(0, 0) & 0xFFFFFF);
