@@ -602,7 +602,8 @@ private slots:
             QVERIFY(pointer.send(onOutput(line, primary)));
             QTest::qWait(100);
         }
-        QVERIFY2(glimmora.waitForFinished(10000), "the keys did not reach the frozen copy");
+        QVERIFY2(glimmora.state() == QProcess::NotRunning || glimmora.waitForFinished(10000),
+                 "the keys did not reach the frozen copy");
         const QByteArray err = glimmora.readAllStandardError();
         QCOMPARE(glimmora.exitStatus(), QProcess::NormalExit);
         QCOMPARE(elsewhere.keys, 0);
