@@ -24,11 +24,7 @@ public:
     // Gives the keyboard to a window of the process pid, unless one of its windows has it
     // already; true once one has it. False where the compositor has no such window yet,
     // or cannot be asked to focus one.
-    virtual bool focusWindowOf(qint64 pid)
-    {
-        (void)pid;
-        return false;
-    }
+    virtual bool focusWindowOf(qint64 /*pid*/) { return false; }
 };
 
 // The views sway's tree (its get_tree answer) shows on its outputs, the top-most first,
