@@ -2,12 +2,16 @@
 // of the chosen monitor. The command line opens the module for it only.
 #include "crop/FrozenPlacement.h"
 #include "crop/SelectionWindow.h"
+#include "core/Failure.h"
+#include "platform/wayland/CompositorWindows.h"
 #include "platform/x11/DisplayCheck.h"
 #include "platform/ModuleEntries.h"
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -106,6 +110,58 @@ std::vector<FrozenPart> frozenParts(const Bitmap &frozen, const QRect &monitor, 
     return parts;
 }
 
+// The keys of the whole selection go to the window last pressed on, whichever of them the
+// compositor gives the keyboard: the one on the focused output, or one focused by a click.
+class KeysToPressedWindow : public QObject {
+public:
+    explicit KeysToPressedWindow(const std::vector<FrozenPart> &parts)
+    {
+        for (const FrozenPart &part : parts)
+            part.window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
+            m_pressed = watched;
+        else if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && m_pressed && watched != m_pressed) {
+            QKeyEvent *key = static_cast<QKeyEvent *>(event);
+            QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), quint16(key->count()));
+            QCoreApplication::sendEvent(m_pressed, &copy);
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QObject *m_pressed = nullptr;
+};
+
+// Where the compositor gives a new window the keyboard only on the focused output (sway),
+// asks it for a window of ours until one has it: the frozen copy may stand on another
+// output alone. Asked again while the windows are not yet in the compositor's tree.
+void askForTheKeyboard(QObject *context)
+{
+    std::shared_ptr<CompositorWindows> windows = compositorWindows(QProcessEnvironment::systemEnvironment());
+    if (!windows)
+        return;
+    auto *timer = new QTimer(context);
+    timer->setInterval(100);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, windows, tries = 0]() mutable {
+        bool focused = false;
+        try {
+            focused = windows->focusWindowOf(QCoreApplication::applicationPid());
+        } catch (const Failure &) {
+            focused = true; // no compositor to ask
+        }
+        if (focused || ++tries >= 50)
+            timer->deleteLater();
+    });
+    timer->start();
+}
+
 } // namespace
 
 OrFailure<std::optional<QRect>> glimmora_window_select(int argc, char *argv[], const Bitmap &frozen,
@@ -128,8 +184,11 @@ OrFailure<std::optional<QRect>> glimmora_window_select(int argc, char *argv[], c
                 finished = &part;
             loop.quit();
         });
+    const KeysToPressedWindow keys(parts);
     for (const FrozenPart &part : parts)
         part.window->open(part.screen);
+    if (QGuiApplication::platformName() == QLatin1String("wayland"))
+        askForTheKeyboard(&loop);
     loop.exec();
     for (const FrozenPart &part : parts)
         part.window->hide();

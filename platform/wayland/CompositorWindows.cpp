@@ -149,19 +149,40 @@ public:
 
     std::vector<QRect> windowsTopFirst(bool withFrame) override { return swayViewsTopFirst(tree(), withFrame); }
 
+    // sway gives a new window the keyboard only on the focused output; a window of ours
+    // on another one is focused by a command.
+    bool focusWindowOf(qint64 pid) override
+    {
+        const auto focusedOurs = [pid](const QJsonObject &node) {
+            return isSwayView(node) && node.value(QStringLiteral("focused")).toBool()
+                   && node.value(QStringLiteral("pid")).toInteger() == pid;
+        };
+        if (findNode(tree(), focusedOurs))
+            return true;
+        constexpr quint32 kRunCommand = 0;
+        ask(kRunCommand, QStringLiteral("[pid=%1] focus").arg(pid).toUtf8());
+        return findNode(tree(), focusedOurs).has_value();
+    }
+
 private:
     QJsonObject tree()
     {
-        // i3's framing: the magic, the payload's length and the message type, both in
-        // the machine's own byte order. get_tree is type 4.
         constexpr quint32 kGetTree = 4;
+        return ask(kGetTree, QByteArray()).object();
+    }
+
+    QJsonDocument ask(quint32 type, const QByteArray &payload)
+    {
+        // i3's framing: the magic, the payload's length and the message type, both in
+        // the machine's own byte order.
         const int fd = connectTo(m_socket);
         if (fd < 0)
             throw Failure(QStringLiteral("sway's IPC socket %1 cannot be reached: %2")
                               .arg(m_socket, QString::fromLocal8Bit(std::strerror(errno))));
         QByteArray request("i3-ipc");
-        const quint32 header[2] = {0, kGetTree};
+        const quint32 header[2] = {quint32(payload.size()), type};
         request.append(reinterpret_cast<const char *>(header), sizeof(header));
+        request.append(payload);
         std::optional<QByteArray> answer;
         if (writeAll(fd, request.constData(), request.size())) {
             if (const auto head = readFrom(fd, 14)) {
@@ -173,7 +194,7 @@ private:
         ::close(fd);
         if (!answer)
             throw Failure(QStringLiteral("sway did not answer over its IPC socket"));
-        return QJsonDocument::fromJson(*answer).object();
+        return QJsonDocument::fromJson(*answer);
     }
 
     QString m_socket;

@@ -21,6 +21,10 @@ public:
     // The windows shown now, the top-most first, each as windowRect() gives it. Empty
     // where the compositor does not say how they are stacked.
     virtual std::vector<QRect> windowsTopFirst(bool withFrame) = 0;
+    // Gives the keyboard to a window of the process pid, unless one of its windows has it
+    // already; true once one has it. False where the compositor has no such window yet,
+    // or cannot be asked to focus one.
+    virtual bool focusWindowOf(qint64 /*pid*/) { return false; }
 };
 
 // The views sway's tree (its get_tree answer) shows on its outputs, the top-most first,

@@ -540,6 +540,84 @@ private slots:
         }
     }
 
+    // A window on the other output has the keyboard: -s shows the primary output's frozen
+    // copy there all the same with the keyboard on it, and Esc at once cancels; with
+    // --adjust the keys move the band dragged.
+    void theFrozenCopyTakesTheKeyboardFromTheOtherOutput_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QStringList>("input");
+        QTest::addColumn<QPoint>("moved"); // the band after the keys, or nothing: cancelled
+        const QStringList drag{QStringLiteral("move 36 28"), QStringLiteral("move 40 32"), QStringLiteral("press 272"),
+                               QStringLiteral("move 120 92"), QStringLiteral("move 252 188"),
+                               QStringLiteral("release 272")};
+        QTest::newRow("escape at once") << QStringList{} << QStringList{QStringLiteral("escape")} << QPoint();
+        QTest::newRow("adjusted by keys")
+            << QStringList{QStringLiteral("--adjust")}
+            << drag + QStringList{QStringLiteral("key right"), QStringLiteral("key right"), QStringLiteral("key right"),
+                                  QStringLiteral("shift on"), QStringLiteral("key down"), QStringLiteral("shift off"),
+                                  QStringLiteral("key return")}
+            << QPoint(3, 10);
+        QTest::newRow("adjusted, then Esc") << QStringList{QStringLiteral("--adjust")}
+                                            << drag + QStringList{QStringLiteral("escape")} << QPoint();
+    }
+
+    void theFrozenCopyTakesTheKeyboardFromTheOtherOutput()
+    {
+        if (sessionDesktop() != SessionDesktop::Sway)
+            QSKIP("the tests move windows between outputs with swaymsg");
+        QFETCH(QStringList, options);
+        QFETCH(QStringList, input);
+        QFETCH(QPoint, moved);
+        const QList<Output> list = sessionOutputs();
+        if (list.size() < 2)
+            QSKIP("one output");
+        const Output &primary = list.front();
+        const Output &other = list.back();
+        VirtualInput pointer;
+        QVERIFY(pointer.start());
+        QVERIFY(pointer.send(parked(primary)));
+        KeyCounter elsewhere;
+        const QString title = QStringLiteral("glimmora-test-other-output");
+        elsewhere.setWindowTitle(title);
+        elsewhere.resize(300, 200);
+        elsewhere.show();
+        QTRY_VERIFY_WITH_TIMEOUT(viewTitled(title).id != 0, 20000);
+        const QString criteria = QStringLiteral("[title=\"%1\"]").arg(title);
+        QCOMPARE(QProcess::execute(QStringLiteral("swaymsg"), {QStringLiteral("-q"), criteria, QStringLiteral("move"),
+                                                               QStringLiteral("container"), QStringLiteral("to"),
+                                                               QStringLiteral("output"), other.name}),
+                 0);
+        QCOMPARE(QProcess::execute(QStringLiteral("swaymsg"), {QStringLiteral("-q"), criteria, QStringLiteral("focus")}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(focusedView().title == title && other.rect.contains(focusedView().rect), 20000);
+        const QImage before = grimShot({QStringLiteral("-o"), primary.name});
+        QProcess glimmora;
+        glimmora.setWorkingDirectory(dir.path());
+        glimmora.setStandardInputFile(QProcess::nullDevice());
+        glimmora.start(QStringLiteral(GLIMMORA_BINARY), options + QStringList{QStringLiteral("-s"), QStringLiteral("s.png")});
+        // Once it stands on the primary output and has drawn itself.
+        QTRY_VERIFY_WITH_TIMEOUT(viewTitled(QStringLiteral("Glimmora: drag a rectangle")).id != 0, 20000);
+        QTest::qWait(1000);
+        for (const QString &line : input) {
+            QVERIFY(pointer.send(onOutput(line, primary)));
+            QTest::qWait(100);
+        }
+        QVERIFY2(glimmora.state() == QProcess::NotRunning || glimmora.waitForFinished(10000),
+                 "the keys did not reach the frozen copy");
+        const QByteArray err = glimmora.readAllStandardError();
+        QCOMPARE(glimmora.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(elsewhere.keys, 0);
+        if (moved.isNull()) {
+            QCOMPARE(glimmora.exitCode(), 1);
+            QCOMPARE(err, QByteArray("glimmora: the selection was cancelled; nothing was written\n"));
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+            return;
+        }
+        QVERIFY2(glimmora.exitCode() == 0, err.constData());
+        const QRect dragged = deviceRect(QRect(QPoint(40, 32), QSize(212, 156)), primary.scale).translated(moved);
+        QVERIFY(samePixelsAt(decodeWithImageMagick(path("s.png")), before.copy(dragged), dragged.topLeft()));
+    }
+
     // --last-region takes the rectangle dragged last again, the same pixels where the
     // screen has not changed, at any scale (the region is kept in the layout's logical
     // pixels, which -g and --last-region count in).
