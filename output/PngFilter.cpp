@@ -26,7 +26,10 @@ inline int paethOf(int a, int b, int c)
     const int pa = std::abs(b - c);
     const int pb = std::abs(a - c);
     const int pc = std::abs(a + b - 2 * c);
-    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+    // Chosen without a branch: on photographs and noise the choice goes either way at
+    // random, and mispredicted branches made the measure three times as slow.
+    const int bOrC = pb <= pc ? b : c;
+    return (pa <= pb) & (pa <= pc) ? a : bOrC;
 }
 
 // A filtered byte read as a signed number, its size.
