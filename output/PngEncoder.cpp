@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -40,6 +41,14 @@ constexpr int kMaxStripsPerCore = 4;
 constexpr qint64 kMaxStripBytes = qint64(1) << 30;
 // Rows are handed to deflate in batches of about this size.
 constexpr qint64 kBatchBytes = 64 * 1024;
+// Batches whose bytes carry more than this many bits each, counted one by one, are
+// random to deflate. The pictures of screens and photographs tried stayed below 7.3
+// even where they were grainiest; random bytes give 7.99.
+constexpr double kRandomBits = 7.95;
+// ...and in which at most one byte in this many repeats a neighbour (random bytes: 1 in 128).
+constexpr size_t kMaxRandomRepeats = 32;
+// Batches smaller than this are never counted as random: too few bytes to tell.
+constexpr size_t kMinRandomBytes = 16 * 1024;
 
 QString memoryText()
 {
@@ -228,22 +237,75 @@ bool deflateInto(z_stream &z, Strip &strip, int flush)
     }
 }
 
+// Whether a batch of filtered rows is as good as random: its bytes spread so evenly over
+// the 256 values that, counted one by one, each carries more than kRandomBits bits, and
+// hardly one repeats the byte a pixel to its left or a row above it (as in an enlarged
+// picture of noise, which deflate does shorten). Deflate finds nothing to shorten in
+// such bytes, and looking for it takes most of its time. Every second byte is counted.
+bool looksRandom(const unsigned char *bytes, size_t size, size_t pixelBytes, size_t rowSize)
+{
+    constexpr size_t kStep = 2;
+    if (size < kMinRandomBytes)
+        return false;
+    std::array<quint32, 256> counts{};
+    size_t counted = 0, repeats = 0;
+    for (size_t i = pixelBytes; i < size; i += kStep, ++counted) {
+        const unsigned char byte = bytes[i];
+        ++counts[byte];
+        repeats += size_t((byte == bytes[i - pixelBytes]) | (i >= rowSize && byte == bytes[i - rowSize]));
+    }
+    if (repeats * kMaxRandomRepeats > counted)
+        return false;
+    double bits = 0;
+    for (const quint32 count : counts)
+        if (count)
+            bits -= double(count) * std::log2(double(count) / double(counted));
+    return bits >= kRandomBits * double(counted);
+}
+
+// Sets deflate's level for the bytes that follow, ending the block it is in when the
+// level changes.
+bool setLevel(z_stream &z, Strip &strip, int level)
+{
+    for (;;) {
+        if (strip.capacity - strip.size < 64 && !reserve(strip, strip.capacity + strip.capacity / 4 + 4096))
+            return false;
+        z.next_out = strip.data.get() + strip.size;
+        z.avail_out = uInt(std::min<size_t>(strip.capacity - strip.size, 1u << 30));
+        const int result = deflateParams(&z, level, Z_DEFAULT_STRATEGY);
+        strip.size = size_t(z.next_out - strip.data.get());
+        if (result == Z_OK)
+            return true;
+        // The block could not be ended in the room there was.
+        if (result != Z_BUF_ERROR || z.avail_out > 0)
+            return false;
+    }
+}
+
 // Packs the strip's rows into batch, batchRows at a time, and feeds them to deflate; the
-// strip's checksum runs over the packed rows.
-bool deflateRows(const Source &source, Strip &strip, z_stream &z, unsigned char *batch, int batchRows)
+// strip's checksum runs over the packed rows. A batch of random bytes (noise, or a
+// picture already compressed) is stored as it is rather than deflated: that file is
+// smaller than deflate's, and made in a fraction of the time.
+bool deflateRows(const Source &source, Strip &strip, z_stream &z, unsigned char *batch, int batchRows, int level)
 {
     const qint64 rowSize = source.rowBytes + 1;
     StripRows rows(source, strip.firstRow);
     bool ok = true;
+    bool storing = false;
     for (int row = 0; ok && row < strip.rows; row += batchRows) {
         const int n = std::min(batchRows, strip.rows - row);
         for (int i = 0; i < n; ++i)
             rows.put(strip.firstRow + row + i, batch + rowSize * i);
         const uInt bytes = uInt(rowSize * n);
         strip.adler = adler32(strip.adler, batch, bytes);
+        const bool random = looksRandom(batch, bytes, size_t(source.pixelBytes()), size_t(rowSize));
+        if (random != storing) {
+            ok = setLevel(z, strip, random ? 0 : level);
+            storing = random;
+        }
         z.next_in = batch;
         z.avail_in = bytes;
-        ok = deflateInto(z, strip, Z_NO_FLUSH);
+        ok = ok && deflateInto(z, strip, Z_NO_FLUSH);
     }
     return ok;
 }
@@ -273,7 +335,7 @@ void deflateStrip(const Source &source, Strip &strip, int level, bool first, boo
         std::memcpy(strip.data.get(), header.data(), header.size());
         strip.size = header.size();
     }
-    const bool ok = deflateRows(source, strip, z, batch.get(), batchRows)
+    const bool ok = deflateRows(source, strip, z, batch.get(), batchRows, level)
                     && deflateInto(z, strip, last ? Z_FINISH : Z_SYNC_FLUSH);
     deflateEnd(&z);
     if (!ok) {
