@@ -42,10 +42,11 @@ constexpr qint64 kMaxStripBytes = qint64(1) << 30;
 // Rows are handed to deflate in batches of about this size.
 constexpr qint64 kBatchBytes = 64 * 1024;
 // Batches whose bytes carry more than this many bits each, counted one by one, are
-// random to deflate. The pictures of screens and photographs tried stayed below 7.3
-// even where they were grainiest; random bytes give 7.99.
+// random to deflate: random bytes give 7.99; a photograph with heavy grain, the closest
+// of the pictures tried, 7.86 (deflate still saved 1.2 % on it).
 constexpr double kRandomBits = 7.95;
-// ...and in which at most one byte in this many repeats a neighbour (random bytes: 1 in 128).
+// ...provided at most one byte in this many repeats a neighbour (random bytes: 1 in 128).
+// Screens, photographs without grain and enlarged pictures repeat far more.
 constexpr size_t kMaxRandomRepeats = 32;
 // Batches smaller than this are never counted as random: too few bytes to tell.
 constexpr size_t kMinRandomBytes = 16 * 1024;
