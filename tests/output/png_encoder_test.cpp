@@ -5,6 +5,7 @@
 
 #include "core/ThreadPool.h"
 #include "output/FileWriter.h"
+#include "output/PngFilter.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -271,6 +273,48 @@ TEST(Png, NoiseIsStoredAndWhatDeflateShortensIsDeflated)
             // The drawn half is deflated.
             if (c.kind == Kind::Both) {
                 EXPECT_LT(png.size(), rows * 3 / 4);
+            }
+        }
+    }
+}
+
+// Each filter's bytes as PNG defines them, written plainly, for any row.
+std::vector<uchar> filteredPlainly(int filter, const std::vector<uchar> &row, const std::vector<uchar> &prior, int bpp)
+{
+    std::vector<uchar> out(row.size());
+    for (size_t i = 0; i < row.size(); ++i) {
+        const int x = row[i], b = prior[i];
+        const int a = i >= size_t(bpp) ? row[i - size_t(bpp)] : 0;
+        const int c = i >= size_t(bpp) ? prior[i - size_t(bpp)] : 0;
+        const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+        const int paeth = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+        const int predicted[] = {0, a, b, (a + b) / 2, paeth};
+        out[i] = uchar(x - predicted[filter]);
+    }
+    return out;
+}
+
+// The filters, worked on many bytes at once, give PNG's bytes for every pixel size and
+// row length, on random bytes and on the extremes where Paeth's choice is a tie.
+TEST(Png, EveryFilterGivesPngsOwnBytes)
+{
+    std::mt19937 random(5);
+    for (const int bpp : {1, 3, 4, 6}) {
+        for (const size_t length : {size_t(1), size_t(5), size_t(15), size_t(16), size_t(17), size_t(47), size_t(100),
+                                    size_t(1001)}) {
+            for (const int kind : {0, 1, 2}) {
+                std::vector<uchar> row(length), prior(length);
+                for (size_t i = 0; i < length; ++i) {
+                    const auto v = unsigned(random());
+                    row[i] = kind == 0 ? uchar(v) : kind == 1 ? uchar(v & 1 ? 255 : 0) : uchar(127 + v % 3);
+                    prior[i] = kind == 0 ? uchar(v >> 8) : kind == 1 ? uchar(v & 2 ? 255 : 0) : uchar(127 + (v >> 4) % 3);
+                }
+                for (int filter = 0; filter <= 4; ++filter) {
+                    std::vector<uchar> out(length);
+                    applyFilter(filter, row.data(), prior.data(), qint64(length), bpp, out.data());
+                    EXPECT_EQ(out, filteredPlainly(filter, row, prior, bpp))
+                        << "filter " << filter << ", " << bpp << " bytes a pixel, " << length << " bytes, kind " << kind;
+                }
             }
         }
     }
