@@ -225,10 +225,22 @@ QImage noiseInBands(int width, int height)
     return picture;
 }
 
+// The picture beside itself, twice as wide.
+QImage twiceSideBySide(const QImage &half)
+{
+    QImage picture(half.width() * 2, half.height(), half.format());
+    for (int y = 0; y < half.height(); ++y) {
+        const size_t bytes = size_t(half.width()) * 4;
+        std::memcpy(picture.scanLine(y), half.constScanLine(y), bytes);
+        std::memcpy(picture.scanLine(y) + bytes, half.constScanLine(y), bytes);
+    }
+    return picture;
+}
+
 // Noise gives deflate nothing to shorten: its rows are stored as they are, which leaves a
 // file no larger than the rows themselves and a little; what deflate does shorten (the
-// same noise enlarged, a photograph, a drawn screen) is still deflated, also between bands
-// of noise. Every file reads back exactly, in one strip or many.
+// same noise enlarged or twice side by side, a photograph, a drawn screen) is still
+// deflated, also between bands of noise. Every file reads back exactly, in one strip or many.
 TEST(Png, NoiseIsStoredAndWhatDeflateShortensIsDeflated)
 {
     enum class Kind { Stored, Deflated, Both };
@@ -241,6 +253,7 @@ TEST(Png, NoiseIsStoredAndWhatDeflateShortensIsDeflated)
     const Case cases[] = {
         {"noise", noise, Kind::Stored},
         {"noise enlarged", noise.copy(0, 0, 256, 64).scaled(1024, 256), Kind::Deflated},
+        {"noise twice side by side", twiceSideBySide(noise.copy(0, 0, 512, 256)), Kind::Deflated},
         {"photograph", photoLikePicture(1024, 256), Kind::Deflated},
         {"drawn screen", captureLikePicture(1024, 256), Kind::Deflated},
         {"noise in bands", noiseInBands(1024, 256), Kind::Both},
