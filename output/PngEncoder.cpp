@@ -349,10 +349,12 @@ bool deflateRows(const Source &source, Strip &strip, z_stream &z, unsigned char 
             rows.put(strip.firstRow + row + i, batch + rowSize * i);
         const uInt bytes = uInt(rowSize * n);
         strip.adler = adler32(strip.adler, batch, bytes);
-        const bool random = batches.random(batch, bytes, size_t(source.pixelBytes()), size_t(rowSize));
+        // Stored rows take as much room as they had; where that room cannot be had, they
+        // are deflated, which grows the room as far as it can.
+        const bool random = batches.random(batch, bytes, size_t(source.pixelBytes()), size_t(rowSize))
+                            && reserve(strip, bound);
         if (random != storing) {
-            // Stored rows take as much room as they had.
-            ok = (!random || reserve(strip, bound)) && setLevel(z, strip, random ? 0 : level);
+            ok = setLevel(z, strip, random ? 0 : level);
             storing = random;
         }
         z.next_in = batch;
