@@ -247,12 +247,17 @@ bool deflateInto(z_stream &z, Strip &strip, int flush)
 bool spreadEvenly(const unsigned char *bytes, size_t size, size_t pixelBytes, size_t rowSize)
 {
     constexpr size_t kStep = 2;
+    // Screens and photographs give themselves away within the first few bytes.
+    constexpr size_t kLookAgain = 1024;
     std::array<quint32, 256> counts{};
+    const size_t toCount = size > pixelBytes ? (size - pixelBytes + kStep - 1) / kStep : 0;
     size_t counted = 0, repeats = 0;
     for (size_t i = pixelBytes; i < size; i += kStep, ++counted) {
         const unsigned char byte = bytes[i];
         ++counts[byte];
         repeats += size_t((byte == bytes[i - pixelBytes]) | (i >= rowSize && byte == bytes[i - rowSize]));
+        if (counted % kLookAgain == 0 && repeats * kMaxRandomRepeats > toCount)
+            return false;
     }
     if (repeats * kMaxRandomRepeats > counted)
         return false;
