@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && defined(__x86_64__)
 #include <emmintrin.h>
 #endif
 
@@ -71,7 +71,7 @@ void measureRun(const uchar *row, const uchar *prior, qint64 from, qint64 to, in
     sums[Paeth] += paeth;
 }
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && defined(__x86_64__)
 // The same sums and predictions, 16 bytes at a time; whatever is left of a run goes
 // through the loops above. The results are exactly theirs.
 constexpr qint64 kLanes = 16;
