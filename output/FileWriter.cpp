@@ -18,6 +18,8 @@
 namespace {
 
 constexpr qint64 kBufferSize = 256 * 1024;
+// Bytes written between two requests to start writing them back to the disk.
+constexpr qint64 kWritebackBytes = 1024 * 1024;
 
 // A name beside the target that no other writer uses: hidden, with a random tail, and
 // short whatever the target's length, so any name the file system takes can be saved.
@@ -193,11 +195,8 @@ bool AtomicFile::write(const char *data, qint64 size)
     if (m_buffer.size() + size > kBufferSize && !flush())
         return false;
     // Large blocks go out directly rather than through one more copy.
-    if (m_buffer.isEmpty() && size >= kBufferSize / 4) {
-        if (!writeAll(m_fd, data, size))
-            failWrite();
-        return !m_writeFailed;
-    }
+    if (m_buffer.isEmpty() && size >= kBufferSize / 4)
+        return writeOut(data, size);
     m_buffer.append(data, size);
     return true;
 }
@@ -205,11 +204,27 @@ bool AtomicFile::write(const char *data, qint64 size)
 bool AtomicFile::flush()
 {
     if (!m_buffer.isEmpty()) {
-        if (!writeAll(m_fd, m_buffer.constData(), m_buffer.size()))
-            failWrite();
+        (void)writeOut(m_buffer.constData(), m_buffer.size());
         m_buffer.clear();
     }
     return !m_writeFailed;
+}
+
+bool AtomicFile::writeOut(const char *data, qint64 size)
+{
+    if (!writeAll(m_fd, data, size)) {
+        failWrite();
+        return false;
+    }
+    // The disk starts on the bytes while the rest are still being made, so that the sync
+    // at the end waits for little more than the last of them. It is a hint only: where
+    // it is not supported, or fails, the sync does it all, as it would anyway.
+    if (m_written + size >= m_syncedUpTo + kWritebackBytes) {
+        (void)::sync_file_range(m_fd, m_syncedUpTo, m_written + size - m_syncedUpTo, SYNC_FILE_RANGE_WRITE);
+        m_syncedUpTo = m_written + size;
+    }
+    m_written += size;
+    return true;
 }
 
 std::optional<QString> AtomicFile::commit(IfTaken ifTaken)

@@ -58,6 +58,8 @@ private:
     [[nodiscard]] std::optional<QString> createNewFile();
     void takeOverOwnership(const Seen &seen);
     [[nodiscard]] bool flush();
+    // Writes bytes to the new file and has the disk start on them.
+    [[nodiscard]] bool writeOut(const char *data, qint64 size);
     std::optional<QString> refuse(int error);
     void failWrite();
     void discard();
@@ -67,6 +69,8 @@ private:
     RemovedOnSignal m_removedOnSignal;
     QByteArray m_buffer;
     int m_fd = -1;
+    qint64 m_written = 0;    // bytes in the new file
+    qint64 m_syncedUpTo = 0; // bytes whose writing back has been asked for
     mode_t m_finalMode = 0644;
     bool m_keepOwner = false; // of the file replaced
     uid_t m_owner = 0;

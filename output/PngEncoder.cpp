@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -38,8 +39,19 @@ constexpr qint64 kBalancedStripBytes = 512 * 1024;
 constexpr int kMaxStripsPerCore = 4;
 // A chunk holds less than 2 GiB; a strip is kept well below that.
 constexpr qint64 kMaxStripBytes = qint64(1) << 30;
+// A strip's data is given room for this part of its rows at first, and more as needed.
+constexpr qint64 kFirstRoomPart = 8;
 // Rows are handed to deflate in batches of about this size.
 constexpr qint64 kBatchBytes = 64 * 1024;
+// Batches whose bytes carry more than this many bits each, counted one by one, are
+// random to deflate: random bytes give 7.99; a photograph with heavy grain, the closest
+// of the pictures tried, 7.86 (deflate still saved 1.2 % on it).
+constexpr double kRandomBits = 7.95;
+// ...provided at most one byte in this many repeats a neighbour (random bytes: 1 in 128).
+// Screens, photographs without grain and enlarged pictures repeat far more.
+constexpr size_t kMaxRandomRepeats = 32;
+// Batches smaller than this are never counted as random: too few bytes to tell.
+constexpr size_t kMinRandomBytes = 16 * 1024;
 
 QString memoryText()
 {
@@ -228,22 +240,131 @@ bool deflateInto(z_stream &z, Strip &strip, int flush)
     }
 }
 
+// Whether bytes are spread so evenly over the 256 values that, counted one by one, each
+// carries more than kRandomBits bits, and hardly one repeats the byte a pixel to its left
+// or a row above it (as in an enlarged picture of noise, which deflate does shorten).
+// Every second byte is counted.
+bool spreadEvenly(const unsigned char *bytes, size_t size, size_t pixelBytes, size_t rowSize)
+{
+    constexpr size_t kStep = 2;
+    // Screens and photographs give themselves away within the first few bytes.
+    constexpr size_t kLookAgain = 1024;
+    std::array<quint32, 256> counts{};
+    const size_t toCount = size > pixelBytes ? (size - pixelBytes + kStep - 1) / kStep : 0;
+    size_t counted = 0, repeats = 0;
+    for (size_t i = pixelBytes; i < size; i += kStep, ++counted) {
+        const unsigned char byte = bytes[i];
+        ++counts[byte];
+        repeats += size_t((byte == bytes[i - pixelBytes]) | (i >= rowSize && byte == bytes[i - rowSize]));
+        if (counted % kLookAgain == 0 && repeats * kMaxRandomRepeats > toCount)
+            return false;
+    }
+    if (repeats * kMaxRandomRepeats > counted)
+        return false;
+    double bits = 0;
+    for (const quint32 count : counts)
+        if (count)
+            bits -= double(count) * std::log2(double(count) / double(counted));
+    return bits >= kRandomBits * double(counted);
+}
+
+// Tells, batch after batch of one strip's stream, which are as good as random: spread
+// evenly (above), and without runs of bytes that came before within deflate's window, as
+// a picture of noise laid out twice side by side has. Deflate finds nothing to shorten in
+// such bytes, and looking for it takes most of its time.
+class RandomBatches {
+public:
+    bool random(const unsigned char *bytes, size_t size, size_t pixelBytes, size_t rowSize)
+    {
+        const qint64 at = m_position;
+        m_position += qint64(size);
+        if (size < kMinRandomBytes || !spreadEvenly(bytes, size, pixelBytes, rowSize))
+            return false;
+        return repeatsSeenIn(bytes, size, at) * kMaxRandomRepeats <= size / kEightByteStep;
+    }
+
+private:
+    static constexpr int kHashBits = 12;
+    static constexpr qint64 kWindow = 32 * 1024;
+    static constexpr size_t kEightByteStep = 8;
+
+    // How many of the batch's 8-byte runs that begin at every eighth byte were seen
+    // within the window before them. The runs that begin at every byte are kept, one a
+    // slot of the table, so that any repeat of 15 bytes or more is found unless later runs
+    // took its slot first.
+    size_t repeatsSeenIn(const unsigned char *bytes, size_t size, qint64 at)
+    {
+        if (m_values.empty()) {
+            m_values.assign(size_t(1) << kHashBits, 0);
+            m_seenAt.assign(size_t(1) << kHashBits, -kWindow - 1);
+        }
+        size_t repeats = 0;
+        for (size_t i = 0; i + 8 <= size; ++i) {
+            quint64 run;
+            std::memcpy(&run, bytes + i, 8);
+            const size_t slot = size_t((run * 0x9E3779B97F4A7C15ull) >> (64 - kHashBits));
+            const qint64 position = at + qint64(i);
+            if (i % kEightByteStep == 0)
+                repeats += size_t(m_values[slot] == run && position - m_seenAt[slot] <= kWindow);
+            m_values[slot] = run;
+            m_seenAt[slot] = position;
+        }
+        return repeats;
+    }
+
+    qint64 m_position = 0; // of the next batch in the strip's stream
+    std::vector<quint64> m_values;
+    std::vector<qint64> m_seenAt;
+};
+
+// Sets deflate's level for the bytes that follow, ending the block it is in when the
+// level changes.
+bool setLevel(z_stream &z, Strip &strip, int level)
+{
+    for (;;) {
+        if (strip.capacity - strip.size < 64 && !reserve(strip, strip.capacity + strip.capacity / 4 + 4096))
+            return false;
+        z.next_out = strip.data.get() + strip.size;
+        z.avail_out = uInt(std::min<size_t>(strip.capacity - strip.size, 1u << 30));
+        const int result = deflateParams(&z, level, Z_DEFAULT_STRATEGY);
+        strip.size = size_t(z.next_out - strip.data.get());
+        if (result == Z_OK)
+            return true;
+        // The block could not be ended in the room there was.
+        if (result != Z_BUF_ERROR || z.avail_out > 0)
+            return false;
+    }
+}
+
 // Packs the strip's rows into batch, batchRows at a time, and feeds them to deflate; the
-// strip's checksum runs over the packed rows.
-bool deflateRows(const Source &source, Strip &strip, z_stream &z, unsigned char *batch, int batchRows)
+// strip's checksum runs over the packed rows. A batch of random bytes (noise, or a
+// picture already compressed) is stored as it is rather than deflated: that file is
+// smaller than deflate's, and made in a fraction of the time.
+bool deflateRows(const Source &source, Strip &strip, z_stream &z, unsigned char *batch, int batchRows, int level,
+                 size_t bound)
 {
     const qint64 rowSize = source.rowBytes + 1;
     StripRows rows(source, strip.firstRow);
+    RandomBatches batches;
     bool ok = true;
+    bool storing = false;
     for (int row = 0; ok && row < strip.rows; row += batchRows) {
         const int n = std::min(batchRows, strip.rows - row);
         for (int i = 0; i < n; ++i)
             rows.put(strip.firstRow + row + i, batch + rowSize * i);
         const uInt bytes = uInt(rowSize * n);
         strip.adler = adler32(strip.adler, batch, bytes);
+        // Stored rows take as much room as they had; where that room cannot be had, they
+        // are deflated, which grows the room as far as it can.
+        const bool random = batches.random(batch, bytes, size_t(source.pixelBytes()), size_t(rowSize))
+                            && reserve(strip, bound);
+        if (random != storing) {
+            ok = setLevel(z, strip, random ? 0 : level);
+            storing = random;
+        }
         z.next_in = batch;
         z.avail_in = bytes;
-        ok = deflateInto(z, strip, Z_NO_FLUSH);
+        ok = ok && deflateInto(z, strip, Z_NO_FLUSH);
     }
     return ok;
 }
@@ -261,9 +382,11 @@ void deflateStrip(const Source &source, Strip &strip, int level, bool first, boo
     std::unique_ptr<unsigned char, FreeBytes> batch(
         static_cast<unsigned char *>(std::malloc(size_t(rowSize * batchRows))));
     // Room for the whole strip as deflate bounds it, the stream's header and checksum
-    // and the flush's marker.
+    // and the flush's marker, once it is clear that the strip needs it: at first only for
+    // what a screen's strip deflates to, taken where small blocks are, which costs less to
+    // take and to give back than a block of the strip's own size.
     const size_t bound = size_t(deflateBound(&z, uLong(strip.rawBytes))) + 64;
-    if (!batch || !reserve(strip, bound)) {
+    if (!batch || !reserve(strip, std::min(bound, size_t(strip.rawBytes / kFirstRoomPart) + 4096))) {
         deflateEnd(&z);
         strip.failure = memoryText();
         return;
@@ -273,7 +396,7 @@ void deflateStrip(const Source &source, Strip &strip, int level, bool first, boo
         std::memcpy(strip.data.get(), header.data(), header.size());
         strip.size = header.size();
     }
-    const bool ok = deflateRows(source, strip, z, batch.get(), batchRows)
+    const bool ok = deflateRows(source, strip, z, batch.get(), batchRows, level, bound)
                     && deflateInto(z, strip, last ? Z_FINISH : Z_SYNC_FLUSH);
     deflateEnd(&z);
     if (!ok) {

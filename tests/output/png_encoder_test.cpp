@@ -5,6 +5,7 @@
 
 #include "core/ThreadPool.h"
 #include "output/FileWriter.h"
+#include "output/PngFilter.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -15,7 +16,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -196,6 +199,138 @@ TEST(Png, PhotographsAreFilteredRowByRowAndDrawnScreensAreNot)
     const QByteArray drawnPng = encodePng(drawn);
     EXPECT_EQ(rowFilters(drawnPng, 800 * 3), std::vector<int>(600, 0));
     EXPECT_EQ(drawnPng, encodePng(drawn, unfiltered));
+}
+
+// The type of the first deflate block of the image data (0 stored, 1 fixed, 2 dynamic
+// codes) and, for a stored one, how many bytes it holds; -1 when there is none.
+std::pair<int, int> firstBlock(const QByteArray &png)
+{
+    const qsizetype idat = png.indexOf("IDAT");
+    // Past the chunk type and the stream's two header bytes: BFINAL, then BTYPE; a
+    // stored block's length follows at the next byte.
+    if (idat < 0 || idat + 8 >= png.size())
+        return {-1, -1};
+    const int type = (uchar(png[idat + 6]) >> 1) & 3;
+    return {type, type == 0 ? int(uchar(png[idat + 7])) | int(uchar(png[idat + 8])) << 8 : -1};
+}
+
+// Bands of noise and of a drawn screen in turn, each a few batches of rows high.
+QImage noiseInBands(int width, int height)
+{
+    const QImage noise = imageOf(randomBitmap(width, height, 24, 11).pixels);
+    QImage picture = captureLikePicture(width, height);
+    for (int y = 0; y < height; ++y)
+        if (y / 50 % 2 == 0)
+            std::memcpy(picture.scanLine(y), noise.constScanLine(y), size_t(picture.bytesPerLine()));
+    return picture;
+}
+
+// The picture beside itself, twice as wide.
+QImage twiceSideBySide(const QImage &half)
+{
+    QImage picture(half.width() * 2, half.height(), half.format());
+    for (int y = 0; y < half.height(); ++y) {
+        const size_t bytes = size_t(half.width()) * 4;
+        std::memcpy(picture.scanLine(y), half.constScanLine(y), bytes);
+        std::memcpy(picture.scanLine(y) + bytes, half.constScanLine(y), bytes);
+    }
+    return picture;
+}
+
+// Noise gives deflate nothing to shorten: its rows are stored as they are, which leaves a
+// file no larger than the rows themselves and a little; what deflate does shorten (the
+// same noise enlarged or twice side by side, a photograph, a drawn screen) is still
+// deflated, also between bands of noise. Every file reads back exactly, in one strip or many.
+TEST(Png, NoiseIsStoredAndWhatDeflateShortensIsDeflated)
+{
+    enum class Kind { Stored, Deflated, Both };
+    struct Case {
+        const char *name;
+        QImage pixels;
+        Kind kind;
+    };
+    const QImage noise = imageOf(randomBitmap(1024, 256, 24, 7).pixels);
+    const Case cases[] = {
+        {"noise", noise, Kind::Stored},
+        {"noise enlarged", noise.copy(0, 0, 256, 64).scaled(1024, 256), Kind::Deflated},
+        {"noise twice side by side", twiceSideBySide(noise.copy(0, 0, 512, 256)), Kind::Deflated},
+        {"photograph", photoLikePicture(1024, 256), Kind::Deflated},
+        {"drawn screen", captureLikePicture(1024, 256), Kind::Deflated},
+        {"noise in bands", noiseInBands(1024, 256), Kind::Both},
+    };
+    const qint64 rows = qint64(1024 * 3 + 1) * 256;
+    for (const Case &c : cases) {
+        for (const int strips : {1, 5}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << strips << " strips");
+            Bitmap bitmap;
+            bitmap.pixels = pixelsOf(c.pixels);
+            PngSettings settings;
+            settings.strips = strips;
+            const QByteArray png = encodePng(bitmap, settings);
+            ASSERT_FALSE(png.isEmpty());
+            EXPECT_EQ(pngcheckComplaint(png), QString());
+            EXPECT_TRUE(sameRgb(decoded(png, c.pixels.size()), c.pixels));
+            // Deflate, had it looked for matches, would also have stored the noise, in
+            // blocks of its 16 K symbols; stored as it is, the blocks are up to 64 KB.
+            if (c.kind != Kind::Deflated) {
+                EXPECT_EQ(firstBlock(png).first, 0);
+                EXPECT_GT(firstBlock(png).second, 32 * 1024);
+            }
+            if (c.kind == Kind::Stored) {
+                EXPECT_LE(png.size(), rows + rows / 1000 + 100 * strips);
+            }
+            if (c.kind == Kind::Deflated) {
+                EXPECT_NE(firstBlock(png).first, 0);
+                EXPECT_LT(png.size(), rows * 9 / 10);
+            }
+            // The drawn half is deflated.
+            if (c.kind == Kind::Both) {
+                EXPECT_LT(png.size(), rows * 3 / 4);
+            }
+        }
+    }
+}
+
+// Each filter's bytes as PNG defines them, written plainly, for any row.
+std::vector<uchar> filteredPlainly(int filter, const std::vector<uchar> &row, const std::vector<uchar> &prior, int bpp)
+{
+    std::vector<uchar> out(row.size());
+    for (size_t i = 0; i < row.size(); ++i) {
+        const int x = row[i], b = prior[i];
+        const int a = i >= size_t(bpp) ? row[i - size_t(bpp)] : 0;
+        const int c = i >= size_t(bpp) ? prior[i - size_t(bpp)] : 0;
+        const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+        const int paeth = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+        const int predicted[] = {0, a, b, (a + b) / 2, paeth};
+        out[i] = uchar(x - predicted[filter]);
+    }
+    return out;
+}
+
+// The filters, worked on many bytes at once, give PNG's bytes for every pixel size and
+// row length, on random bytes and on the extremes where Paeth's choice is a tie.
+TEST(Png, EveryFilterGivesPngsOwnBytes)
+{
+    std::mt19937 random(5);
+    for (const int bpp : {1, 3, 4, 6}) {
+        for (const size_t length : {size_t(1), size_t(5), size_t(15), size_t(16), size_t(17), size_t(47), size_t(100),
+                                    size_t(1001)}) {
+            for (const int kind : {0, 1, 2}) {
+                std::vector<uchar> row(length), prior(length);
+                for (size_t i = 0; i < length; ++i) {
+                    const auto v = unsigned(random());
+                    row[i] = kind == 0 ? uchar(v) : kind == 1 ? uchar(v & 1 ? 255 : 0) : uchar(127 + v % 3);
+                    prior[i] = kind == 0 ? uchar(v >> 8) : kind == 1 ? uchar(v & 2 ? 255 : 0) : uchar(127 + (v >> 4) % 3);
+                }
+                for (int filter = 0; filter <= 4; ++filter) {
+                    std::vector<uchar> out(length);
+                    applyFilter(filter, row.data(), prior.data(), qint64(length), bpp, out.data());
+                    EXPECT_EQ(out, filteredPlainly(filter, row, prior, bpp))
+                        << "filter " << filter << ", " << bpp << " bytes a pixel, " << length << " bytes, kind " << kind;
+                }
+            }
+        }
+    }
 }
 
 TEST(Png, EveryFiveBitChannelValueWidensAsBefore)
