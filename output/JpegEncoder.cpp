@@ -160,6 +160,95 @@ JpegEncoding encodeRows(const uchar *bits, qsizetype stride, int width, int heig
 
 } // namespace
 
+// Plain C data only, as in compress(): libjpeg's jumps leave it behind in any state.
+struct JpegBandEncoder::State {
+    jpeg_compress_struct cinfo;
+    ErrorManager errors;
+    MemoryDestination dest;
+    int errorCode = 0;
+    bool failed = false;
+    bool done = false;
+
+    // After libjpeg jumped out: what it said, and its state let go.
+    void fail()
+    {
+        errorCode = errors.base.msg_code;
+        jpeg_destroy_compress(&cinfo);
+        failed = true;
+    }
+};
+
+JpegBandEncoder::JpegBandEncoder(int width, int height, int quality) : d(std::make_unique<State>())
+{
+    d->dest = MemoryDestination{};
+    jpeg_compress_struct &cinfo = d->cinfo;
+    cinfo.err = jpeg_std_error(&d->errors.base);
+    d->errors.base.error_exit = jumpOut;
+    d->errors.base.output_message = keepQuiet;
+    if (setjmp(d->errors.jump)) {
+        d->fail();
+        return;
+    }
+    jpeg_create_compress(&cinfo);
+    d->dest.base.init_destination = startOutput;
+    d->dest.base.empty_output_buffer = growOutput;
+    d->dest.base.term_destination = finishOutput;
+    cinfo.dest = &d->dest.base;
+    cinfo.image_width = JDIMENSION(width);
+    cinfo.image_height = JDIMENSION(height);
+    cinfo.input_components = 4;
+    cinfo.in_color_space = kRgb32Order;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+}
+
+JpegBandEncoder::~JpegBandEncoder()
+{
+    if (!d->failed && !d->done)
+        jpeg_destroy_compress(&d->cinfo);
+    std::free(d->dest.data);
+}
+
+void JpegBandEncoder::write(const uchar *rows, qsizetype stride, int count)
+{
+    if (d->failed || d->done)
+        return;
+    if (setjmp(d->errors.jump)) {
+        d->fail();
+        return;
+    }
+    JSAMPROW pointers[kRowsPerCall];
+    for (int first = 0; first < count; first += kRowsPerCall) {
+        const int n = std::min(kRowsPerCall, count - first);
+        for (int i = 0; i < n; ++i)
+            pointers[i] = const_cast<JSAMPLE *>(rows + (first + i) * stride);
+        jpeg_write_scanlines(&d->cinfo, pointers, JDIMENSION(n));
+    }
+}
+
+JpegEncoding JpegBandEncoder::finish()
+{
+    JpegEncoding result;
+    if (!d->failed && !d->done) {
+        if (setjmp(d->errors.jump)) {
+            d->fail();
+        } else {
+            jpeg_finish_compress(&d->cinfo);
+            jpeg_destroy_compress(&d->cinfo);
+            d->done = true;
+        }
+    }
+    if (d->failed) {
+        result.errorCode = d->errorCode;
+        return result;
+    }
+    result.bytes = QByteArray(reinterpret_cast<const char *>(d->dest.data), qsizetype(d->dest.size));
+    std::free(d->dest.data);
+    d->dest.data = nullptr;
+    return result;
+}
+
 QString jpegErrorText(int code)
 {
     return QStringLiteral("JPEG error #%1").arg(code);
