@@ -23,6 +23,8 @@
 #include "platform/ScreenFactory.h"
 #include "platform/wayland/WaylandClipboard.h"
 #include "platform/x11/X11Clipboard.h"
+#include "platform/x11/X11Screen.h"
+#include "platform/x11/XConnection.h"
 
 #include <QDir>
 #include <QCoreApplication>
@@ -110,9 +112,15 @@ void openDisplay(ScreenAccess &display)
     display.wayland = isWaylandSession(environment);
     display.x11Name = x11Name.toLocal8Bit();
     // Qt ends the process when its platform cannot start; look before it tries. Where X
-    // is to be used, this is the one bounded wait for a server that does not answer: the
-    // screen's own connection follows only once the server has answered this one.
-    if (!(display.wayland && waylandReachable(environment))) {
+    // is to be used, this is the one bounded wait for a server that does not answer.
+    // Outside a Wayland session the connection that answered is the screen's own.
+    std::unique_ptr<X11Screen> answered;
+    if (!display.wayland) {
+        const XConnection x = connectToX(display.x11Name);
+        if (!x.connection)
+            throw Failure(cannotOpenDisplayText(x11Name, x.refusal));
+        answered = X11Screen::adopting(x.connection);
+    } else if (!waylandReachable(environment)) {
         const DisplayFacts facts = probeDisplay(environment);
         if (!facts.x11Opened)
             throw Failure(x11Name.isEmpty()
@@ -121,9 +129,11 @@ void openDisplay(ScreenAccess &display)
                                                       QString())
                               : cannotOpenDisplayText(x11Name, facts.x11Refusal));
     }
-    display.desktop = makeDesktop(environment, [&] {
-        display.application = moduleEntry(ModuleEntries::kPortalApplication)(display.argc, display.argv);
-    });
+    const X11Opener openX11 = [&answered] { return std::move(answered); };
+    display.desktop = makeDesktop(
+        environment,
+        [&] { display.application = moduleEntry(ModuleEntries::kPortalApplication)(display.argc, display.argv); },
+        answered ? openX11 : X11Opener());
 }
 
 // The delay before a selection, counted down once a second on one line of a terminal,

@@ -159,6 +159,13 @@ X11Screen::X11Screen(const QByteArray &displayName) : d(std::make_unique<State>(
     attach(x.connection);
 }
 
+std::unique_ptr<X11Screen> X11Screen::adopting(xcb_connection_t *connection)
+{
+    auto screen = std::make_unique<X11Screen>(connection);
+    screen->d->ownsConnection = true;
+    return screen;
+}
+
 void X11Screen::attach(xcb_connection_t *connection)
 {
     d->connection = connection;

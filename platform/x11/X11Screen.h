@@ -21,6 +21,8 @@ public:
     // empty), for use without any Qt application. Throws Failure when none is reached,
     // saying "cannot open display" and why.
     explicit X11Screen(const QByteArray &displayName);
+    // Takes over a connection that connectToX() made, and closes it at the end.
+    [[nodiscard]] static std::unique_ptr<X11Screen> adopting(xcb_connection_t *connection);
     ~X11Screen();
     X11Screen(const X11Screen &) = delete;
     X11Screen &operator=(const X11Screen &) = delete;
