@@ -12,8 +12,13 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <condition_variable>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <mutex>
 #include <system_error>
+#include <vector>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -159,6 +164,189 @@ JpegEncoding encodeRows(const uchar *bits, qsizetype stride, int width, int heig
 }
 
 } // namespace
+
+// libjpeg's state is plain C data, which its jumps leave behind in any state; it is
+// only ever used by one thread at a time. The bands wait for the encoder in a few
+// buffers of their own, reused from band to band, so that the screen is read on while
+// the last band is encoded.
+struct JpegBandEncoder::State {
+    static constexpr int kBuffers = 3;
+
+    jpeg_compress_struct cinfo;
+    ErrorManager errors;
+    MemoryDestination dest{};
+    int errorCode = 0;
+    bool failed = false;
+    bool done = false;
+
+    std::thread worker;
+    std::mutex mutex;
+    std::condition_variable changed;
+    struct Band {
+        int slot;
+        qsizetype stride;
+        int count;
+    };
+    std::vector<uchar> buffers[kBuffers];
+    std::deque<Band> ready;   // filled, in order, the first one being encoded
+    std::vector<int> unused{0, 1, 2};
+    bool closed = false;      // no more bands will come
+    bool abandoned = false;   // nor is the encoding wanted
+
+    // After libjpeg jumped out: what it said, and its state let go.
+    void fail()
+    {
+        errorCode = errors.base.msg_code;
+        jpeg_destroy_compress(&cinfo);
+        failed = true;
+    }
+
+    void writeRows(const uchar *rows, qsizetype stride, int count)
+    {
+        JSAMPROW pointers[kRowsPerCall];
+        for (int first = 0; first < count; first += kRowsPerCall) {
+            const int n = std::min(kRowsPerCall, count - first);
+            for (int i = 0; i < n; ++i)
+                pointers[i] = const_cast<JSAMPLE *>(rows + (first + i) * stride);
+            jpeg_write_scanlines(&cinfo, pointers, JDIMENSION(n));
+        }
+    }
+
+    // The worker: the bands in order as they come, then the end of the file.
+    void encodeBands()
+    {
+        if (setjmp(errors.jump)) {
+            const std::lock_guard<std::mutex> lock(mutex);
+            fail();
+            ready.clear();
+            changed.notify_all();
+            return;
+        }
+        for (;;) {
+            Band band{};
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                changed.wait(lock, [this] { return !ready.empty() || closed; });
+                if (abandoned || ready.empty())
+                    break;
+                band = ready.front();
+            }
+            writeRows(buffers[band.slot].data(), band.stride, band.count);
+            const std::lock_guard<std::mutex> lock(mutex);
+            ready.pop_front();
+            unused.push_back(band.slot);
+            changed.notify_all();
+        }
+        if (abandoned)
+            return;
+        jpeg_finish_compress(&cinfo);
+        jpeg_destroy_compress(&cinfo);
+        done = true;
+    }
+};
+
+JpegBandEncoder::JpegBandEncoder(int width, int height, int quality) : d(std::make_unique<State>())
+{
+    jpeg_compress_struct &cinfo = d->cinfo;
+    cinfo.err = jpeg_std_error(&d->errors.base);
+    d->errors.base.error_exit = jumpOut;
+    d->errors.base.output_message = keepQuiet;
+    if (setjmp(d->errors.jump)) {
+        d->fail();
+        return;
+    }
+    jpeg_create_compress(&cinfo);
+    d->dest.base.init_destination = startOutput;
+    d->dest.base.empty_output_buffer = growOutput;
+    d->dest.base.term_destination = finishOutput;
+    cinfo.dest = &d->dest.base;
+    cinfo.image_width = JDIMENSION(width);
+    cinfo.image_height = JDIMENSION(height);
+    cinfo.input_components = 4;
+    cinfo.in_color_space = kRgb32Order;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+}
+
+JpegBandEncoder::~JpegBandEncoder()
+{
+    if (d->worker.joinable()) {
+        {
+            const std::lock_guard<std::mutex> lock(d->mutex);
+            d->closed = true;
+            d->abandoned = true;
+            d->changed.notify_all();
+        }
+        d->worker.join();
+    }
+    if (!d->failed && !d->done)
+        jpeg_destroy_compress(&d->cinfo);
+    std::free(d->dest.data);
+}
+
+void JpegBandEncoder::write(const uchar *rows, qsizetype stride, int count)
+{
+    if (count <= 0)
+        return;
+    if (!d->worker.joinable() && !d->failed && !d->done) {
+        try {
+            d->worker = std::thread([state = d.get()] { state->encodeBands(); });
+        } catch (const std::system_error &) {
+            // No thread can be had: the bands are encoded here, as they come.
+            if (setjmp(d->errors.jump)) {
+                d->fail();
+                return;
+            }
+            d->writeRows(rows, stride, count);
+            return;
+        }
+    }
+    if (!d->worker.joinable())
+        return;
+    std::unique_lock<std::mutex> lock(d->mutex);
+    d->changed.wait(lock, [this] { return !d->unused.empty() || d->failed; });
+    if (d->failed)
+        return;
+    const int slot = d->unused.back();
+    d->unused.pop_back();
+    lock.unlock();
+    std::vector<uchar> &buffer = d->buffers[slot];
+    buffer.resize(size_t(stride) * size_t(count));
+    std::memcpy(buffer.data(), rows, buffer.size());
+    lock.lock();
+    d->ready.push_back(State::Band{slot, stride, count});
+    d->changed.notify_all();
+}
+
+JpegEncoding JpegBandEncoder::finish()
+{
+    JpegEncoding result;
+    if (d->worker.joinable()) {
+        {
+            const std::lock_guard<std::mutex> lock(d->mutex);
+            d->closed = true;
+            d->changed.notify_all();
+        }
+        d->worker.join();
+    } else if (!d->failed && !d->done) {
+        if (setjmp(d->errors.jump)) {
+            d->fail();
+        } else {
+            jpeg_finish_compress(&d->cinfo);
+            jpeg_destroy_compress(&d->cinfo);
+            d->done = true;
+        }
+    }
+    if (d->failed) {
+        result.errorCode = d->errorCode;
+        return result;
+    }
+    result.bytes = QByteArray(reinterpret_cast<const char *>(d->dest.data), qsizetype(d->dest.size));
+    std::free(d->dest.data);
+    d->dest.data = nullptr;
+    return result;
+}
 
 QString jpegErrorText(int code)
 {

@@ -48,5 +48,25 @@ private:
     JpegEncoding m_result;
 };
 
+// The same encoding fed with the picture's rows as they are read, from the top down,
+// holding none of them: RGB32 rows of width pixels, height rows in all. Once libjpeg
+// gives up, the rows still to come are let go and finish() tells its error.
+class JpegBandEncoder {
+public:
+    JpegBandEncoder(int width, int height, int quality);
+    ~JpegBandEncoder();
+    JpegBandEncoder(const JpegBandEncoder &) = delete;
+    JpegBandEncoder &operator=(const JpegBandEncoder &) = delete;
+
+    // The next count rows, each stride bytes after the one before.
+    void write(const uchar *rows, qsizetype stride, int count);
+    // Once every row is written: the encoding (fewer rows are an error of libjpeg's).
+    [[nodiscard]] JpegEncoding finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};
+
 // The failure text for an encoder error: "JPEG error #<code>".
 QString jpegErrorText(int code);

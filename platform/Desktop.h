@@ -41,6 +41,17 @@ public:
         arrived(bitmap, bitmap.height());
         return bitmap;
     }
+    // The pixels of area as grab() reads them, handed to band from the top down in bands
+    // of whole rows and kept nowhere: each band's rows live only during its call. Only
+    // where the pixels are read as 24-bit colour in RGB32 words; false, with nothing
+    // read, where the desktop reads them otherwise (grab() is for those). Throws Failure.
+    using BandRows = std::function<void(const uchar *rows, qsizetype stride, int count)>;
+    virtual bool readRgb32InBands(const QRect &area, const BandRows &band)
+    {
+        (void)area;
+        (void)band;
+        return false;
+    }
     // As grab(), with the pointer in the picture as it shows now. Where the desktop
     // cannot draw it into the grab itself, drawPointer() draws it in afterwards.
     virtual Bitmap grabWithPointer(const QRect &area)

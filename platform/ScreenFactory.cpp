@@ -106,9 +106,9 @@ ChosenRoute chooseRoute(const QProcessEnvironment &environment, const std::funct
 }
 
 std::unique_ptr<Desktop> makeDesktop(const QProcessEnvironment &environment,
-                                     const std::function<void()> &startApplication)
+                                     const std::function<void()> &startApplication, const X11Opener &openX11)
 {
-    ChosenRoute chosen = chooseRoute(environment, startApplication);
+    ChosenRoute chosen = chooseRoute(environment, startApplication, openX11);
     switch (chosen.route) {
     case ScreenRoute::X11Server:
         return std::make_unique<X11Desktop>(std::move(chosen.server));

@@ -68,10 +68,11 @@ using X11Opener = std::function<std::unique_ptr<X11Screen>()>;
 // The whole desktop for the command line, chosen by the same route: the X server's
 // monitors and windows, the compositor's outputs on their layout, KWin's own pictures, or
 // the portal's picture. Throws Failure on XWayland without a
-// portal, when the portal module cannot be had, or what startApplication throws.
+// portal, when the portal module cannot be had, or what startApplication throws. openX11
+// is as for chooseRoute().
 [[nodiscard]] std::unique_ptr<Desktop>
 makeDesktop(const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
-            const std::function<void()> &startApplication = {});
+            const std::function<void()> &startApplication = {}, const X11Opener &openX11 = {});
 
 // One line for bug reports: the route a capture takes in this environment, and what it
 // goes through ("screen: wlr-screencopy (the compositor's own copies)").

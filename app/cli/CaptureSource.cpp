@@ -54,6 +54,13 @@ QRect onTheDesktop(const QRect &chosen, QSize frozen, const QRect &area)
     return QRect(left, top, right - left, bottom - top).translated(area.topLeft()) & area;
 }
 
+std::optional<QRect> plainArea(Desktop &desktop, const CaptureRequest &request)
+{
+    if (request.window || request.pointer || request.select)
+        return std::nullopt;
+    return monitorArea(desktop, request);
+}
+
 Bitmap captureFromDesktop(Desktop &desktop, const CaptureRequest &request, const AreaSelector &select,
                           const AreaCut &cut, const Desktop::RowsArrived &arrived)
 {

@@ -36,4 +36,9 @@ using AreaCut = std::function<Bitmap(const Bitmap &frozen, const QRect &area, in
 [[nodiscard]] Bitmap captureFromDesktop(Desktop &desktop, const CaptureRequest &request, const AreaSelector &select,
                                         const AreaCut &cut, const Desktop::RowsArrived &arrived = {});
 
+// The rectangle of the desktop the request reads where its picture is the screen's
+// pixels of a monitor or a part of one, taken as they are (no window, pointer or
+// selection); nothing otherwise. Throws Failure as captureFromDesktop() does.
+[[nodiscard]] std::optional<QRect> plainArea(Desktop &desktop, const CaptureRequest &request);
+
 struct SelectionCancelled {};

@@ -23,6 +23,8 @@
 #include "platform/ScreenFactory.h"
 #include "platform/wayland/WaylandClipboard.h"
 #include "platform/x11/X11Clipboard.h"
+#include "platform/x11/X11Screen.h"
+#include "platform/x11/XConnection.h"
 
 #include <QDir>
 #include <QCoreApplication>
@@ -110,9 +112,15 @@ void openDisplay(ScreenAccess &display)
     display.wayland = isWaylandSession(environment);
     display.x11Name = x11Name.toLocal8Bit();
     // Qt ends the process when its platform cannot start; look before it tries. Where X
-    // is to be used, this is the one bounded wait for a server that does not answer: the
-    // screen's own connection follows only once the server has answered this one.
-    if (!(display.wayland && waylandReachable(environment))) {
+    // is to be used, this is the one bounded wait for a server that does not answer.
+    // Outside a Wayland session the connection that answered is the screen's own.
+    std::unique_ptr<X11Screen> answered;
+    if (!display.wayland) {
+        const XConnection x = connectToX(display.x11Name);
+        if (!x.connection)
+            throw Failure(cannotOpenDisplayText(x11Name, x.refusal));
+        answered = X11Screen::adopting(x.connection);
+    } else if (!waylandReachable(environment)) {
         const DisplayFacts facts = probeDisplay(environment);
         if (!facts.x11Opened)
             throw Failure(x11Name.isEmpty()
@@ -121,9 +129,11 @@ void openDisplay(ScreenAccess &display)
                                                       QString())
                               : cannotOpenDisplayText(x11Name, facts.x11Refusal));
     }
-    display.desktop = makeDesktop(environment, [&] {
-        display.application = moduleEntry(ModuleEntries::kPortalApplication)(display.argc, display.argv);
-    });
+    const X11Opener openX11 = [&answered] { return std::move(answered); };
+    display.desktop = makeDesktop(
+        environment,
+        [&] { display.application = moduleEntry(ModuleEntries::kPortalApplication)(display.argc, display.argv); },
+        answered ? openX11 : X11Opener());
 }
 
 // The delay before a selection, counted down once a second on one line of a terminal,
@@ -178,14 +188,18 @@ void keepRegion(const MonitorLayout &layout, const QRect &onDesktop)
         complain(QStringLiteral("the region is not kept for --last-region: %1").arg(*problem));
 }
 
-Bitmap capture(ScreenAccess &display, const CaptureRequest &request, char *programName,
-               const Desktop::RowsArrived &arrived)
+// The screen may change during the delay: it is looked at only afterwards.
+void waitBeforeCapture(const CaptureRequest &request)
 {
-    // The screen may change during the delay: it is looked at only afterwards.
     if (request.select && isatty(STDERR_FILENO) && request.delaySeconds > 0)
         countDown(request.delaySeconds);
     else
         waitFor(request.delaySeconds);
+}
+
+Bitmap capture(ScreenAccess &display, const CaptureRequest &request, char *programName,
+               const Desktop::RowsArrived &arrived)
+{
     Desktop &desktop = *display.desktop;
     const AreaSelector select = [&](const Bitmap &frozen, const QRect &monitor, const std::vector<QRect> &windows,
                                     const QRect &area, const std::vector<OutputPicture> &outputs) {
@@ -361,6 +375,28 @@ void writeCapture(const OutputTarget &target, const FileMaker &make)
     }
 }
 
+// A JPEG of a plain rectangle of the screen, encoded band by band as the screen is read,
+// none of the bands kept, and written to target; false, with nothing read, where the
+// desktop reads the picture otherwise.
+bool captureJpegInBands(Desktop &desktop, const CaptureRequest &request, const OutputTarget &target)
+{
+    const std::optional<QRect> area =
+        plainArea(desktop, request.lastRegion ? lastRegionRequest(desktop, request) : request);
+    if (!area)
+        return false;
+    JpegBandEncoder encoder(area->width(), area->height(), request.quality);
+    const bool read = desktop.readRgb32InBands(*area, [&encoder](const uchar *rows, qsizetype stride, int count) {
+        encoder.write(rows, stride, count);
+    });
+    if (!read)
+        return false;
+    const JpegEncoding encoded = encoder.finish();
+    if (encoded.errorCode)
+        throw Failure(jpegErrorText(*encoded.errorCode));
+    writeCapture(target, bytesAsTheyAre(encoded.bytes));
+    return true;
+}
+
 void copyToClipboard(const ScreenAccess &display, const QByteArray &png)
 {
     const auto problem = display.wayland ? copyWithWlCopy(png) : serveClipboardInBackground(display.x11Name, png);
@@ -400,6 +436,13 @@ void captureAndDeliver(const CaptureRequest &request, char *programName)
     // A JPEG file is encoded while the screen is still being read, on a thread of its own.
     // Only the format is looked at here: the name waits for the time of the capture.
     const std::optional<OutputTarget> format = outputFor(request);
+    waitBeforeCapture(request);
+    // A JPEG file alone, whose name has no time fields that could give it another format
+    // by the time of the capture, needs no picture kept: it is encoded from the screen's
+    // bands as they are read.
+    if (format && format->format == OutputFormat::Jpeg && !request.clipboard
+        && !request.output.contains(QLatin1Char('%')) && captureJpegInBands(*display.desktop, request, *format))
+        return;
     std::optional<JpegEncodingThread> jpeg;
     Desktop::RowsArrived arrived;
     if (format && format->format == OutputFormat::Jpeg) {

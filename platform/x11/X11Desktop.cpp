@@ -98,6 +98,14 @@ Bitmap X11Desktop::grabInBands(const QRect &area, const RowsArrived &arrived)
     return bitmap;
 }
 
+bool X11Desktop::readRgb32InBands(const QRect &area, const BandRows &band)
+{
+    // Where the screen has more bits than RGB32 keeps, or fewer, they are laid out otherwise.
+    if (m_screen->keepingFormat() != PixelFormat::RGB32)
+        return false;
+    return m_screen->readAreaInBands(area, band);
+}
+
 quint32 X11Desktop::topLevelOf(quint32 window)
 {
     // A reparenting window manager puts the window into a frame of its own, a child of

@@ -16,7 +16,9 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
+#include <memory>
 #include <sys/mman.h>
 #include <cstring>
 #include <vector>
@@ -157,6 +159,13 @@ X11Screen::X11Screen(const QByteArray &displayName) : d(std::make_unique<State>(
     attach(x.connection);
 }
 
+std::unique_ptr<X11Screen> X11Screen::adopting(xcb_connection_t *connection)
+{
+    auto screen = std::make_unique<X11Screen>(connection);
+    screen->d->ownsConnection = true;
+    return screen;
+}
+
 void X11Screen::attach(xcb_connection_t *connection)
 {
     d->connection = connection;
@@ -241,30 +250,50 @@ void X11Screen::grabAreaInBands(Bitmap &target, QPoint origin, const std::functi
     if (w <= 0 || h <= 0)
         return;
     const int stride = ((w * d->bitsPerPixel + 31) / 32) * 4;
-    if (!isRgb32Words(d->format) || target.pixels.format() != PixelFormat::RGB32
-        || target.pixels.bytesPerLine() != stride) {
+    if (target.pixels.format() != PixelFormat::RGB32 || target.pixels.bytesPerLine() != stride) {
         grabAt(target, origin);
         rowsIn(h);
         return;
     }
+    uchar *bits = target.pixels.bits();
+    adviseLargePages(bits, size_t(stride) * size_t(h));
+    int filled = 0;
+    const bool read = readAreaInBands(
+        QRect(origin, QSize(w, h)),
+        [&](const uchar *rows, qsizetype, int count) {
+            std::memcpy(bits + size_t(filled) * size_t(stride), rows, size_t(stride) * size_t(count));
+            filled += count;
+            rowsIn(filled);
+        },
+        inFlight);
+    if (!read) {
+        grabAt(target, origin);
+        rowsIn(h);
+    }
+}
+
+bool X11Screen::readAreaInBands(const QRect &area, const BandRows &take, int inFlight)
+{
+    if (!isRgb32Words(d->format))
+        return false;
+    const int w = area.width();
+    const int h = area.height();
+    if (w <= 0 || h <= 0)
+        return true;
+    const int stride = w * 4;
     // Bands of about a quarter of a megabyte, in whole rows of the encoder's blocks.
     constexpr int kBandBytes = 256 * 1024;
     constexpr int kBlockRows = 16;
     const int band = std::max(kBlockRows, kBandBytes / stride / kBlockRows * kBlockRows);
-    BandRequests requests(d->connection, d->root, QRect(origin, QSize(w, h)), band, inFlight);
-    uchar *bits = target.pixels.bits();
-    adviseLargePages(bits, size_t(stride) * size_t(h));
+    BandRequests requests(d->connection, d->root, area, band, inFlight);
     for (int y = 0; y < h; y += band) {
         const int rows = std::min(band, h - y);
-        auto *reply = requests.next();
-        if (!reply || xcb_get_image_data_length(reply) < stride * rows) {
-            free(reply);
+        std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(requests.next(), &std::free);
+        if (!reply || xcb_get_image_data_length(reply.get()) < stride * rows)
             throw Failure(QStringLiteral("The screen could not be read"));
-        }
-        std::memcpy(bits + size_t(y) * size_t(stride), xcb_get_image_data(reply), size_t(stride) * size_t(rows));
-        free(reply);
-        rowsIn(y + rows);
+        take(xcb_get_image_data(reply.get()), stride, rows);
     }
+    return true;
 }
 
 X11Screen::RectQuery X11Screen::askPrimaryRect()

@@ -21,6 +21,8 @@ public:
     // empty), for use without any Qt application. Throws Failure when none is reached,
     // saying "cannot open display" and why.
     explicit X11Screen(const QByteArray &displayName);
+    // Takes over a connection that connectToX() made, and closes it at the end.
+    [[nodiscard]] static std::unique_ptr<X11Screen> adopting(xcb_connection_t *connection);
     ~X11Screen();
     X11Screen(const X11Screen &) = delete;
     X11Screen &operator=(const X11Screen &) = delete;
@@ -56,6 +58,13 @@ public:
     // the whole is read and converted at once and told once.
     void grabAreaInBands(Bitmap &target, QPoint origin, const std::function<void(int rows)> &rowsIn,
                          int inFlight = kBandsInFlight);
+    // The rows of a band as the server sent them: count rows of stride bytes each.
+    using BandRows = std::function<void(const uchar *rows, qsizetype stride, int count)>;
+    // Reads area of the root window in the same bands, handing each to take from the top
+    // down and keeping none of them: a band's rows live only during its call. Only where
+    // the server's pixels are RGB32's own (32 bits, red, green, blue from the top byte
+    // down); false, with nothing read, elsewhere. Throws Failure.
+    bool readAreaInBands(const QRect &area, const BandRows &take, int inFlight = kBandsInFlight);
 
     xcb_connection_t *connection() const;
     quint32 rootWindow() const;

@@ -171,3 +171,79 @@ TEST(JpegWhileArriving, RowsThatNeverComeEndTheThreadQuietly)
     thread.reset();
     EXPECT_TRUE(freed);
 }
+
+// The rows of a capture handed over band by band from a buffer that is overwritten with
+// black as soon as each band has been handed over: an encoder that kept the caller's
+// rows instead of its own copy would encode the black.
+JpegEncoding encodedBandByBand(const QImage &picture, int bandRows, int quality)
+{
+    JpegBandEncoder encoder(picture.width(), picture.height(), quality);
+    const qsizetype stride = picture.bytesPerLine() + 12; // longer than the rows
+    std::vector<uchar> band(size_t(stride) * size_t(bandRows));
+    for (int y = 0; y < picture.height(); y += bandRows) {
+        const int rows = std::min(bandRows, picture.height() - y);
+        for (int i = 0; i < rows; ++i)
+            std::memcpy(band.data() + i * stride, picture.constScanLine(y + i), size_t(picture.bytesPerLine()));
+        encoder.write(band.data(), stride, rows);
+        std::fill(band.begin(), band.end(), uchar(0));
+    }
+    return encoder.finish();
+}
+
+TEST(JpegBandByBand, SameBytesAsTheWholePictureForAnyBands)
+{
+    struct Case { int width, height, bandRows, quality; };
+    for (const Case c : {Case{160, 120, 16, 75}, Case{67, 29, 7, 50}, Case{640, 96, 1, 90}, Case{33, 17, 17, 100},
+                         Case{300, 200, 48, 75}}) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " in bands of " << c.bandRows);
+        const QImage picture = captureLikePicture(c.width, c.height, quint32(c.bandRows));
+        Bitmap whole;
+        whole.pixels = pixelsOf(picture);
+        const JpegEncoding expected = encodeJpeg(whole, c.quality);
+        const JpegEncoding ours = encodedBandByBand(picture, c.bandRows, c.quality);
+        EXPECT_EQ(ours.errorCode, std::nullopt);
+        EXPECT_EQ(ours.bytes.size(), expected.bytes.size());
+        EXPECT_TRUE(ours.bytes == expected.bytes);
+    }
+}
+
+TEST(JpegBandByBand, LibraryFailuresComeBackFromFinish)
+{
+    // Too wide: libjpeg gives up before any row; the rows handed over are let go.
+    {
+        JpegBandEncoder encoder(JPEG_MAX_DIMENSION + 1, 2, 75);
+        std::vector<uchar> row(size_t(JPEG_MAX_DIMENSION + 1) * 4);
+        encoder.write(row.data(), qsizetype(row.size()), 1);
+        const JpegEncoding encoding = encoder.finish();
+        EXPECT_EQ(encoding.errorCode, std::optional<int>(JERR_IMAGE_TOO_BIG));
+        EXPECT_TRUE(encoding.bytes.isEmpty());
+    }
+    // Fewer rows than the picture has: no file that a reader would take as whole.
+    {
+        JpegBandEncoder encoder(64, 48, 75);
+        std::vector<uchar> rows(size_t(64) * 4 * 16);
+        encoder.write(rows.data(), 64 * 4, 16);
+        const JpegEncoding encoding = encoder.finish();
+        EXPECT_EQ(encoding.errorCode, std::optional<int>(JERR_TOO_LITTLE_DATA));
+        EXPECT_TRUE(encoding.bytes.isEmpty());
+    }
+}
+
+TEST(JpegBandByBand, AnEncodingGivenUpHalfWayEndsQuietly)
+{
+    // The read fails after some bands: the encoder goes without finish(), and neither
+    // waits for the rest nor leaves its thread running.
+    std::vector<uchar> rows(size_t(256) * 4 * 32, uchar(0x80));
+    for (int bands : {0, 1, 5}) {
+        auto encoder = std::make_unique<JpegBandEncoder>(256, 256, 75);
+        for (int i = 0; i < bands; ++i)
+            encoder->write(rows.data(), 256 * 4, 32);
+        encoder.reset();
+    }
+    // And one encoding after them is whole.
+    JpegBandEncoder encoder(256, 32, 75);
+    encoder.write(rows.data(), 256 * 4, 32);
+    const JpegEncoding encoding = encoder.finish();
+    EXPECT_EQ(encoding.errorCode, std::nullopt);
+    EXPECT_TRUE(encoding.bytes.endsWith(QByteArray::fromHex("ffd9")));
+}

@@ -175,6 +175,36 @@ private slots:
         QVERIFY(samePixels(imageOf(bitmap.pixels), toEightBits(pattern.copy(area))));
     }
 
+    // The read for an encoder that keeps no picture: the bands, handed over from the top
+    // down, hold the area's pixels row after row; where the server's words are not
+    // RGB32's own (16 and 30 bits), nothing is read and the caller is told so.
+    void readInBandsHandsOverEveryRowOnce()
+    {
+        X11ServerScreen screen;
+        const QImage pattern = serverPattern(rootSize(), 11);
+        setRootPicture(pattern);
+        const QRect area(2, 3, rootSize().width() - 5, rootSize().height() - 4);
+        QImage joined(area.size(), QImage::Format_RGB32);
+        int filled = 0;
+        int bands = 0;
+        const bool read = screen.server().readAreaInBands(area, [&](const uchar *rows, qsizetype stride, int count) {
+            QVERIFY(filled + count <= area.height());
+            for (int i = 0; i < count; ++i)
+                std::memcpy(joined.scanLine(filled + i), rows + i * stride, size_t(area.width()) * 4);
+            filled += count;
+            ++bands;
+        });
+        const bool rgb32 = xScreen()->root_depth == 24 || xScreen()->root_depth == 32;
+        QCOMPARE(read, rgb32);
+        if (!rgb32) {
+            QCOMPARE(bands, 0);
+            return;
+        }
+        QCOMPARE(filled, area.height());
+        QVERIFY(bands > 1);
+        QVERIFY(samePixels(joined, toEightBits(pattern.copy(area))));
+    }
+
     // However few bands may be asked for ahead, the read gives the same pixels, band by
     // band; and it never has more than that many asked for and not yet read. What went
     // out is counted by the sequence number of a request sent on the same connection
