@@ -538,8 +538,9 @@ private slots:
         // GNOME's physical layout tells Qt a monitor at scale 2 is twice its size: no screen
         // of Qt's lies where the frozen copy's monitor does, and the window for it is
         // placed by the primary's scale as an ordinary one, below the top bar; the drag
-        // misses it.
-        if (gnomeLayoutIsPhysical() && QGuiApplication::primaryScreen()->devicePixelRatio() != 1)
+        // misses it (Esc still cancels).
+        if (gnomeLayoutIsPhysical() && QGuiApplication::primaryScreen()->devicePixelRatio() != 1
+            && !input.contains(QStringLiteral("escape")))
             QEXPECT_FAIL(QTest::currentDataTag(),
                          "on GNOME's physical layout the frozen copy is not shown over the monitors where the primary "
                          "is at scale 2 (a fault of the program, open)",
