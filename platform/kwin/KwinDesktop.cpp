@@ -35,7 +35,7 @@ QImage KwinDesktop::fromKwin(const QRect &area, bool pointer)
         const QRect onPicture = screenInDesktopPicture(primary->virtualGeometry(), screen->geometry(), scale);
         if (!onPicture.contains(area))
             continue;
-        const bool ownScale = qFuzzyCompare(double(screen->devicePixelRatio()), scale);
+        const bool ownScale = qFuzzyCompare(PortalScreen::pixelScale(screen), scale);
         // A screen of lower scale than the picture's comes whole at its own scale; a
         // part of it is cut from the workspace's picture, as the portal's is.
         if (!ownScale && area != onPicture)

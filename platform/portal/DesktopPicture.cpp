@@ -5,8 +5,10 @@
 
 #include <algorithm>
 
-double desktopPictureScale(const QList<double> &screenScales)
+double desktopPictureScale(const QList<double> &screenScales, DesktopLayout layout)
 {
+    if (layout == DesktopLayout::Physical)
+        return 1.0;
     double scale = 0;
     for (double s : screenScales)
         scale = std::max(scale, s);

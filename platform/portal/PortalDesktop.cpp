@@ -42,7 +42,7 @@ Bitmap PortalDesktop::grab(const QRect &area)
     const double scale = PortalScreen::pictureScale();
     QScreen *primary = QGuiApplication::primaryScreen();
     for (QScreen *screen : QGuiApplication::screens()) {
-        const double own = screen->devicePixelRatio();
+        const double own = PortalScreen::pixelScale(screen);
         if (own >= scale || screenInDesktopPicture(primary->virtualGeometry(), screen->geometry(), scale) != area)
             continue;
         const QSize size(qRound(screen->geometry().width() * own), qRound(screen->geometry().height() * own));

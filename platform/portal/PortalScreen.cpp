@@ -246,7 +246,7 @@ PrimaryInPicture primaryInPicture()
         return {};
     const double scale = PortalScreen::pictureScale();
     return {screenInDesktopPicture(primary->virtualGeometry(), primary->geometry(), scale),
-            qFuzzyCompare(scale, double(primary->devicePixelRatio()))};
+            qFuzzyCompare(scale, PortalScreen::pixelScale(primary))};
 }
 
 } // namespace
@@ -257,12 +257,35 @@ PortalScreen::PortalScreen(const QDBusConnection &bus, std::chrono::milliseconds
 {
 }
 
+DesktopLayout PortalScreen::layout(const QDBusConnection &bus)
+{
+    const QDBusConnectionInterface *daemon = bus.isConnected() ? bus.interface() : nullptr;
+    const QString service = QStringLiteral("org.gnome.Mutter.DisplayConfig");
+    if (!daemon || !daemon->isServiceRegistered(service))
+        return DesktopLayout::Logical;
+    QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/org/gnome/Mutter/DisplayConfig"),
+                                                       service, QStringLiteral("GetCurrentState"));
+    call.setAutoStartService(false);
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
+    // (serial, monitors, logical monitors, properties): layout-mode 1 is logical, 2 physical.
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 4)
+        return DesktopLayout::Logical;
+    const QVariantMap properties = qdbus_cast<QVariantMap>(reply.arguments().at(3));
+    return properties.value(QStringLiteral("layout-mode")).toUInt() == 2 ? DesktopLayout::Physical
+                                                                          : DesktopLayout::Logical;
+}
+
 double PortalScreen::pictureScale()
 {
     QList<double> scales;
     for (const QScreen *screen : QGuiApplication::screens())
         scales << screen->devicePixelRatio();
-    return desktopPictureScale(scales);
+    return desktopPictureScale(scales, layout());
+}
+
+double PortalScreen::pixelScale(const QScreen *screen)
+{
+    return layout() == DesktopLayout::Physical ? 1.0 : screen->devicePixelRatio();
 }
 
 QSize PortalScreen::size()
@@ -270,7 +293,7 @@ QSize PortalScreen::size()
     QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return {};
-    const qreal ratio = screen->devicePixelRatio();
+    const double ratio = pixelScale(screen);
     const QSize g = screen->geometry().size();
     return QSize(qRound(g.width() * ratio), qRound(g.height() * ratio));
 }

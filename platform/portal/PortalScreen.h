@@ -3,9 +3,12 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/portal/DesktopPicture.h"
 
 #include <QDBusConnection>
 #include <chrono>
+
+class QScreen;
 
 class PortalScreen final : public Screen {
 public:
@@ -23,8 +26,15 @@ public:
     // every picture, and now and then refuses a large one.
     [[nodiscard]] static bool onKwin(const QDBusConnection &bus = QDBusConnection::sessionBus());
 
-    // The scale the portal pictures the whole desktop at: that of its sharpest screen.
+    // The pixels the desktop on bus lays its screens out in: physical where GNOME Shell
+    // says so (its display configuration's layout mode), logical elsewhere.
+    [[nodiscard]] static DesktopLayout layout(const QDBusConnection &bus = QDBusConnection::sessionBus());
+    // The scale the portal pictures the whole desktop at: that of its sharpest screen on a
+    // logical layout, 1 on a physical one.
     [[nodiscard]] static double pictureScale();
+    // A screen's own pixels to a pixel of the layout: its device pixel ratio on a logical
+    // layout, 1 on a physical one.
+    [[nodiscard]] static double pixelScale(const QScreen *screen);
 
     // Asks the portal on bus; a request not answered within timeout fails, or within
     // personTimeout when the desktop shows a dialog first.

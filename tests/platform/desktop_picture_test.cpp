@@ -11,6 +11,7 @@ struct AreaCase {
     QRect desktop;        // logical bounding rectangle of all screens
     QRect screen;         // logical rectangle of the screen looked for
     QRect area;           // where it lies in the picture
+    DesktopLayout layout = DesktopLayout::Logical;
 };
 
 const AreaCase areaCases[] = {
@@ -26,6 +27,12 @@ const AreaCase areaCases[] = {
      {0, 200, 1280, 800}},
     {"fractional scale: edges rounded", {1.5, 1.0}, {0, 0, 2134, 800}, {1281, 0, 853, 533},
      {1922, 0, 1279, 800}},
+    // GNOME Shell's layout in physical pixels: a screen at scale 2 is as large in the
+    // layout as in the picture.
+    {"physical layout: at scale 2 right of one at scale 1", {1.0, 2.0}, {0, 0, 3840, 1200}, {1920, 0, 1920, 1200},
+     {1920, 0, 1920, 1200}, DesktopLayout::Physical},
+    {"physical layout: one screen at scale 2", {2.0}, {0, 0, 1920, 1200}, {0, 0, 1920, 1200},
+     {0, 0, 1920, 1200}, DesktopLayout::Physical},
 };
 
 class ScreenArea : public testing::TestWithParam<AreaCase> {};
@@ -33,7 +40,7 @@ class ScreenArea : public testing::TestWithParam<AreaCase> {};
 TEST_P(ScreenArea, IsTheScreensLogicalRectangleAtThePicturesScale)
 {
     const AreaCase &c = GetParam();
-    const QRect area = screenInDesktopPicture(c.desktop, c.screen, desktopPictureScale(c.scales));
+    const QRect area = screenInDesktopPicture(c.desktop, c.screen, desktopPictureScale(c.scales, c.layout));
     EXPECT_EQ(area.x(), c.area.x());
     EXPECT_EQ(area.y(), c.area.y());
     EXPECT_EQ(area.width(), c.area.width());
@@ -55,6 +62,7 @@ TEST(DesktopPictureScale, IsTheSharpestScreensAndOneWithoutScreens)
     EXPECT_EQ(desktopPictureScale({1.0}), 1.0);
     EXPECT_EQ(desktopPictureScale({1.0, 2.0, 1.5}), 2.0);
     EXPECT_EQ(desktopPictureScale({1.25}), 1.25);
+    EXPECT_EQ(desktopPictureScale({1.0, 2.0}, DesktopLayout::Physical), 1.0);
 }
 
 } // namespace

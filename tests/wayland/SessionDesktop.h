@@ -4,6 +4,9 @@
 
 #include "wayland/SwayOutputs.h"
 
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -24,15 +27,32 @@ inline SessionDesktop sessionDesktop()
     return SessionDesktop::Sway;
 }
 
-// The desktop's outputs: swaymsg's on sway, Qt's screens elsewhere (the runners give GNOME
-// and KWin one output each).
+// Whether GNOME Shell lays its monitors out in physical pixels, as its display
+// configuration says (layout-mode 2; fractional scaling off, the default).
+inline bool gnomeLayoutIsPhysical()
+{
+    if (sessionDesktop() != SessionDesktop::Gnome)
+        return false;
+    const QString service = QStringLiteral("org.gnome.Mutter.DisplayConfig");
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(
+        QDBusMessage::createMethodCall(service, QStringLiteral("/org/gnome/Mutter/DisplayConfig"), service,
+                                       QStringLiteral("GetCurrentState")),
+        QDBus::Block, 10000);
+    return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() >= 4
+           && qdbus_cast<QVariantMap>(reply.arguments().at(3)).value(QStringLiteral("layout-mode")).toUInt() == 2;
+}
+
+// The desktop's outputs: swaymsg's on sway, Qt's screens elsewhere (the primary first; as
+// many as the runner was given with --outputs). The scale is the output's pixels to one
+// of the layout: on GNOME's physical layout 1 whatever scale the output draws at.
 inline QList<Output> sessionOutputs()
 {
     if (sessionDesktop() == SessionDesktop::Sway)
         return outputs();
+    const bool physical = gnomeLayoutIsPhysical();
     QList<Output> list;
     for (const QScreen *screen : QGuiApplication::screens())
-        list.push_back({screen->name(), screen->geometry(), screen->devicePixelRatio()});
+        list.push_back({screen->name(), screen->geometry(), physical ? 1.0 : screen->devicePixelRatio()});
     return list;
 }
 
@@ -58,6 +78,22 @@ inline QImage referenceDesktop()
     }
     if (!tool.waitForFinished(30000) || tool.exitCode() != 0) {
         qWarning("the desktop's screenshot tool failed: %s", tool.readAllStandardError().constData());
+        return {};
+    }
+    return QImage(file).convertToFormat(QImage::Format_RGB32);
+}
+
+// Spectacle's picture of the screen under the pointer, at that screen's own scale, the
+// pointer in (KWin only).
+inline QImage referenceScreenUnderPointer()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("screen.png"));
+    QProcess tool;
+    tool.start(QStringLiteral("spectacle"), {QStringLiteral("-b"), QStringLiteral("-n"), QStringLiteral("-m"),
+                                             QStringLiteral("-p"), QStringLiteral("-o"), file});
+    if (!tool.waitForFinished(30000) || tool.exitCode() != 0) {
+        qWarning("Spectacle failed: %s", tool.readAllStandardError().constData());
         return {};
     }
     return QImage(file).convertToFormat(QImage::Format_RGB32);
