@@ -12,7 +12,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QRect>
 #include <QScreen>
+#include <QStringList>
 #include <QTemporaryDir>
 
 enum class SessionDesktop { Sway, Gnome, Kwin };
@@ -56,6 +58,43 @@ inline QList<Output> sessionOutputs()
     return list;
 }
 
+// The layout's bounding rectangle, as the desktop reports the outputs.
+inline QRect layoutRect()
+{
+    QRect whole;
+    for (const Output &o : sessionOutputs())
+        whole |= o.rect;
+    return whole;
+}
+
+// An input line with its "move X Y" taken from output's top-left corner, as the virtual
+// pointer is moved: to a point of the whole layout.
+inline QString onOutput(const QString &line, const Output &output)
+{
+    if (!line.startsWith(QLatin1String("move ")))
+        return line;
+    const QRect layout = layoutRect();
+    const QStringList xy = line.split(QLatin1Char(' '));
+    return QStringLiteral("move %1 %2 %3 %4")
+        .arg(output.rect.x() - layout.x() + xy[1].toInt())
+        .arg(output.rect.y() - layout.y() + xy[2].toInt())
+        .arg(layout.width())
+        .arg(layout.height());
+}
+
+// Runs a screenshot tool that writes its picture to the file named in args; false, with
+// what the tool said, where it fails.
+inline bool screenshotToolWrote(const QString &program, const QStringList &args)
+{
+    QProcess tool;
+    tool.start(program, args);
+    if (!tool.waitForFinished(30000) || tool.exitCode() != 0) {
+        qWarning("%s failed: %s", qPrintable(program), tool.readAllStandardError().constData());
+        return false;
+    }
+    return true;
+}
+
 // The desktop's own tool's picture of the whole desktop: grim on sway, gnome-screenshot on
 // GNOME, Spectacle on KWin (each as the desktop lets it, without a dialog). KDE's portal
 // always pictures the pointer, and so does Spectacle's picture here.
@@ -63,24 +102,21 @@ inline QImage referenceDesktop()
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("reference.png"));
-    QProcess tool;
+    bool wrote = false;
     switch (sessionDesktop()) {
     case SessionDesktop::Sway:
-        tool.start(QStringLiteral("grim"), {file});
+        wrote = screenshotToolWrote(QStringLiteral("grim"), {file});
         break;
     case SessionDesktop::Gnome:
-        tool.start(QStringLiteral("gnome-screenshot"), {QStringLiteral("-f"), file});
+        wrote = screenshotToolWrote(QStringLiteral("gnome-screenshot"), {QStringLiteral("-f"), file});
         break;
     case SessionDesktop::Kwin:
-        tool.start(QStringLiteral("spectacle"), {QStringLiteral("-b"), QStringLiteral("-n"), QStringLiteral("-f"),
-                                                 QStringLiteral("-p"), QStringLiteral("-o"), file});
+        wrote = screenshotToolWrote(QStringLiteral("spectacle"), {QStringLiteral("-b"), QStringLiteral("-n"),
+                                                                   QStringLiteral("-f"), QStringLiteral("-p"),
+                                                                   QStringLiteral("-o"), file});
         break;
     }
-    if (!tool.waitForFinished(30000) || tool.exitCode() != 0) {
-        qWarning("the desktop's screenshot tool failed: %s", tool.readAllStandardError().constData());
-        return {};
-    }
-    return QImage(file).convertToFormat(QImage::Format_RGB32);
+    return wrote ? QImage(file).convertToFormat(QImage::Format_RGB32) : QImage();
 }
 
 // Spectacle's picture of the screen under the pointer, at that screen's own scale, the
@@ -89,13 +125,9 @@ inline QImage referenceScreenUnderPointer()
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("screen.png"));
-    QProcess tool;
-    tool.start(QStringLiteral("spectacle"), {QStringLiteral("-b"), QStringLiteral("-n"), QStringLiteral("-m"),
-                                             QStringLiteral("-p"), QStringLiteral("-o"), file});
-    if (!tool.waitForFinished(30000) || tool.exitCode() != 0) {
-        qWarning("Spectacle failed: %s", tool.readAllStandardError().constData());
+    if (!screenshotToolWrote(QStringLiteral("spectacle"), {QStringLiteral("-b"), QStringLiteral("-n"), QStringLiteral("-m"),
+                                                            QStringLiteral("-p"), QStringLiteral("-o"), file}))
         return {};
-    }
     return QImage(file).convertToFormat(QImage::Format_RGB32);
 }
 

@@ -14,6 +14,7 @@
 #include "wayland/GnomeRemoteDesktop.h"
 #include "wayland/KwinInput.h"
 #include "wayland/SessionDesktop.h"
+#include "wayland/SessionRuns.h"
 #include "wayland/VirtualInput.h"
 
 #include "app/cli/CommandLine.h"
@@ -41,39 +42,6 @@
 
 namespace {
 
-ProcessRun runGlimmora(const QString &dir, const QStringList &args,
-                       const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
-{
-    QProcess process;
-    process.setWorkingDirectory(dir);
-    process.setProcessEnvironment(environment);
-    process.setStandardInputFile(QProcess::nullDevice());
-    return runAlongside(process, QStringLiteral(GLIMMORA_BINARY), args, 60000);
-}
-
-// grim's picture, with the given arguments before its own PPM output.
-QImage grimShot(const QStringList &args = {})
-{
-    QProcess grim;
-    grim.start(QStringLiteral("grim"), args + QStringList{QStringLiteral("-t"), QStringLiteral("ppm"), QStringLiteral("-")});
-    if (!grim.waitForFinished(20000) || grim.exitCode() != 0)
-        return {};
-    QImage shot;
-    shot.loadFromData(grim.readAllStandardOutput(), "PPM");
-    return shot.convertToFormat(QImage::Format_RGB32);
-}
-
-QImage grimDesktop()
-{
-    return grimShot();
-}
-
-// grim's -g for a rectangle of the layout.
-QImage grimRect(const QRect &r)
-{
-    return grimShot({QStringLiteral("-g"), QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())});
-}
-
 // The same pixels, but for a clock that may have turned in between (GNOME's top bar);
 // origin is where a lies in the desktop's picture.
 bool samePixelsAt(const QImage &a, const QImage &b, QPoint origin)
@@ -98,15 +66,6 @@ double drawnAtScale(const QString &name)
         if (screen->name() == name)
             return screen->devicePixelRatio();
     return 1;
-}
-
-// The layout's bounding rectangle, as the desktop reports the outputs.
-QRect layoutRect()
-{
-    QRect whole;
-    for (const Output &o : sessionOutputs())
-        whole |= o.rect;
-    return whole;
 }
 
 // rect (logical pixels) in the device pixels of a picture at scale, each edge rounded.
@@ -139,23 +98,6 @@ std::optional<DragOutput> dragOutput(const QString &on)
         return DragOutput{list.back(), {QStringLiteral("-m"), list.back().name, QStringLiteral("-s"), file}, false};
     return DragOutput{on == QLatin1String("all first") ? list.front() : list.back(),
                       {QStringLiteral("-m"), QStringLiteral("all"), QStringLiteral("-s"), file}, true};
-}
-
-// An input line with its "move X Y" taken from output's top-left corner, as the virtual
-// pointer is moved: to a point of the whole layout.
-QString onOutput(const QString &line, const Output &output)
-{
-    if (!line.startsWith(QLatin1String("move ")))
-        return line;
-    QRect layout;
-    for (const Output &o : sessionOutputs())
-        layout |= o.rect;
-    const QStringList xy = line.split(QLatin1Char(' '));
-    return QStringLiteral("move %1 %2 %3 %4")
-        .arg(output.rect.x() - layout.x() + xy[1].toInt())
-        .arg(output.rect.y() - layout.y() + xy[2].toInt())
-        .arg(layout.width())
-        .arg(layout.height());
 }
 
 // The line that moves the pointer into output's bottom-right corner, where the

@@ -8,6 +8,7 @@
 #include "support/RootPicture.h"
 #include "wayland/KwinInput.h"
 #include "wayland/SessionDesktop.h"
+#include "wayland/SessionRuns.h"
 
 #include "core/PixelsImage.h"
 #include "platform/ScreenFactory.h"
@@ -49,16 +50,6 @@ bool writeDesktopFile(const QString &path, const QString &exec, const QString &g
     return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
 }
 
-ProcessRun runGlimmora(const QString &dir, const QStringList &args,
-                       const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
-{
-    QProcess process;
-    process.setWorkingDirectory(dir);
-    process.setProcessEnvironment(environment);
-    process.setStandardInputFile(QProcess::nullDevice());
-    return runAlongside(process, QStringLiteral(GLIMMORA_BINARY), args, 60000);
-}
-
 QByteArray versionText(const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     return runGlimmora(QDir::tempPath(), {QStringLiteral("--version")}, environment).out;
@@ -73,12 +64,8 @@ QImage spectacle(const QString &mode, bool pointer)
     QStringList args{QStringLiteral("-b"), QStringLiteral("-n"), mode, QStringLiteral("-o"), file};
     if (pointer)
         args << QStringLiteral("-p");
-    QProcess tool;
-    tool.start(QStringLiteral("spectacle"), args);
-    if (!tool.waitForFinished(30000) || tool.exitCode() != 0) {
-        qWarning("spectacle failed: %s", tool.readAllStandardError().constData());
+    if (!screenshotToolWrote(QStringLiteral("spectacle"), args))
         return {};
-    }
     return decodeRgbaWithImageMagick(file, QImage(file).width(), QImage(file).height());
 }
 

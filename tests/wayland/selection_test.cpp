@@ -7,6 +7,8 @@
 #include "output/TestPictures.h"
 #include "support/Processes.h"
 #include "support/RootPicture.h"
+#include "wayland/SessionDesktop.h"
+#include "wayland/SessionRuns.h"
 #include "wayland/SwayOutputs.h"
 #include "wayland/VirtualInput.h"
 
@@ -27,31 +29,6 @@ namespace {
 constexpr QRgb kBand = 0x2e9bff;
 constexpr QRgb kGrid = 0x505050;
 constexpr QRgb kLabelBackground = 0x202020;
-
-// grim's picture, with the given arguments before its own PPM output.
-QImage grimShot(const QStringList &args)
-{
-    QProcess grim;
-    grim.start(QStringLiteral("grim"), args + QStringList{QStringLiteral("-t"), QStringLiteral("ppm"), QStringLiteral("-")});
-    if (!grim.waitForFinished(20000) || grim.exitCode() != 0)
-        return {};
-    QImage shot;
-    shot.loadFromData(grim.readAllStandardOutput(), "PPM");
-    return shot.convertToFormat(QImage::Format_RGB32);
-}
-
-QImage grimRect(const QRect &r)
-{
-    return grimShot({QStringLiteral("-g"), QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())});
-}
-
-QRect layoutRect()
-{
-    QRect whole;
-    for (const Output &o : outputs())
-        whole |= o.rect;
-    return whole;
-}
 
 QRect scaled(const QRect &r, int scale)
 {
@@ -131,16 +108,8 @@ class WaylandSelectionTest : public QObject {
     // Sends the lines, moves given in logical pixels from the primary output's corner.
     void send(VirtualInput &input, const QStringList &lines)
     {
-        const QRect layout = layoutRect();
-        for (QString line : lines) {
-            if (line.startsWith(QLatin1String("move "))) {
-                const QStringList xy = line.split(QLatin1Char(' '));
-                line = QStringLiteral("move %1 %2 %3 %4")
-                           .arg(primary.rect.x() - layout.x() + xy[1].toInt())
-                           .arg(primary.rect.y() - layout.y() + xy[2].toInt())
-                           .arg(layout.width())
-                           .arg(layout.height());
-            }
+        for (const QString &given : lines) {
+            const QString line = onOutput(given, primary);
             QVERIFY2(input.send(line), qPrintable(line));
             QTest::qWait(100);
         }
