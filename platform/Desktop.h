@@ -62,8 +62,9 @@ public:
     }
     // A frozen copy for the selection: as grab() or grabWithPointer(), and where the
     // outputs have scales of their own, each output's own picture of its part of area,
-    // taken with it (the picture is composed from them), for the selection to show that
-    // output 1:1. Elsewhere no output pictures: the picture is the screen's pixels.
+    // taken with it (composed into the picture, or cut from it), for the selection to
+    // show that output 1:1. Elsewhere no output pictures: the picture is the screen's
+    // pixels.
     virtual Bitmap grabFrozen(const QRect &area, bool withPointer, std::vector<OutputPicture> &outputs)
     {
         outputs.clear();

@@ -14,6 +14,12 @@ public:
     std::vector<Monitor> monitors() override { return m_portal.monitors(); }
     Bitmap grab(const QRect &area) override { return take(area, false); }
     Bitmap grabWithPointer(const QRect &area) override { return take(area, true); }
+    Bitmap grabFrozen(const QRect &area, bool withPointer, std::vector<OutputPicture> &outputs) override
+    {
+        Bitmap bitmap = take(area, withPointer);
+        outputs = PortalDesktop::screenPictures(bitmap, area);
+        return bitmap;
+    }
     QRect windowRect(quint32 window, WindowFrame frame) override { return m_portal.windowRect(window, frame); }
     quint32 activeWindow() override { return m_portal.activeWindow(); }
     std::optional<Bitmap> grabOwnWindow(std::optional<quint32> window, WindowFrame frame, bool pointer) override;

@@ -26,3 +26,29 @@ QRect screenInDesktopPicture(const QRect &desktop, const QRect &screen, double p
     const int bottom = at(screen.y() + screen.height() - desktop.y());
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
+
+std::vector<ScreenPart> screenPartsOfPicture(const QRect &desktop, const std::vector<LaidOutScreen> &screens,
+                                             double pictureScale, const QRect &area)
+{
+    std::vector<ScreenPart> parts;
+    bool scalesOfTheirOwn = false;
+    double firstScale = 0;
+    for (const LaidOutScreen &screen : screens) {
+        const QRect onPicture = screenInDesktopPicture(desktop, screen.geometry, pictureScale);
+        if (!onPicture.intersects(area))
+            continue;
+        if (!area.contains(onPicture))
+            return {};
+        if (parts.empty())
+            firstScale = screen.drawnScale;
+        else if (!qFuzzyCompare(firstScale, screen.drawnScale))
+            scalesOfTheirOwn = true;
+        const QSize own(qRound(screen.geometry.width() * screen.pixelScale),
+                        qRound(screen.geometry.height() * screen.pixelScale));
+        parts.push_back({screen.name, screen.geometry.translated(-desktop.topLeft()),
+                         onPicture.translated(-area.topLeft()), own});
+    }
+    if (parts.size() < 2 || !scalesOfTheirOwn)
+        return {};
+    return parts;
+}

@@ -3,6 +3,10 @@
 
 #include <QList>
 #include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <vector>
 
 // The pixels a compositor lays its outputs out in: logical (the outputs' sizes divided by
 // their scales), or physical (GNOME Shell unless its fractional scaling is on: an output
@@ -19,3 +23,33 @@ enum class DesktopLayout { Logical, Physical };
 // (the bounding rectangle of all screens) taken at pictureScale. Both rectangles are in
 // the layout's logical pixels.
 [[nodiscard]] QRect screenInDesktopPicture(const QRect &desktop, const QRect &screen, double pictureScale);
+
+// A screen as the desktop lays it out: its logical rectangle, the device pixels of the
+// layout it has per logical pixel (pixelScale: on a physical layout 1), and the scale its
+// programs draw at (Qt's device pixel ratio for it).
+struct LaidOutScreen {
+    QString name;
+    QRect geometry;
+    double pixelScale = 1;
+    double drawnScale = 1;
+};
+
+// One screen's part of a picture of an area of the desktop: where it lies on the layout
+// (logical pixels, the desktop's top-left corner at 0, 0) and on the picture (the area's
+// top-left corner at 0, 0), and its own device pixels of it.
+struct ScreenPart {
+    QString name;
+    QRect logical;
+    QRect onPicture;
+    QSize own;
+};
+
+// Where area (on a picture of desktop at pictureScale) spans screens that draw at scales
+// of their own, each screen's part of it, for a frozen copy to show each screen at its own
+// pixels: the screen's device pixels are not its place on the picture (one of lower scale
+// than the sharpest is enlarged there; on a physical layout one drawn at 2 has no more
+// pixels than the layout). Nothing where the area lies on one screen, where its screens
+// all draw at one scale, or where it cuts one of them.
+[[nodiscard]] std::vector<ScreenPart> screenPartsOfPicture(const QRect &desktop,
+                                                           const std::vector<LaidOutScreen> &screens,
+                                                           double pictureScale, const QRect &area);

@@ -52,6 +52,39 @@ Bitmap PortalDesktop::grab(const QRect &area)
     return desktopBitmap(std::move(part), m_screen.depth());
 }
 
+Bitmap PortalDesktop::grabFrozen(const QRect &area, bool withPointer, std::vector<OutputPicture> &outputs)
+{
+    Bitmap bitmap = withPointer ? grabWithPointer(area) : grab(area);
+    outputs = screenPictures(bitmap, area);
+    return bitmap;
+}
+
+std::vector<OutputPicture> PortalDesktop::screenPictures(const Bitmap &picture, const QRect &area)
+{
+    QScreen *primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return {};
+    std::vector<LaidOutScreen> screens;
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens.push_back({screen->name(), screen->geometry(), PortalScreen::pixelScale(screen),
+                           screen->devicePixelRatio()});
+    std::vector<OutputPicture> outputs;
+    for (const ScreenPart &part :
+         screenPartsOfPicture(primary->virtualGeometry(), screens, PortalScreen::pictureScale(), area)) {
+        if (!picture.pixels.rect().contains(part.onPicture))
+            return {};
+        Bitmap pixels;
+        pixels.depth = picture.depth;
+        pixels.pixels = picture.pixels.copy(part.onPicture);
+        // A screen of lower scale than the picture's is enlarged in it.
+        if (part.own != part.onPicture.size())
+            pixels.pixels = pixelsOf(imageOf(pixels.pixels).scaled(part.own, Qt::IgnoreAspectRatio,
+                                                                    Qt::SmoothTransformation));
+        outputs.push_back({part.name, part.logical, std::move(pixels)});
+    }
+    return outputs;
+}
+
 QRect PortalDesktop::windowRect(quint32, WindowFrame)
 {
     throw Failure(QStringLiteral("A window cannot be chosen by its id on Wayland"));

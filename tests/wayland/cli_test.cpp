@@ -520,15 +520,7 @@ private slots:
         } else {
             // A part of the whole desktop's picture, at the greatest of the outputs' scales.
             const double scale = double(wholeBefore.width()) / layout.width();
-            double drawnSharpest = 1;
-            for (const QScreen *screen : QGuiApplication::screens())
-                drawnSharpest = std::max(drawnSharpest, double(screen->devicePixelRatio()));
-            if (desktop != SessionDesktop::Sway && drawnAtScale(output.name) < drawnSharpest)
-                QEXPECT_FAIL(QTest::currentDataTag(),
-                             "on GNOME and KWin a rectangle dragged on the whole desktop's output of lower scale is not "
-                             "the desktop's picture of it (a fault of the program, open)",
-                             Continue);
-            else if (physicalScaled)
+            if (physicalScaled)
                 QEXPECT_FAIL(QTest::currentDataTag(), physicalFault, Continue);
             QVERIFY(samePixels(shot, wholeBefore.copy(deviceRect(logical.translated(-layout.topLeft()), scale))));
             if (scale != output.scale)
