@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -101,3 +102,16 @@ inline QStringList checkedIn(QWidget *dialog)
     names.sort();
     return names;
 }
+
+// The crop windows, made anew and shown on screen for each test of the class that holds
+// them (showCropWindows from init, w.reset() from cleanup).
+struct ShownCropWindows {
+    std::unique_ptr<CropWindows> w;
+
+    void showCropWindows(const QImage &screen)
+    {
+        w = std::make_unique<CropWindows>(screen);
+        w->form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w->form.get()));
+    }
+};

@@ -20,18 +20,12 @@ const QString kCancelText = QStringLiteral("You chose cancel. Nothing was done. 
 const QSize kScreen(320, 240);
 } // namespace
 
-class CropFlowTest : public QObject {
+class CropFlowTest : public QObject, ShownCropWindows {
     Q_OBJECT
     QImage screen = makePattern(kScreen, 31);
-    std::unique_ptr<CropWindows> w;
 
 private slots:
-    void init()
-    {
-        w = std::make_unique<CropWindows>(screen);
-        w->form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w->form.get()));
-    }
+    void init() { showCropWindows(screen); }
     void cleanup() { w.reset(); }
 
     void areaModeShowsOnlyTheCaptureAtFullScreenSize()

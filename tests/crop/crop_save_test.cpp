@@ -13,18 +13,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class CropSaveTest : public QObject {
+class CropSaveTest : public QObject, ShownCropWindows {
     Q_OBJECT
     QImage screen = makePattern(QSize(320, 240), 41);
-    std::unique_ptr<CropWindows> w;
 
 private slots:
-    void init()
-    {
-        w = std::make_unique<CropWindows>(screen);
-        w->form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w->form.get()));
-    }
+    void init() { showCropWindows(screen); }
     void cleanup() { w.reset(); }
 
     void stampedCropReachesTheSavedFile_data()

@@ -53,21 +53,11 @@ QList<TColor> all(TColor c) { return QList<TColor>(int(std::size(kEntries)), c);
 
 } // namespace
 
-class CatalogueTest : public QObject {
+class CatalogueTest : public QObject, ShownMainWindow {
     Q_OBJECT
-    std::unique_ptr<MainWindowFixture> world;
-    FakePlatform *fakes = nullptr;
-    MainWindow *form = nullptr;
 
 private slots:
-    void init()
-    {
-        world = std::make_unique<MainWindowFixture>(QImage(QSize(64, 48), QImage::Format_RGB32));
-        fakes = &world->fakes;
-        form = world->form.get();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form));
-    }
+    void init() { showMainWindow(QImage(QSize(64, 48), QImage::Format_RGB32)); }
 
     void cleanup()
     {

@@ -46,21 +46,11 @@ QStringList memoLines(const QPlainTextEdit *memo) { return memo->toPlainText().s
 
 } // namespace
 
-class ReadMeAboutTest : public QObject {
+class ReadMeAboutTest : public QObject, ShownMainWindow {
     Q_OBJECT
-    std::unique_ptr<MainWindowFixture> world;
-    FakePlatform *fakes = nullptr;
-    MainWindow *form = nullptr;
 
 private slots:
-    void init()
-    {
-        world = std::make_unique<MainWindowFixture>(QImage(QSize(64, 48), QImage::Format_RGB32));
-        fakes = &world->fakes;
-        form = world->form.get();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form));
-    }
+    void init() { showMainWindow(QImage(QSize(64, 48), QImage::Format_RGB32)); }
 
     void cleanup()
     {

@@ -428,31 +428,49 @@ TEST_F(SharedFolder, RootKeepsTheFileItWritesOverAnotherUsersOne)
     EXPECT_EQ(st.st_mode & 07777, 0644u);
 }
 
-// Ended by a signal while a file is being written, the program removes the new file and
-// exits with 128 + the signal's number; the earlier file stays as it was.
-class EndedBySignal : public testing::TestWithParam<int> {};
-
-TEST_P(EndedBySignal, RemovesTheNewFile)
-{
+// A new file written over an earlier one, in a child process that the signal of the
+// parameter ends while it writes.
+class SignalledWrite : public testing::TestWithParam<int> {
+protected:
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("shot.png"));
-    ASSERT_TRUE(writeAllTo(path, "the earlier file"));
-    const int signal = GetParam();
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+
+    void SetUp() override { ASSERT_TRUE(writeAllTo(path, "the earlier file")); }
+
+    // In the child: a part of the new file written, then the signal.
+    [[noreturn]] void writeUntilTheSignal() const
+    {
         AtomicFile file(path);
         if (file.open() || !file.write("part of a picture", 17))
             ::_exit(2);
-        ::kill(::getpid(), signal);
+        ::kill(::getpid(), GetParam());
         ::_exit(3); // not reached when the signal ends the program
     }
+
+    // The earlier file as it was, alone in its folder.
+    void expectTheEarlierFileAlone() const
+    {
+        EXPECT_EQ(readAll(path), QByteArray("the earlier file"));
+        EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("shot.png")});
+    }
+};
+
+// Ended by a signal while a file is being written, the program removes the new file and
+// exits with 128 + the signal's number; the earlier file stays as it was.
+class EndedBySignal : public SignalledWrite {};
+
+TEST_P(EndedBySignal, RemovesTheNewFile)
+{
+    const int signal = GetParam();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        writeUntilTheSignal();
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
-    EXPECT_EQ(readAll(path), QByteArray("the earlier file"));
-    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("shot.png")});
+    expectTheEarlierFileAlone();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EndedBySignal,
@@ -464,31 +482,23 @@ INSTANTIATE_TEST_SUITE_P(Table, EndedBySignal,
 
 // A fault of the program's own (an abort, a bad address) removes the new file too, and
 // then takes its default course: the program is seen to have been ended by it.
-class EndedByFault : public testing::TestWithParam<int> {};
+class EndedByFault : public SignalledWrite {};
 
 TEST_P(EndedByFault, RemovesTheNewFileAndEndsByTheSignal)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("shot.png"));
-    ASSERT_TRUE(writeAllTo(path, "the earlier file"));
     const int signal = GetParam();
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         const rlimit noCore{0, 0};
         ::setrlimit(RLIMIT_CORE, &noCore);
-        AtomicFile file(path);
-        if (file.open() || !file.write("part of a picture", 17))
-            ::_exit(2);
-        ::kill(::getpid(), signal);
-        ::_exit(3);
+        writeUntilTheSignal();
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "exited with " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     EXPECT_EQ(WTERMSIG(status), signal);
-    EXPECT_EQ(readAll(path), QByteArray("the earlier file"));
-    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("shot.png")});
+    expectTheEarlierFileAlone();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EndedByFault, testing::Values(SIGABRT, SIGSEGV, SIGBUS),

@@ -6,6 +6,7 @@
 #include "support/FakePlatform.h"
 
 #include <QImage>
+#include <QTest>
 #include <memory>
 
 struct MainWindowFixture {
@@ -30,4 +31,21 @@ struct MainWindowFixture {
     FakePlatform fakes;
     Platform platform;
     std::unique_ptr<MainWindow> form;
+};
+
+// The main window on a fake screen, made anew and shown for each test of the class that
+// holds it (showMainWindow from init, world.reset() from cleanup).
+struct ShownMainWindow {
+    std::unique_ptr<MainWindowFixture> world;
+    FakePlatform *fakes = nullptr;
+    MainWindow *form = nullptr;
+
+    void showMainWindow(const QImage &picture)
+    {
+        world = std::make_unique<MainWindowFixture>(picture);
+        fakes = &world->fakes;
+        form = world->form.get();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+    }
 };

@@ -5,19 +5,18 @@
 // file is written here, and the program started again until KWin lets it in.
 #pragma once
 
+#include "wayland/InputProgram.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QTest>
 
-class KwinInput {
+class KwinInput : public InputProgram {
 public:
-    ~KwinInput() { stop(); }
-
     bool start()
     {
         const QString program = QFileInfo(QStringLiteral(GLIMMORA_KWIN_INPUT)).canonicalFilePath();
@@ -31,40 +30,11 @@ public:
             return false;
         entry.close();
         for (int tries = 0; tries < 100; ++tries) {
-            m_process.start(program, QStringList());
-            if (m_process.waitForStarted(5000) && answered("ready"))
+            if (InputProgram::start(program))
                 return true;
             stop();
             QTest::qWait(200);
         }
         return false;
     }
-
-    // Returns once KWin has the line's input.
-    bool send(const QString &line)
-    {
-        m_process.write((line + QLatin1Char('\n')).toLatin1());
-        return answered("done");
-    }
-
-private:
-    void stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished();
-    }
-
-    bool answered(const char *word)
-    {
-        while (!m_process.canReadLine())
-            if (!m_process.waitForReadyRead(10000))
-                return false;
-        return m_process.readLine().trimmed() == word;
-    }
-
-    QProcess m_process;
 };

@@ -1,4 +1,5 @@
-// Test support in the sway session: the compositor's outputs as swaymsg reports them.
+// Test support in the sway session: its commands, and the compositor's outputs and views as
+// swaymsg reports them.
 #pragma once
 
 #include <QJsonArray>
@@ -8,6 +9,15 @@
 #include <QProcess>
 #include <QRect>
 #include <QString>
+#include <QStringList>
+
+// Runs swaymsg with a command; true when sway took it.
+inline bool swaymsg(const QStringList &command)
+{
+    QProcess msg;
+    msg.start(QStringLiteral("swaymsg"), command);
+    return msg.waitForFinished(10000) && msg.exitStatus() == QProcess::NormalExit && msg.exitCode() == 0;
+}
 
 struct Output {
     QString name;

@@ -52,20 +52,13 @@ QImage referenceShot(const QString &output)
 {
     if (sessionDesktop() != SessionDesktop::Sway)
         return referenceDesktop();
-    return grimShot(output);
+    return grimShot(output.isEmpty() ? QStringList() : QStringList{QStringLiteral("-o"), output});
 }
 
 // The reference picture of the whole desktop: the same as the wlr portal's.
 QImage referenceWholeDesktop()
 {
     return referenceShot(QString());
-}
-
-bool swaymsg(const QStringList &args)
-{
-    QProcess msg;
-    msg.start(QStringLiteral("swaymsg"), args);
-    return msg.waitForFinished(10000) && msg.exitCode() == 0;
 }
 
 // The largest difference of one colour channel between two pictures of one size, leaving

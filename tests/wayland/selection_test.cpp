@@ -56,14 +56,6 @@ QList<int> gridColumns(const QImage &image, const QRect &area, int longRun)
     return columns;
 }
 
-// Runs swaymsg with a command; true when sway took it.
-bool swaymsg(const QStringList &command)
-{
-    QProcess msg;
-    msg.start(QStringLiteral("swaymsg"), command);
-    return msg.waitForFinished(10000) && msg.exitStatus() == QProcess::NormalExit && msg.exitCode() == 0;
-}
-
 // A window of one colour, titled so that sway's tree tells it.
 std::unique_ptr<QWidget> flatWindow(const QString &title, QColor colour)
 {

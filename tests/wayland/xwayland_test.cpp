@@ -58,7 +58,7 @@ private slots:
         const ProcessRun run = runGlimmora(xwaylandOnly(), {QStringLiteral("-o"), file});
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(run.status, 0);
-        const QImage reference = grimShot(QStringLiteral("HEADLESS-1")); // the compositor's first output
+        const QImage reference = grimShot({QStringLiteral("-o"), QStringLiteral("HEADLESS-1")}); // the compositor's first output
         QVERIFY(!reference.isNull());
         QCOMPARE(QImage(file).convertToFormat(QImage::Format_RGB32), reference);
     }

@@ -5,6 +5,7 @@
 #include "output/TestPictures.h"
 #include "support/ClipboardManager.h"
 #include "support/FrozenCopy.h"
+#include "support/KnownDesktop.h"
 #include "support/Processes.h"
 #include "support/RootPicture.h"
 
@@ -106,13 +107,9 @@ QImage pasted(const QString &dir)
 
 } // namespace
 
-class CliDesktopTest : public QObject {
+class CliDesktopTest : public QObject, KnownDesktop {
     Q_OBJECT
-    QImage desktop; // what the whole root window shows
-    QRect primary;  // the primary monitor's part of it
-    QTemporaryDir dir;
 
-    QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
     QImage written(const char *name) const { return decodeWithImageMagick(path(name)); }
 
     static void checkComplaint(const ProcessRun &run, int status, const QString &text)
@@ -138,18 +135,7 @@ class CliDesktopTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        const QStringList place = qEnvironmentVariable("GLIMMORA_TEST_PRIMARY").split(QLatin1Char(','));
-        // The last region is kept here, not in the home folder.
-        qputenv("XDG_STATE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("state"))));
-        desktop = makePattern(rootSize(), 5);
-        setRootPicture(desktop);
-        primary = place.size() == 4 ? QRect(place[0].toInt(), place[1].toInt(), place[2].toInt(), place[3].toInt())
-                                    : desktop.rect();
-        // Away from every window and monitor edge the tests use.
-        xdotool({QStringLiteral("mousemove"), QStringLiteral("3"), QStringLiteral("3")});
-    }
+    void initTestCase() { showKnownDesktop(); }
 
     void init()
     {

@@ -4,6 +4,7 @@
 // client sees them on the screen mid-drag.
 #include "output/TestPictures.h"
 #include "support/FrozenCopy.h"
+#include "support/KnownDesktop.h"
 #include "support/Processes.h"
 #include "support/RootPicture.h"
 
@@ -69,13 +70,8 @@ void showPattern(QLabel &window, QPoint at, quint32 seed)
 
 } // namespace
 
-class CliSelectionTest : public QObject {
+class CliSelectionTest : public QObject, KnownDesktop {
     Q_OBJECT
-    QImage desktop; // what the whole root window shows
-    QRect primary;  // the primary monitor's part of it
-    QTemporaryDir dir;
-
-    QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
 
     // The scale the runs are given (GLIMMORA_TEST_SCALE, fractional ones too) as Qt's
     // QT_SCALE_FACTOR; this test's own windows and xdotool stay in device pixels.
@@ -136,16 +132,7 @@ class CliSelectionTest : public QObject {
     QImage frozen(const QRect &onPrimary) const { return desktop.copy(onPrimary.translated(primary.topLeft())); }
 
 private slots:
-    void initTestCase()
-    {
-        qputenv("XDG_STATE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("state"))));
-        const QStringList place = qEnvironmentVariable("GLIMMORA_TEST_PRIMARY").split(QLatin1Char(','));
-        desktop = makePattern(rootSize(), 5);
-        setRootPicture(desktop);
-        primary = place.size() == 4 ? QRect(place[0].toInt(), place[1].toInt(), place[2].toInt(), place[3].toInt())
-                                    : desktop.rect();
-        xdotool({QStringLiteral("mousemove"), QStringLiteral("3"), QStringLiteral("3")});
-    }
+    void initTestCase() { showKnownDesktop(); }
 
     void init() { QFile::remove(path("sel.png")); }
 

@@ -71,11 +71,8 @@ void leave(QWidget *window, Leave how)
 
 } // namespace
 
-class MenusTest : public QObject {
+class MenusTest : public QObject, ShownMainWindow {
     Q_OBJECT
-    std::unique_ptr<MainWindowFixture> world;
-    FakePlatform *fakes = nullptr;
-    MainWindow *form = nullptr;
 
     // Opens the dialog from the main window and leaves it as given.
     void runDialog(Leave how)
@@ -85,14 +82,7 @@ class MenusTest : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        world = std::make_unique<MainWindowFixture>(makePattern(QSize(64, 48), 1));
-        fakes = &world->fakes;
-        form = world->form.get();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form));
-    }
+    void init() { showMainWindow(makePattern(QSize(64, 48), 1)); }
 
     void cleanup()
     {
