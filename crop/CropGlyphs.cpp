@@ -1,14 +1,14 @@
 // Pictures of the crop dialogs, drawn at start.
 #include "crop/CropGlyphs.h"
 
+#include "widgets/DrawnGlyph.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
-QPixmap pointingHand()
+namespace {
+void drawPointingHand(QPainter &p)
 {
-    QPixmap pm(32, 32);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(Qt::black, 1.2));
     p.setBrush(Qt::white);
@@ -30,16 +30,10 @@ QPixmap pointingHand()
     thumb.cubicTo(21, 16, 17, 16.5, 14, 15.5);
     p.setBrush(Qt::NoBrush);
     p.drawPath(thumb);
-    p.end();
-    return pm;
 }
 
-namespace {
-QPixmap writingHand(bool enabled)
+void drawWritingHand(QPainter &p, bool enabled)
 {
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
     auto tone = [enabled](QColor c) {
         if (enabled)
             return c;
@@ -68,15 +62,18 @@ QPixmap writingHand(bool enabled)
     p.setPen(QPen(tone(QColor(120, 70, 40)), 1));
     p.setBrush(tone(QColor(245, 200, 160)));
     p.drawEllipse(QRectF(9.5, 5.5, 5, 4.5));
-    p.end();
-    return pm;
 }
 } // namespace
+
+QPixmap pointingHand(qreal ratio)
+{
+    return drawnPixmap(QSize(32, 32), ratio, drawPointingHand);
+}
 
 QIcon writingHandGlyph()
 {
     QIcon icon;
-    icon.addPixmap(writingHand(true), QIcon::Normal);
-    icon.addPixmap(writingHand(false), QIcon::Disabled);
+    addDrawnGlyph(icon, QSize(16, 16), [](QPainter &p) { drawWritingHand(p, true); }, QIcon::Normal);
+    addDrawnGlyph(icon, QSize(16, 16), [](QPainter &p) { drawWritingHand(p, false); }, QIcon::Disabled);
     return icon;
 }

@@ -5,9 +5,10 @@
 #include <QIcon>
 #include <QPixmap>
 
-// 32 x 32: a white hand pointing left, outlined in black, on a transparent background.
-[[nodiscard]] QPixmap pointingHand();
+// 32 x 32: a white hand pointing left, outlined in black, on a transparent background,
+// drawn at ratio device pixels to the pixel.
+[[nodiscard]] QPixmap pointingHand(qreal ratio);
 
 // 16 x 16: a hand writing with a pencil on a sheet of paper, with a greyed image for
-// the disabled state.
+// the disabled state, at every usual screen scale.
 [[nodiscard]] QIcon writingHandGlyph();

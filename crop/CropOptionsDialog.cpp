@@ -108,7 +108,7 @@ void CropOptionsDialog::buildControls()
     hand->setObjectName(QStringLiteral("pointingHand"));
     hand->setGeometry(kHandPlace);
     hand->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    hand->setPixmap(pointingHand());
+    hand->setPixmap(pointingHand(hand->devicePixelRatioF())); // at the screen's own pixels
 
     m_ui.optionGroup = addGroup(this, "optionGroup", kOptionsPlace, kOptionsCaption, &kGroupFont);
     m_options = new QButtonGroup(this);

@@ -80,6 +80,7 @@ private:
     void pressed(QPoint at);
     void released();
     void keyInAdjusting(QKeyEvent *event);
+    void keyInHovering(QKeyEvent *event);
     void updateCursor();
     void take(const QRect &rect);
     void cancel();

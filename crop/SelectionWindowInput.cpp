@@ -127,6 +127,8 @@ void SelectionWindow::keyPressEvent(QKeyEvent *event)
         m_band.setMoving(true);
     } else if (m_phase == Phase::Adjusting) {
         keyInAdjusting(event);
+    } else if (m_phase == Phase::Hovering) {
+        keyInHovering(event);
     } else {
         QWidget::keyPressEvent(event);
     }
@@ -138,6 +140,31 @@ void SelectionWindow::keyReleaseEvent(QKeyEvent *event)
         m_band.setMoving(false);
     else
         QWidget::keyReleaseEvent(event);
+}
+
+// With the keyboard alone: before any band, Enter takes what a click would take, the window
+// under the pointer, or over the bare desktop the whole copy. With --adjust, Enter or an
+// arrow puts the band there instead, for the keys to adjust.
+void SelectionWindow::keyInHovering(QKeyEvent *event)
+{
+    const int key = event->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    if (!enter && !(arrow && m_options.adjust))
+        return QWidget::keyPressEvent(event);
+    std::optional<QRect> rect = windowAt(m_options.windows, m_pointer, m_frozen.rect());
+    if (!rect || rect->isEmpty())
+        rect = m_frozen.rect();
+    if (!m_options.adjust) {
+        take(*rect);
+        return;
+    }
+    m_band.setRect(*rect);
+    m_phase = Phase::Adjusting;
+    if (arrow)
+        keyInAdjusting(event);
+    refresh();
+    updateCursor();
 }
 
 void SelectionWindow::keyInAdjusting(QKeyEvent *event)

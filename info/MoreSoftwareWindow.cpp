@@ -130,7 +130,7 @@ void MoreSoftwareWindow::buildCatalogue()
         applyFont(text, kMemoFont);
         descriptions[entry++] = text;
     });
-    const QImage arrow = downloadArrow();
+    const QImage arrow = downloadArrow(devicePixelRatioF()); // at the screen's own pixels
     entry = 0;
     buildTable(m_ui, kButtons, m_content, [this, &arrow, &entry](GlyphButton *button, const auto &row) {
         button->setGlyph(arrow);

@@ -12,12 +12,17 @@ namespace {
 constexpr int kSpacing = 4;
 } // namespace
 
-QImage downloadArrow()
+QImage downloadArrow(qreal ratio)
 {
-    QImage image(13, 13, QImage::Format_ARGB32);
+    QImage image(QSize(13, 13) * ratio, QImage::Format_ARGB32);
+    image.setDevicePixelRatio(ratio); // drawn in the glyph's own 13 x 13 pixels
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, false);
+    // At 1:1 the one-pixel outline falls in the pixels right of and below its lines;
+    // scaled, it would straddle them and lose its outer half at the edges.
+    if (ratio != 1)
+        p.translate(0.5, 0.5);
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(toQColor(clAqua));
     // A shaft on the left, the head reaching the right edge, symmetric about row 6.
@@ -37,7 +42,7 @@ void GlyphButton::setGlyph(const QImage &glyph)
 {
     m_glyph = glyph;
     setIcon(QIcon(QPixmap::fromImage(glyph)));
-    setIconSize(glyph.size());
+    setIconSize(glyph.deviceIndependentSize().toSize());
 }
 
 void GlyphButton::setMargin(int margin)
@@ -59,7 +64,8 @@ void GlyphButton::paintEvent(QPaintEvent *event)
     option.icon = QIcon();
     p.drawControl(QStyle::CE_PushButton, option);
     const int shift = isDown() ? 1 : 0;
-    const QRect glyph(QPoint(m_margin + shift, (height() - m_glyph.height()) / 2 + shift), m_glyph.size());
+    const QSize size = m_glyph.deviceIndependentSize().toSize();
+    const QRect glyph(QPoint(m_margin + shift, (height() - size.height()) / 2 + shift), size);
     p.drawImage(glyph.topLeft(), m_glyph);
     const QRect caption(glyph.right() + 1 + kSpacing, shift, width() - glyph.right() - 1 - kSpacing, height());
     p.drawItemText(caption, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, palette(),

@@ -24,5 +24,5 @@ private:
 };
 
 // The 13 x 13 arrow of the download buttons: cyan, pointing right, black outline, the
-// rest transparent.
-[[nodiscard]] QImage downloadArrow();
+// rest transparent; drawn at ratio device pixels to the pixel, for a scaled screen.
+[[nodiscard]] QImage downloadArrow(qreal ratio = 1);

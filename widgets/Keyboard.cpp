@@ -2,6 +2,7 @@
 // window system.
 #include "widgets/Keyboard.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QHash>
@@ -51,9 +52,19 @@ protected:
         case QEvent::KeyPress: {
             // A push button only presses itself on Enter when it is a dialog's automatic
             // default; classic dialogs press whichever button has the focus.
+            auto *key = static_cast<QKeyEvent *>(event);
             auto *button = qobject_cast<QPushButton *>(watched);
-            if (button && button->hasFocus() && button->isEnabled() && isEnter(static_cast<QKeyEvent *>(event))) {
+            if (button && button->hasFocus() && button->isEnabled() && isEnter(key)) {
                 button->click();
+                return true;
+            }
+            // Some desktops' themes (GNOME's) have Enter press a radio button or a check box
+            // as Space does, so it never reached the dialog's default button. It goes on to
+            // the control's parents as a key the control does not take.
+            auto *choice = qobject_cast<QAbstractButton *>(watched);
+            if (choice && !button && choice->parentWidget() && !choice->isWindow() && isEnter(key)) {
+                key->ignore();
+                QCoreApplication::sendEvent(choice->parentWidget(), key);
                 return true;
             }
             break;

@@ -2,6 +2,8 @@
 // installed faces that stand in for the ones the windows were designed with.
 #include "widgets/ProgramStyle.h"
 
+#include "widgets/MessageIcons.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -42,7 +44,8 @@ constexpr int kNarrowestStretch = 85;
 
 // The classic style, with the marks that are not captions (scroll-bar and other arrows,
 // the dot of a radio button, the tick of a check box) in the system's button-text colour:
-// a window's font colour is for its captions, and a light one would hide a dot.
+// a window's font colour is for its captions, and a light one would hide a dot. Its
+// message-box icons are drawn at every scale.
 class ProgramStyle : public QProxyStyle {
 public:
     ProgramStyle() : QProxyStyle(QStringLiteral("Windows")) {}
@@ -75,6 +78,13 @@ public:
         default:
             QProxyStyle::drawPrimitive(element, option, painter, widget);
         }
+    }
+
+    // The message boxes' icons at the screen's own pixels.
+    QIcon standardIcon(StandardPixmap which, const QStyleOption *option, const QWidget *widget) const override
+    {
+        const QIcon drawn = messageBoxIcon(which);
+        return drawn.isNull() ? QProxyStyle::standardIcon(which, option, widget) : drawn;
     }
 
 private:

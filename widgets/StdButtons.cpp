@@ -2,6 +2,8 @@
 // and the dialog base that gives them their roles.
 #include "widgets/StdButtons.h"
 
+#include "widgets/DrawnGlyph.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -10,24 +12,23 @@ ButtonDialog::ButtonDialog(QWidget *parent) : QDialog(parent) {}
 
 QIcon standardGlyph(StdKind kind)
 {
-    QPixmap pm(18, 18);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (kind == StdKind::Cancel) {
-        p.setPen(QPen(QColor(0xD0, 0, 0), 3, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(4, 4), QPointF(14, 14));
-        p.drawLine(QPointF(14, 4), QPointF(4, 14));
-    } else {
-        p.setPen(QPen(QColor(0, 0x90, 0), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        QPainterPath tick;
-        tick.moveTo(3, 9.5);
-        tick.lineTo(7.5, 14);
-        tick.lineTo(15, 4);
-        p.drawPath(tick);
-    }
-    p.end();
-    return QIcon(pm); // the disabled, greyed image is derived by the style
+    QIcon icon;
+    addDrawnGlyph(icon, QSize(18, 18), [kind](QPainter &p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        if (kind == StdKind::Cancel) {
+            p.setPen(QPen(QColor(0xD0, 0, 0), 3, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(4, 4), QPointF(14, 14));
+            p.drawLine(QPointF(14, 4), QPointF(4, 14));
+        } else {
+            p.setPen(QPen(QColor(0, 0x90, 0), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            QPainterPath tick;
+            tick.moveTo(3, 9.5);
+            tick.lineTo(7.5, 14);
+            tick.lineTo(15, 4);
+            p.drawPath(tick);
+        }
+    });
+    return icon; // the disabled, greyed image is derived by the style
 }
 
 QPushButton *ButtonDialog::addStdButton(StdKind kind, const char *name, const QString &caption,

@@ -106,6 +106,8 @@ void showBox(QMessageBox::Icon icon, const QString &title, const QString &text)
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
+    // "OK" on every desktop: GNOME's theme captions the standard button "&OK".
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
     box.setWindowModality(Qt::ApplicationModal);
     // Wrap within half the screen's width.
     if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {

@@ -1,5 +1,6 @@
 // The crop options and add-text dialogs held against their layouts: places, captions,
 // fonts and colours, window frames and pictures.
+#include "crop/CropGlyphs.h"
 #include "CropTestSupport.h"
 #include "support/NamedChild.h"
 
@@ -163,6 +164,12 @@ private slots:
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x)
                 QCOMPARE(qRed(greyed.pixel(x, y)) == qGreen(greyed.pixel(x, y)), true);
+        // Both drawn at a scaled screen's own pixels, not enlarged.
+        for (const qreal ratio : {1.5, 2.0}) {
+            QCOMPARE(pointingHand(ratio).size(), QSize(32, 32) * ratio);
+            QCOMPARE(glyph.pixmap(QSize(16, 16), ratio, QIcon::Normal).size(), QSize(16, 16) * ratio);
+            QCOMPARE(glyph.pixmap(QSize(16, 16), ratio, QIcon::Disabled).size(), QSize(16, 16) * ratio);
+        }
 
         // Centred when first shown, then it stays where it was put.
         d.show();

@@ -269,6 +269,24 @@ private slots:
             for (int x = 0; x < 13; ++x)
                 QCOMPARE(g.pixel(x, y), g.pixel(x, 12 - y));
     }
+
+    // On a scaled screen the arrow comes at the screen's own pixels, its outline whole.
+    void downloadGlyphIsDrawnAtTheScreensPixels()
+    {
+        for (const qreal ratio : {1.5, 2.0}) {
+            const QImage g = downloadArrow(ratio).convertToFormat(QImage::Format_ARGB32);
+            QCOMPARE(g.size(), QSize(13, 13) * ratio);
+            QCOMPARE(g.devicePixelRatio(), ratio);
+            QCOMPARE(g.deviceIndependentSize().toSize(), QSize(13, 13));
+            const int w = g.width(), h = g.height();
+            QVERIFY(qAlpha(g.pixel(0, 0)) == 0 && qAlpha(g.pixel(w - 1, 0)) == 0 && qAlpha(g.pixel(0, h - 1)) == 0);
+            QCOMPARE(QColor(g.pixel(w / 4, h / 2)), toQColor(clAqua));
+            // The outline at the tail, the tip and the head's top, inside the picture.
+            QCOMPARE(QColor(g.pixel(0, h / 2)), QColor(Qt::black));
+            QCOMPARE(QColor(g.pixel(w - 1, h / 2)), QColor(Qt::black));
+            QCOMPARE(QColor(g.pixel(int(6.5 * ratio), 0)), QColor(Qt::black));
+        }
+    }
 };
 
 QTEST_MAIN(CatalogueTest)

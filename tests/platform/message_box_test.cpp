@@ -139,6 +139,8 @@ private slots:
             QCOMPARE(box->buttons().first(), box->button(QMessageBox::Ok));
             QCOMPARE(static_cast<QAbstractButton *>(box->defaultButton()), box->button(QMessageBox::Ok));
             QCOMPARE(box->escapeButton(), box->button(QMessageBox::Ok));
+            // Captioned "OK" on every desktop; GNOME's theme would make it "&OK".
+            QCOMPARE(box->button(QMessageBox::Ok)->text(), QStringLiteral("OK"));
             auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
             QVERIFY(label);
             QVERIFY(label->width() <= screen.width() / 2);

@@ -25,6 +25,7 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
@@ -876,11 +877,24 @@ private slots:
         QCOMPARE(run.out, QByteArray());
         const QString folder = QFileInfo(dir.path()).canonicalFilePath();
         const QString marker = QFileInfo(path("marker")).canonicalFilePath();
+        // Only the helpers of this session: on a shared machine other sessions' wl-copy
+        // run beside ours, with their own runtime folder and display.
+        const QList<QByteArray> ours{"WAYLAND_DISPLAY=" + qgetenv("WAYLAND_DISPLAY"),
+                                     "XDG_RUNTIME_DIR=" + qgetenv("XDG_RUNTIME_DIR")};
+        const auto inThisSession = [&ours](const QString &pid) {
+            QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+            if (!environ.open(QIODevice::ReadOnly))
+                return false;
+            const QList<QByteArray> variables = environ.readAll().split('\0');
+            return std::all_of(ours.begin(), ours.end(), [&](const QByteArray &v) { return variables.contains(v); });
+        };
+        QVERIFY(!qgetenv("WAYLAND_DISPLAY").isEmpty() && !qgetenv("XDG_RUNTIME_DIR").isEmpty());
         int helpers = 0;
         for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
             if (pid.toInt() <= 0
                 || QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget().section(QLatin1Char('/'), -1)
-                       != QLatin1String("wl-copy"))
+                       != QLatin1String("wl-copy")
+                || !inThisSession(pid))
                 continue;
             ++helpers;
             QCOMPARE(QFileInfo(QStringLiteral("/proc/%1/cwd").arg(pid)).symLinkTarget(), QStringLiteral("/"));

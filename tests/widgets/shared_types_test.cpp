@@ -1,13 +1,34 @@
-// The shared pieces every window uses: picture slots, standard buttons, the save dialog.
+// The shared pieces every window uses: picture slots, standard buttons and their glyphs,
+// the message boxes' icons, the save dialog.
+#include "widgets/MessageIcons.h"
 #include "widgets/PictureSlot.h"
+#include "widgets/ProgramStyle.h"
 #include "widgets/StdButtons.h"
 #include "widgets/SaveDialog.h"
 #include "support/FakePlatform.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+namespace {
+
+// Pixels neither clear nor opaque: the soft edge of a drawn shape. Drawn at twice the
+// pixels an edge keeps its width, so twice the pixels along its twice longer length; the
+// same picture enlarged has edges twice as wide too, four times the pixels.
+int softEdge(const QImage &picture)
+{
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    int count = 0;
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x)
+            count += qAlpha(argb.pixel(x, y)) > 0 && qAlpha(argb.pixel(x, y)) < 255;
+    return count;
+}
+
+} // namespace
 
 class SharedTypesTest : public QObject {
     Q_OBJECT
@@ -114,6 +135,60 @@ private slots:
         QTimer::singleShot(0, button, &QPushButton::click);
         QCOMPARE(dialog.exec(), result);
         QVERIFY(ran);
+    }
+
+    // On a scaled screen the standard buttons' glyphs and the message boxes' icons come at
+    // the screen's own pixels, not enlarged from their size at 1:1.
+    void glyphsComeAtTheScreensPixels_data()
+    {
+        QTest::addColumn<QIcon>("icon");
+        QTest::addColumn<QSize>("size");
+        useProgramStyle();
+        QTest::newRow("OK") << standardGlyph(StdKind::OK) << QSize(18, 18);
+        QTest::newRow("Cancel") << standardGlyph(StdKind::Cancel) << QSize(18, 18);
+        const QStyle *style = QApplication::style();
+        QTest::newRow("information") << style->standardIcon(QStyle::SP_MessageBoxInformation) << QSize(32, 32);
+        QTest::newRow("question") << style->standardIcon(QStyle::SP_MessageBoxQuestion) << QSize(32, 32);
+        QTest::newRow("warning") << style->standardIcon(QStyle::SP_MessageBoxWarning) << QSize(32, 32);
+        QTest::newRow("stop") << style->standardIcon(QStyle::SP_MessageBoxCritical) << QSize(32, 32);
+    }
+
+    void glyphsComeAtTheScreensPixels()
+    {
+        QFETCH(QIcon, icon);
+        QFETCH(QSize, size);
+        const QPixmap one = icon.pixmap(size, 1.0);
+        QCOMPARE(one.size(), size);
+        for (const qreal ratio : {1.5, 2.0, 3.0}) {
+            const QPixmap scaled = icon.pixmap(size, ratio);
+            QCOMPARE(scaled.size(), size * ratio);
+            QCOMPARE(scaled.devicePixelRatio(), ratio);
+        }
+        const int edge = softEdge(one.toImage());
+        QVERIFY(edge > 0);
+        QVERIFY2(softEdge(icon.pixmap(size, 2.0).toImage()) < 3 * edge, "enlarged, not drawn at twice the pixels");
+    }
+
+    void messageBoxIconsAreOfTheirKind()
+    {
+        // Blue signs on white balloons, a yellow triangle, a red disc.
+        struct Case {
+            QStyle::StandardPixmap kind;
+            QColor main;
+        };
+        const Case cases[] = {{QStyle::SP_MessageBoxInformation, QColor(0, 0, 224)},
+                              {QStyle::SP_MessageBoxQuestion, QColor(0, 0, 224)},
+                              {QStyle::SP_MessageBoxWarning, QColor(255, 224, 0)},
+                              {QStyle::SP_MessageBoxCritical, QColor(232, 0, 0)}};
+        for (const Case &c : cases) {
+            const QImage picture = messageBoxIcon(c.kind).pixmap(QSize(32, 32), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+            int ofTheColour = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    ofTheColour += picture.pixel(x, y) == c.main.rgba();
+            QVERIFY2(ofTheColour >= 20, qPrintable(QString::number(c.kind)));
+        }
+        QVERIFY(messageBoxIcon(QStyle::SP_DialogOkButton).isNull());
     }
 
     void enterEscAndTheCloseBox_data()

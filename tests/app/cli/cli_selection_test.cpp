@@ -1,6 +1,6 @@
 // The command line's selection with real input from xdotool, each result held against the
 // frozen picture's pixels: a click on a window, Space moving the band, --adjust with its
-// keys, handles and cancels, --last-region, and the label and magnifier as a second
+// keys, handles and cancels, the keyboard alone, --last-region, and the label and magnifier as a second
 // client sees them on the screen mid-drag.
 #include "output/TestPictures.h"
 #include "support/FrozenCopy.h"
@@ -278,6 +278,17 @@ private slots:
             << adjust << drag + QStringLiteral("mousemove 200 150 mousedown 1 mousemove 180 170 mousemove 170 180 "
                                                "mouseup 1 click --repeat 2 --delay 80 1")
             << dragged.translated(-30, 30);
+        // The keyboard alone: over the bare desktop Enter takes the whole monitor; with
+        // --adjust the first key puts the band over it for the keys to adjust.
+        const QRect whole(QPoint(0, 0), primary.size());
+        QTest::newRow("Enter alone takes the monitor") << QStringList{} << QStringLiteral("mousemove 40 40 key Return")
+                                                        << whole;
+        QTest::newRow("the keys alone choose the band")
+            << adjust
+            << QStringLiteral("mousemove 40 40 key alt+shift+Left alt+shift+Left alt+shift+Up Right Right shift+Down Return")
+            << QRect(2, 10, whole.width() - 20, whole.height() - 10);
+        QTest::newRow("Enter puts the band, Enter takes it") << adjust << QStringLiteral("mousemove 40 40 key Return Return")
+                                                             << whole;
         QTest::newRow("a new drag outside replaces the band")
             << adjust << drag + QStringLiteral("mousemove 400 300 mousedown 1 mousemove 450 330 mousemove 500 340 "
                                                "mouseup 1 key Return")

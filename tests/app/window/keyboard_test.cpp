@@ -1,5 +1,6 @@
 // The keyboard alone, with real keys from the X server's test extension: Enter presses
-// the focused button (the default button where none has the focus), Tab leaves the text
+// the focused button (the default button where none has the focus, also where a desktop's
+// theme has Enter press radio buttons), Tab leaves the text
 // boxes, Esc closes the information windows, and the add-text dialog takes the typing
 // at every opening with Tab landing on each group's checked button.
 #include "app/window/MainWindow.h"
@@ -131,6 +132,25 @@ private slots:
         });
         QCOMPARE(form->compressionDialog->askQuality(), 75);
         QVERIFY(compression);
+
+        // A choice of the add-text dialog has the focus, moved there by the arrows: Enter
+        // is OK's, and takes the choice as it was made.
+        bool onChoice = false;
+        whenModal<AddTextDialog>([&](AddTextDialog *d) {
+            QVERIFY(takeKeyboard(d));
+            xdotool({QStringLiteral("type"), QStringLiteral("abc")});
+            QTRY_COMPARE(d->controlsForTests().textEdit->text(), QStringLiteral("abc"));
+            xdotool({QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Down")});
+            QTRY_COMPARE(QApplication::focusWidget(), namedChild<QRadioButton>(*d, "middlePlace"));
+            key("Return");
+            QTRY_VERIFY(!d->isVisible());
+            onChoice = true;
+        });
+        const TextChoice choice = text.ask();
+        QVERIFY(onChoice);
+        QCOMPARE(text.result(), int(ModalResult::OK));
+        QCOMPARE(choice.text, QStringLiteral("abc"));
+        QCOMPARE(choice.place, TextPlace::Middle);
     }
 
     // Tab and Shift+Tab move the focus out of a text box and back, typing nothing; Esc
