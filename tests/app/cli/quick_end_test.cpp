@@ -1,13 +1,17 @@
 // The end of a finished run without the program's own teardown: the status it is given,
-// the C library's streams written out, and nothing of the exit's own work (the handlers
-// registered with atexit, the static objects' destructors) run.
+// the C library's streams written out, nothing of the exit's own work (the handlers
+// registered with atexit, the static objects' destructors) run, and a large run's memory
+// given back by a holder that ends after the run.
 #include "app/cli/QuickEnd.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,8 +28,9 @@ struct Outcome {
 };
 
 // What a child that ends through endWithoutTeardown(status) writes to standard output,
-// through a buffered stream, and how it ends.
-Outcome endInAChild(int status)
+// through a buffered stream, and how it ends; first it fills heldBytes of memory of its
+// own.
+Outcome endInAChild(int status, size_t heldBytes = 0)
 {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0)
@@ -38,6 +43,14 @@ Outcome endInAChild(int status)
         ::close(pipeEnds[1]);
         std::setvbuf(stdout, nullptr, _IOFBF, 4096);
         std::atexit(sayTheExitRan);
+        if (heldBytes) {
+            auto *held = static_cast<char *>(std::malloc(heldBytes));
+            if (!held)
+                std::_Exit(98);
+            std::memset(held, 1, heldBytes);
+            // Kept, as a run keeps its picture: the compiler may not drop the filling.
+            asm volatile("" : : "r"(held) : "memory");
+        }
         std::fputs("the file is written", stdout);
         endWithoutTeardown(status);
         std::fputs(" and the run went on", stdout);
@@ -76,4 +89,32 @@ TEST(QuickEnd, UnderASanitizerTheRunGoesOnToItsOwnEnd)
     const Outcome outcome = endInAChild(0);
     EXPECT_EQ(outcome.status, 99);
     EXPECT_EQ(outcome.output, "the file is written and the run went on and the exit's handlers ran");
+}
+
+// Where the run held much, a process sharing its memory ends after it: the last to hold
+// the memory, it gives it back. This process takes in the orphans of its children, so
+// that it sees the holder end, after the run, with status 0. Where the run held little,
+// no process outlives it.
+TEST(QuickEnd, ALargeRunsMemoryIsGivenBackByAHolderThatEndsAfterIt)
+{
+    if (!endsWithoutTeardown())
+        GTEST_SKIP() << "under a sanitizer the run ends as it always does";
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    const size_t large = size_t(kBackgroundReturnKiB) * 1024 + (16 << 20);
+    for (const size_t held : {size_t(0), large}) {
+        const Outcome outcome = endInAChild(3, held);
+        EXPECT_EQ(outcome.status, 3);
+        EXPECT_EQ(outcome.output, "the file is written");
+        int wstatus = 0;
+        const pid_t other = ::waitpid(-1, &wstatus, held ? 0 : WNOHANG);
+        if (held == 0) {
+            EXPECT_EQ(other, -1) << "a process outlived a run that held little";
+            EXPECT_EQ(errno, ECHILD);
+        } else {
+            ASSERT_GT(other, 0) << "no holder outlived the run: " << std::strerror(errno);
+            EXPECT_TRUE(WIFEXITED(wstatus));
+            EXPECT_EQ(WEXITSTATUS(wstatus), 0);
+        }
+    }
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
