@@ -9,7 +9,7 @@ set(GLIMMORA_MAINTAINER "The Glimmora developers <glimmora@example.org>"
 
 install(TARGETS glimmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The modules are opened, never linked: ordinary shared objects, not executable.
-install(TARGETS glimmora-window glimmora-portal glimmora-print
+install(TARGETS glimmora-window glimmora-portal glimmora-print glimmora-wayland
         LIBRARY DESTINATION ${GLIMMORA_MODULE_DIR}
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 # The menu entry names the program by the full path it is installed at, made when it is

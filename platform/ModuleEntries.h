@@ -8,9 +8,11 @@
 #include "platform/Desktop.h"
 #include "platform/Platform.h"
 #include "platform/SelectionOptions.h"
+#include "platform/wayland/CompositorDesktop.h"
 
 #include <QCoreApplication>
 #include <QPoint>
+#include <QProcessEnvironment>
 #include <QRect>
 #include <QString>
 
@@ -38,6 +40,10 @@ GLIMMORA_MODULE_ENTRY OrFailure<std::optional<QString>> glimmora_kwin_refusal();
 // desktop portal's where KWin refuses.
 GLIMMORA_MODULE_ENTRY std::unique_ptr<Screen> glimmora_kwin_screen();
 GLIMMORA_MODULE_ENTRY std::unique_ptr<Desktop> glimmora_kwin_desktop();
+// In the Wayland module: the desktop through the compositor's own copies of its outputs,
+// where the compositor at the environment's WAYLAND_DISPLAY makes them (wlroots desktops),
+// its windows through the IPC the environment names; nothing where it does not.
+GLIMMORA_MODULE_ENTRY std::unique_ptr<CompositorDesktop> glimmora_wayland_desktop(const QProcessEnvironment &environment);
 // In the print module: a new handle on the default printer.
 GLIMMORA_MODULE_ENTRY std::unique_ptr<Printer> glimmora_desktop_printer();
 // In the window module: runs the main window until it closes; returns the exit status.
@@ -73,6 +79,7 @@ namespace ModuleEntries {
 constexpr char kWindowModule[] = "libglimmora-window.so";
 constexpr char kPortalModule[] = "libglimmora-portal.so";
 constexpr char kPrintModule[] = "libglimmora-print.so";
+constexpr char kWaylandModule[] = "libglimmora-wayland.so";
 
 constexpr ModuleEntry<decltype(glimmora_window_main)> kWindowMain{kWindowModule, "glimmora_window_main"};
 constexpr ModuleEntry<decltype(glimmora_window_select)> kWindowSelect{kWindowModule, "glimmora_window_select"};
@@ -89,6 +96,7 @@ constexpr ModuleEntry<decltype(glimmora_kwin_grant)> kKwinGrant{kPortalModule, "
 constexpr ModuleEntry<decltype(glimmora_kwin_refusal)> kKwinRefusal{kPortalModule, "glimmora_kwin_refusal"};
 constexpr ModuleEntry<decltype(glimmora_kwin_screen)> kKwinScreen{kPortalModule, "glimmora_kwin_screen"};
 constexpr ModuleEntry<decltype(glimmora_kwin_desktop)> kKwinDesktop{kPortalModule, "glimmora_kwin_desktop"};
+constexpr ModuleEntry<decltype(glimmora_wayland_desktop)> kWaylandDesktop{kWaylandModule, "glimmora_wayland_desktop"};
 constexpr ModuleEntry<decltype(glimmora_desktop_printer)> kDesktopPrinter{kPrintModule,
                                                                           "glimmora_desktop_printer"};
 } // namespace ModuleEntries

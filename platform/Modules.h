@@ -1,7 +1,8 @@
 // The parts of the program that only some runs need, kept in modules of its own and
 // opened the first time they are needed: the windows (not needed by the command line),
-// the desktop portal (only on Wayland) and printing (only when the user prints). A run
-// that does not need them does not load their libraries either. Each entry is opened
+// the desktop portal and the compositor's own capture route (only on Wayland) and
+// printing (only when the user prints). A run that does not need them does not load their
+// libraries either. Each entry is opened
 // where it is used, through moduleEntry().
 #pragma once
 

@@ -3,8 +3,6 @@
 
 #include "core/Failure.h"
 #include "platform/Modules.h"
-#include "platform/wayland/CompositorWindows.h"
-#include "platform/wayland/WaylandDesktop.h"
 #include "platform/x11/X11Desktop.h"
 #include "platform/x11/X11Screen.h"
 
@@ -72,7 +70,7 @@ ChosenRoute chooseRoute(const QProcessEnvironment &environment, const std::funct
     facts.waylandSession = isWaylandSession(environment);
     ChosenRoute chosen;
     if (facts.waylandSession)
-        chosen.compositor = CompositorCapture::connect(environment.value(QStringLiteral("WAYLAND_DISPLAY")));
+        chosen.compositor = moduleEntry(ModuleEntries::kWaylandDesktop)(environment);
     facts.compositorCopies = chosen.compositor != nullptr;
     if (!facts.waylandSession)
         chosen.server = openX11 ? openX11() : openOwnX11Screen(environment);
@@ -115,7 +113,7 @@ std::unique_ptr<Desktop> makeDesktop(const QProcessEnvironment &environment,
     case ScreenRoute::Unseen:
         throw unseenDesktop();
     case ScreenRoute::Compositor:
-        return std::make_unique<WaylandDesktop>(std::move(chosen.compositor), compositorWindows(environment));
+        return std::move(chosen.compositor);
     case ScreenRoute::Kwin:
         return moduleEntry(ModuleEntries::kKwinDesktop)();
     case ScreenRoute::Portal:
@@ -127,13 +125,18 @@ std::unique_ptr<Desktop> makeDesktop(const QProcessEnvironment &environment,
 QString screenRouteLine(const QProcessEnvironment &environment)
 {
     // Chosen as a capture chooses it, without starting anything the route does not need.
-    ChosenRoute chosen = chooseRoute(environment, [] {});
+    ChosenRoute chosen;
+    try {
+        chosen = chooseRoute(environment, [] {});
+    } catch (const Failure &failure) {
+        return QStringLiteral("screen: none (%1)").arg(failure.message());
+    }
     switch (chosen.route) {
     case ScreenRoute::X11Server:
         return QStringLiteral("screen: the X server's own pixels");
     case ScreenRoute::Compositor:
         return QStringLiteral("screen: %1 (the Wayland compositor's own copies of its outputs)")
-            .arg(copyProtocolName(chosen.compositor->protocol()));
+            .arg(chosen.compositor->protocolName());
     case ScreenRoute::Unseen:
         return QStringLiteral("screen: none (XWayland, which cannot see the desktop, and no desktop portal)");
     case ScreenRoute::Kwin: {

@@ -4,7 +4,7 @@
 
 #include "core/Failure.h"
 #include "platform/Desktop.h"
-#include "platform/wayland/CompositorCapture.h"
+#include "platform/wayland/CompositorDesktop.h"
 #include "platform/x11/X11Screen.h"
 
 #include <QProcessEnvironment>
@@ -48,19 +48,21 @@ enum class ScreenRoute {
 [[nodiscard]] Failure unseenDesktop();
 
 // The route chosen in an environment, with what was found on the way there: the X
-// server's screen where it leads to it or to the unseen desktop, the compositor's copies
-// where it leads to them.
+// server's screen where it leads to it or to the unseen desktop, the desktop of the
+// compositor's copies (from the Wayland module) where it leads to them.
 struct ChosenRoute {
     ScreenRoute route = ScreenRoute::Portal;
     std::unique_ptr<X11Screen> server;
-    std::unique_ptr<CompositorCapture> compositor;
+    std::unique_ptr<CompositorDesktop> compositor;
     QString kwinGrant; // the desktop file that lets the program use KWin's own interface
 };
 // Opens the X server's screen, or gives nothing when no X server is reached.
 using X11Opener = std::function<std::unique_ptr<X11Screen>()>;
 // The route and what it leads to. startApplication is called before anything that needs
 // a Qt application (the portal), so that a caller without one can start one just then;
-// openX11 opens the X server (by default over a connection of its own, DISPLAY).
+// openX11 opens the X server (by default over a connection of its own, DISPLAY). On a
+// Wayland session the compositor is asked through the Wayland module, which only such a
+// session opens; throws Failure when it cannot be had.
 // The window's screen on that route is made in platform/desktop/WindowScreen.h.
 [[nodiscard]] ChosenRoute chooseRoute(const QProcessEnvironment &environment,
                                       const std::function<void()> &startApplication, const X11Opener &openX11 = {});
@@ -68,7 +70,7 @@ using X11Opener = std::function<std::unique_ptr<X11Screen>()>;
 // The whole desktop for the command line, chosen by the same route: the X server's
 // monitors and windows, the compositor's outputs on their layout, KWin's own pictures, or
 // the portal's picture. Throws Failure on XWayland without a
-// portal, when the portal module cannot be had, or what startApplication throws. openX11
+// portal, when the module of the route cannot be had, or what startApplication throws. openX11
 // is as for chooseRoute().
 [[nodiscard]] std::unique_ptr<Desktop>
 makeDesktop(const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),

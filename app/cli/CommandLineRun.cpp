@@ -6,6 +6,7 @@
 #include "app/cli/CommandLine.h"
 #include "app/cli/LastRegion.h"
 #include "app/cli/OutputChoice.h"
+#include "app/cli/QuickEnd.h"
 #include "app/cli/QtMessages.h"
 #include "core/ErrorText.h"
 #include "core/Failure.h"
@@ -375,26 +376,25 @@ void writeCapture(const OutputTarget &target, const FileMaker &make)
     }
 }
 
-// A JPEG of a plain rectangle of the screen, encoded band by band as the screen is read,
-// none of the bands kept, and written to target; false, with nothing read, where the
-// desktop reads the picture otherwise.
-bool captureJpegInBands(Desktop &desktop, const CaptureRequest &request, const OutputTarget &target)
+// The JPEG file of a plain rectangle of the screen, encoded band by band as the screen is
+// read, none of the bands kept; nothing, with nothing read, where the desktop reads the
+// picture otherwise.
+std::optional<QByteArray> jpegInBands(Desktop &desktop, const CaptureRequest &request)
 {
     const std::optional<QRect> area =
         plainArea(desktop, request.lastRegion ? lastRegionRequest(desktop, request) : request);
     if (!area)
-        return false;
+        return std::nullopt;
     JpegBandEncoder encoder(area->width(), area->height(), request.quality);
     const bool read = desktop.readRgb32InBands(*area, [&encoder](const uchar *rows, qsizetype stride, int count) {
         encoder.write(rows, stride, count);
     });
     if (!read)
-        return false;
-    const JpegEncoding encoded = encoder.finish();
+        return std::nullopt;
+    JpegEncoding encoded = encoder.finish();
     if (encoded.errorCode)
         throw Failure(jpegErrorText(*encoded.errorCode));
-    writeCapture(target, bytesAsTheyAre(encoded.bytes));
-    return true;
+    return std::move(encoded.bytes);
 }
 
 void copyToClipboard(const ScreenAccess &display, const QByteArray &png)
@@ -440,9 +440,15 @@ void captureAndDeliver(const CaptureRequest &request, char *programName)
     // A JPEG file alone, whose name has no time fields that could give it another format
     // by the time of the capture, needs no picture kept: it is encoded from the screen's
     // bands as they are read.
+    std::optional<QByteArray> banded;
     if (format && format->format == OutputFormat::Jpeg && !request.clipboard
-        && !request.output.contains(QLatin1Char('%')) && captureJpegInBands(*display.desktop, request, *format))
+        && !request.output.contains(QLatin1Char('%')))
+        banded = jpegInBands(*display.desktop, request);
+    if (banded) {
+        writeCapture(*format, bytesAsTheyAre(*banded));
+        endWithoutTeardown(kExitSuccess);
         return;
+    }
     std::optional<JpegEncodingThread> jpeg;
     Desktop::RowsArrived arrived;
     if (format && format->format == OutputFormat::Jpeg) {
@@ -466,8 +472,12 @@ void captureAndDeliver(const CaptureRequest &request, char *programName)
     if (where)
         writeCapture(*where, encodedAlready || pngForBoth ? bytesAsTheyAre(bytes)
                                                           : encoderFor(bitmap, where->format, request));
-    if (!request.clipboard)
+    // The file is in its place and nothing is left to do: the picture, the encoders and
+    // the connection are the kernel's to reclaim.
+    if (!request.clipboard) {
+        endWithoutTeardown(kExitSuccess);
         return;
+    }
     // The process that stays to serve the clipboard starts as a copy of this one: it is
     // given nothing but the PNG it serves, not the picture, the file's bytes or the
     // desktop's connection and shared memory.
@@ -477,6 +487,7 @@ void captureAndDeliver(const CaptureRequest &request, char *programName)
     jpeg.reset();
     display.desktop.reset();
     copyToClipboard(display, png);
+    endWithoutTeardown(kExitSuccess);
 }
 
 int runCapture(const CaptureRequest &request, char *programName)

@@ -13,7 +13,7 @@
 // The screen the route leads to. Where a Qt application runs on xcb the X server is read
 // over Qt's connection, else over one of its own (DISPLAY); startApplication is called
 // before anything that needs an application (the portal), so that a caller without one
-// can start one just then. Throws Failure when the portal module cannot be had, or what
+// can start one just then. Throws Failure when the module of the route cannot be had, or what
 // startApplication throws.
 [[nodiscard]] std::unique_ptr<Screen>
 makeScreen(const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),

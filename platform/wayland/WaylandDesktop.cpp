@@ -150,3 +150,25 @@ void WaylandDesktop::drawPointer(Pixels &, QPoint)
     // The compositor draws it into the copy itself (grabWithPointer).
     throw Failure(QStringLiteral("The pointer is drawn by the compositor, into the capture itself"));
 }
+
+QString WaylandDesktop::protocolName() const
+{
+    return copyProtocolName(m_capture->protocol());
+}
+
+QSize WaylandDesktop::primarySize()
+{
+    const std::vector<CompositorOutput> outputs = m_capture->outputs();
+    if (outputs.empty())
+        return {};
+    const CompositorOutput &primary = outputs.front();
+    return layoutPictureSize(primary.logical, primary.scale());
+}
+
+Pixels WaylandDesktop::grabPrimary()
+{
+    const std::vector<CompositorOutput> outputs = m_capture->outputs();
+    if (outputs.empty())
+        throw notCaptured(QStringLiteral("the compositor shows no output"));
+    return captureLayout(*m_capture, outputs.front().logical, false);
+}

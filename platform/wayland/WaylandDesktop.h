@@ -1,10 +1,11 @@
 // The Wayland desktop read through the compositor's own capture route: the whole
 // desktop for the command line (outputs on the logical layout, any part of it at the
 // scale grim takes it, windows through the compositor's IPC, the pointer drawn in by the
-// compositor); the window's primary output is in WaylandScreen.h.
+// compositor), and the primary output the window's screen shows (WaylandScreen.h). Part
+// of the Wayland module; the rest of the program holds it as a CompositorDesktop.
 #pragma once
 
-#include "platform/Desktop.h"
+#include "platform/wayland/CompositorDesktop.h"
 #include "platform/wayland/CompositorCapture.h"
 #include "platform/wayland/CompositorWindows.h"
 
@@ -20,7 +21,7 @@
 
 // Rectangles are in the layout's logical pixels, moved so that the layout's top-left
 // corner is at 0, 0; pictures are in device pixels (Desktop::grab).
-class WaylandDesktop final : public Desktop {
+class WaylandDesktop final : public CompositorDesktop {
 public:
     WaylandDesktop(std::unique_ptr<CompositorCapture> capture, std::unique_ptr<CompositorWindows> windows);
     QRect wholeRect() override;
@@ -35,6 +36,9 @@ public:
     std::optional<QString> pointerProblem() const override { return std::nullopt; }
     bool keepsWindowsToItself() const override { return !m_windows; }
     std::optional<Bitmap> pickInteractively() override { return std::nullopt; }
+    QString protocolName() const override;
+    QSize primarySize() override;
+    Pixels grabPrimary() override;
 
 private:
     QPoint layoutOrigin();

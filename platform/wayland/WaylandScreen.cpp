@@ -2,31 +2,22 @@
 #include "platform/wayland/WaylandScreen.h"
 
 #include "core/Failure.h"
-#include "platform/wayland/LayoutPicture.h"
-#include "platform/wayland/WaylandDesktop.h"
 
 #include <QGuiApplication>
 #include <QThread>
 
 #include <cstring>
 
-WaylandScreen::WaylandScreen(std::unique_ptr<CompositorCapture> capture) : m_capture(std::move(capture)) {}
+WaylandScreen::WaylandScreen(std::unique_ptr<CompositorDesktop> desktop) : m_desktop(std::move(desktop)) {}
 
 QSize WaylandScreen::size()
 {
-    const std::vector<CompositorOutput> outputs = m_capture->outputs();
-    if (outputs.empty())
-        return {};
-    const CompositorOutput &primary = outputs.front();
-    return layoutPictureSize(primary.logical, primary.scale());
+    return m_desktop->primarySize();
 }
 
 void WaylandScreen::grab(Bitmap &target)
 {
-    const std::vector<CompositorOutput> outputs = m_capture->outputs();
-    if (outputs.empty())
-        throw notCaptured(QStringLiteral("the compositor shows no output"));
-    const Pixels picture = captureLayout(*m_capture, outputs.front().logical, false);
+    const Pixels picture = m_desktop->grabPrimary();
     const QSize wanted(target.width(), target.height());
     if (picture.width() < wanted.width() || picture.height() < wanted.height())
         throw notCaptured(QStringLiteral("the output is smaller than the screen"));

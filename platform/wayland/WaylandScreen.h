@@ -3,19 +3,20 @@
 #pragma once
 
 #include "platform/Platform.h"
-#include "platform/wayland/CompositorCapture.h"
+#include "platform/wayland/CompositorDesktop.h"
 
 #include <memory>
 
-// The primary output (the first the compositor announces), at its own device pixels.
+// The primary output (the first the compositor announces), at its own device pixels, read
+// through the desktop the Wayland module made.
 class WaylandScreen final : public Screen {
 public:
-    explicit WaylandScreen(std::unique_ptr<CompositorCapture> capture);
+    explicit WaylandScreen(std::unique_ptr<CompositorDesktop> desktop);
     QSize size() override;
     int depth() override { return 24; }
     void grab(Bitmap &target) override;
     void waitUntilGone(QWindow *window) override;
 
 private:
-    std::unique_ptr<CompositorCapture> m_capture;
+    std::unique_ptr<CompositorDesktop> m_desktop;
 };

@@ -9,7 +9,6 @@
 #include "platform/print/DesktopPrinter.h"
 #include "platform/desktop/DesktopServices.h"
 #include "platform/portal/PortalScreen.h"
-#include "platform/wayland/WaylandDesktop.h"
 #include "platform/wayland/WaylandScreen.h"
 #include "platform/ScreenFactory.h"
 #include "platform/desktop/WindowScreen.h"

@@ -2,6 +2,7 @@
 // that shows a known picture: every option and exit status, with the files read back by
 // ImageMagick and libjpeg-turbo's tools, and the JPEG compared with cjpeg byte for byte.
 #include "app/cli/CommandLine.h"
+#include "app/cli/QuickEnd.h"
 #include "support/FakePortal.h"
 #include "output/TestPictures.h"
 #include "support/PrivateBus.h"
@@ -736,6 +737,57 @@ private slots:
         QCOMPARE(process.exitCode(), 128 + signal);
         QCOMPARE(readAll(path("shot.png")), QByteArray("the earlier file"));
         QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("shot.png")});
+    }
+
+    // Once its file is in its place, a run that serves no clipboard ends without freeing
+    // what it holds, which the kernel reclaims at exit anyway: after the rename (and the
+    // folder's sync) it unmaps, trims and detaches nothing, and ends with status 0. Seen
+    // through strace, every system call of every thread after the rename.
+    void aFinishedRunLeavesItsMemoryToTheKernel_data()
+    {
+        QTest::addColumn<QString>("args");
+        QTest::newRow("png") << "-o shot.png";
+        QTest::newRow("bmp") << "-o shot.bmp";
+        QTest::newRow("ppm") << "-o shot.ppm";
+        QTest::newRow("webp") << "-o shot.webp";
+        QTest::newRow("jpg, encoded as the screen is read") << "-o shot.jpg";
+        QTest::newRow("jpg of a cut with the pointer") << "-p -g 300x200+10+20 -o shot.jpg";
+        QTest::newRow("a name with time fields") << "-o shot-%H%M%S.png";
+        QTest::newRow("a folder") << "-o .";
+    }
+
+    void aFinishedRunLeavesItsMemoryToTheKernel()
+    {
+        QFETCH(QString, args);
+        if (qEnvironmentVariableIsSet("GLIMMORA_TEST_PRIMARY") || depth != 24)
+            QSKIP("the same on every server: run on the plain one");
+        if (!endsWithoutTeardown())
+            QSKIP("under a sanitizer the program lets go of everything, for the sanitizer's checks at exit");
+        const QString trace = QDir(QDir::tempPath()).filePath(QStringLiteral("glimmora-end-%1.trace").arg(::getpid()));
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.setProcessEnvironment(x11Session());
+        const ProcessRun run = runAlongside(
+            process, QStringLiteral("strace"),
+            QStringList{QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), trace,
+                        QStringLiteral("-e"), QStringLiteral("trace=rename,renameat,renameat2,munmap,brk,madvise,shmdt,exit_group"),
+                        QStringLiteral(GLIMMORA_BINARY)}
+                + arguments(args),
+            60000);
+        const QByteArray calls = readAll(trace);
+        QFile::remove(trace);
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(entries(dir.path()).size(), 1);
+        QVERIFY2(calls.contains("rename"), calls.right(2000).constData());
+        const QByteArray after = calls.mid(calls.lastIndexOf("rename"));
+        const QList<QByteArray> lines = after.trimmed().split('\n');
+        QVERIFY2(lines.size() >= 2, after.constData());
+        for (const QByteArray &line : lines.mid(1, lines.size() - 2))
+            QVERIFY2(!line.contains("munmap(") && !line.contains("brk(") && !line.contains("madvise(")
+                         && !line.contains("shmdt("),
+                     after.constData());
+        QVERIFY2(lines.last().contains("exit_group(0)"), after.constData());
     }
 
     // A file size limit: the write fails with the system's reason, the program is not
