@@ -24,3 +24,18 @@ QRect FrozenPlacement::onPicture(const QRect &r) const
     const int left = at(r.x(), origin.x()), top = at(r.y(), origin.y());
     return QRect(left, top, at(r.x() + r.width(), origin.x()) - left, at(r.y() + r.height(), origin.y()) - top);
 }
+
+QRect screenDevicePixels(const QRect &geometry, qreal ratio, ScreenPixels pixels)
+{
+    if (pixels == ScreenPixels::Laid)
+        return geometry;
+    return QRect(qRound(geometry.x() * ratio), qRound(geometry.y() * ratio), qRound(geometry.width() * ratio),
+                 qRound(geometry.height() * ratio));
+}
+
+QSize fullScreenSize(const QRect &geometry, qreal ratio, ScreenPixels pixels)
+{
+    if (pixels == ScreenPixels::Scaled || ratio <= 0)
+        return geometry.size();
+    return QSize(qRound(geometry.width() / ratio), qRound(geometry.height() / ratio));
+}

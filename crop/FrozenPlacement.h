@@ -3,8 +3,11 @@
 // output's device pixels) is taken from the copy at the copy's scale.
 #pragma once
 
+#include "platform/SelectionOptions.h"
+
 #include <QPointF>
 #include <QRect>
+#include <QSize>
 
 struct FrozenPlacement {
     QPointF origin;  // the picture's top-left corner, in the copy's pixels
@@ -18,3 +21,9 @@ struct FrozenPlacement {
     [[nodiscard]] QRect onCopy(const QRect &r) const;
     [[nodiscard]] QRect onPicture(const QRect &r) const;
 };
+
+// A screen's rectangle (Qt's geometry, drawn at ratio) in device pixels, as the frozen
+// copy of its monitor is given.
+[[nodiscard]] QRect screenDevicePixels(const QRect &geometry, qreal ratio, ScreenPixels pixels);
+// The size of a window full-screen on that screen, in the window's own (scaled) pixels.
+[[nodiscard]] QSize fullScreenSize(const QRect &geometry, qreal ratio, ScreenPixels pixels);

@@ -4,6 +4,7 @@
 #include "crop/SelectionWindow.h"
 
 #include "core/PixelsImage.h"
+#include "crop/FrozenPlacement.h"
 #include "platform/desktop/DevicePointer.h"
 #include "platform/wayland/DevicePixelLayer.h"
 
@@ -16,20 +17,13 @@
 
 namespace {
 
-// A screen's rectangle in device pixels.
-QRect devicePixels(const QScreen *screen)
-{
-    const qreal ratio = screen->devicePixelRatio();
-    const QRect g = screen->geometry();
-    return QRect(qRound(g.x() * ratio), qRound(g.y() * ratio), qRound(g.width() * ratio), qRound(g.height() * ratio));
-}
-
-// The screen Qt shows exactly at monitor (in device pixels), or nullptr when monitor is
-// no single screen: the whole desktop, or the part of a monitor that lies on the root.
-QScreen *screenExactlyAt(const QRect &monitor)
+// The screen Qt shows exactly at monitor (in device pixels, had from Qt's rectangles as
+// pixels says), or nullptr when monitor is no single screen: the whole desktop, or the
+// part of a monitor that lies on the root.
+QScreen *screenExactlyAt(const QRect &monitor, ScreenPixels pixels)
 {
     for (QScreen *screen : QGuiApplication::screens())
-        if (devicePixels(screen) == monitor)
+        if (screenDevicePixels(screen->geometry(), screen->devicePixelRatio(), pixels) == monitor)
             return screen;
     return nullptr;
 }
@@ -58,11 +52,14 @@ SelectionWindow::~SelectionWindow() = default;
 
 void SelectionWindow::open(QScreen *given)
 {
+    const ScreenPixels pixels = m_options.screenPixels;
     if (given)
-        m_scale = qreal(m_frozen.width()) / given->geometry().width();
-    if (QScreen *screen = given ? given : screenExactlyAt(m_monitor)) {
+        m_scale = qreal(m_frozen.width())
+                  / fullScreenSize(given->geometry(), given->devicePixelRatio(), pixels).width();
+    if (QScreen *screen = given ? given : screenExactlyAt(m_monitor, pixels)) {
         setScreen(screen);
-        setGeometry(screen->geometry());
+        setGeometry(QRect(screen->geometry().topLeft(),
+                          fullScreenSize(screen->geometry(), screen->devicePixelRatio(), pixels)));
         showFullScreen();
     } else {
         // Over several screens, or a part of one: a window the manager leaves where it is

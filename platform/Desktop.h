@@ -5,6 +5,7 @@
 #include "core/Bitmap.h"
 #include "core/Monitors.h"
 #include "platform/OutputPicture.h"
+#include "platform/SelectionOptions.h"
 
 #include <QPoint>
 #include <QRect>
@@ -70,6 +71,10 @@ public:
         outputs.clear();
         return withPointer ? grabWithPointer(area) : grab(area);
     }
+    // How Qt's rectangles of the screens stand to their device pixels, which the frozen
+    // copy is in: scaled by each screen's ratio, but where the desktop lays its screens
+    // out in their own pixels.
+    virtual ScreenPixels screenPixels() { return ScreenPixels::Scaled; }
     // Where the window stands on the picture, with its frame where the window manager
     // gives it one (or without it: its own area), cut to the picture. Throws Failure when
     // it is not on the screen.

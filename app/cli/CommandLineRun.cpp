@@ -208,6 +208,7 @@ Bitmap capture(ScreenAccess &display, const CaptureRequest &request, char *progr
         options.windows = windows;
         options.outputs = outputs;
         options.adjust = request.adjust;
+        options.screenPixels = desktop.screenPixels();
         // The frozen copy's windows need an application of widgets, and Qt allows one
         // application at a time: the portal's is done with once the picture is taken
         // (and the layout, which it gives, read).

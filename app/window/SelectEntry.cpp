@@ -19,14 +19,6 @@
 
 namespace {
 
-// A screen's rectangle in device pixels, as the frozen copy's monitor is given.
-QRect devicePixels(const QScreen *screen)
-{
-    const qreal ratio = screen->devicePixelRatio();
-    const QRect g = screen->geometry();
-    return QRect(qRound(g.x() * ratio), qRound(g.y() * ratio), qRound(g.width() * ratio), qRound(g.height() * ratio));
-}
-
 // One frozen window, over one screen or the whole monitor, and where its picture lies in
 // the frozen copy.
 struct FrozenPart {
@@ -82,7 +74,7 @@ std::vector<FrozenPart> frozenParts(const Bitmap &frozen, const QRect &monitor, 
         parts = outputParts(frozen, options);
     if (parts.empty() && QGuiApplication::platformName() == QLatin1String("wayland")) {
         for (const QScreen *screen : QGuiApplication::screens()) {
-            const QRect own = devicePixels(screen);
+            const QRect own = screenDevicePixels(screen->geometry(), screen->devicePixelRatio(), options.screenPixels);
             const QRect part = own & monitor;
             if (part.isEmpty() || part == monitor)
                 continue;

@@ -85,6 +85,11 @@ std::vector<OutputPicture> PortalDesktop::screenPictures(const Bitmap &picture, 
     return outputs;
 }
 
+ScreenPixels PortalDesktop::screenPixels()
+{
+    return PortalScreen::layout() == DesktopLayout::Physical ? ScreenPixels::Laid : ScreenPixels::Scaled;
+}
+
 QRect PortalDesktop::windowRect(quint32, WindowFrame)
 {
     throw Failure(QStringLiteral("A window cannot be chosen by its id on Wayland"));

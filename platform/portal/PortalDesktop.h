@@ -17,6 +17,7 @@ public:
     void drawPointer(Pixels &picture, QPoint origin) override;
     std::optional<QString> pointerProblem() const override;
     bool keepsWindowsToItself() const override { return true; }
+    ScreenPixels screenPixels() override;
     std::optional<Bitmap> pickInteractively() override;
 
     // Where picture (of area) spans screens that draw at scales of their own, each one's

@@ -59,3 +59,38 @@ TEST(FrozenPlacement, MapsTheCopysPixelsBackOntoTheOutputs)
     const FrozenPlacement second = FrozenPlacement::of({1280, 0, 1280, 800}, 1920, {0, 0, 2560, 800}, 1.5);
     EXPECT_EQ(second.onPicture(QRect(1800, 30, 300, 90)), QRect(-120, 30, 300, 90));
 }
+
+namespace {
+
+struct ScreenCase {
+    const char *name;
+    QRect geometry; // Qt's rectangle of the screen
+    qreal ratio;    // the scale it draws at
+    ScreenPixels pixels;
+    QRect devicePixels;
+    QSize fullScreen;
+};
+
+const ScreenCase kScreens[] = {
+    {"a logical layout at 1", {1280, 0, 1280, 800}, 1, ScreenPixels::Scaled, {1280, 0, 1280, 800}, {1280, 800}},
+    {"a logical layout at 2", {640, 0, 640, 400}, 2, ScreenPixels::Scaled, {1280, 0, 1280, 800}, {640, 400}},
+    {"a logical layout at 1.5", {0, 0, 1280, 800}, 1.5, ScreenPixels::Scaled, {0, 0, 1920, 1200}, {1280, 800}},
+    // GNOME Shell's physical layout: a monitor at 2 beside one at 1 has its own pixels on
+    // the layout, and a window full-screen on it is half of them.
+    {"a physical layout, the monitor at 2 beside one at 1", {1920, 0, 1920, 1200}, 2, ScreenPixels::Laid,
+     {1920, 0, 1920, 1200}, {960, 600}},
+    {"a physical layout, the primary at 2", {0, 0, 1920, 1200}, 2, ScreenPixels::Laid, {0, 0, 1920, 1200},
+     {960, 600}},
+    {"a physical layout at 1", {0, 0, 1920, 1200}, 1, ScreenPixels::Laid, {0, 0, 1920, 1200}, {1920, 1200}},
+};
+
+} // namespace
+
+TEST(FrozenPlacement, PlacesEachScreenInTheDevicePixelsOfItsLayout)
+{
+    for (const ScreenCase &c : kScreens) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(screenDevicePixels(c.geometry, c.ratio, c.pixels), c.devicePixels);
+        EXPECT_EQ(fullScreenSize(c.geometry, c.ratio, c.pixels), c.fullScreen);
+    }
+}

@@ -140,7 +140,9 @@ inline QImage withoutClock(const QImage &picture, QPoint origin = {})
         return picture;
     const QScreen *screen = QGuiApplication::primaryScreen();
     const double scale = screen ? screen->devicePixelRatio() : 1;
-    const int width = screen ? qRound(screen->geometry().width() * scale) : picture.width();
+    // (On the physical layout the primary's rectangle is its pixels already.)
+    const double across = gnomeLayoutIsPhysical() ? 1 : scale;
+    const int width = screen ? qRound(screen->geometry().width() * across) : picture.width();
     const QRect clock(width / 2 - qRound(120 * scale), 0, qRound(240 * scale), qRound(32 * scale));
     QImage copy = picture.convertToFormat(QImage::Format_RGB32);
     QPainter painter(&copy);

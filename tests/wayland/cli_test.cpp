@@ -59,16 +59,6 @@ double pictureScale()
     return scale;
 }
 
-// The scale the output of that name draws at, as Qt has it (on GNOME's physical layout
-// not that of its pixels in the layout).
-double drawnAtScale(const QString &name)
-{
-    for (const QScreen *screen : QGuiApplication::screens())
-        if (screen->name() == name)
-            return screen->devicePixelRatio();
-    return 1;
-}
-
 // rect (logical pixels) in the device pixels of a picture at scale, each edge rounded.
 QRect deviceRect(const QRect &rect, double scale)
 {
@@ -109,27 +99,35 @@ QString parked(const Output &output)
     return onOutput(QStringLiteral("move %1 %2").arg(output.rect.width() - 1).arg(output.rect.height() - 1), output);
 }
 
-// The same lines on GNOME Shell, through org.gnome.Mutter.RemoteDesktop: a motion to an
-// absolute place needs a screen-cast stream, so the pointer is pushed into the bottom
-// left corner (the top left one opens the Overview) and then moved by the difference.
-// The session is stopped with the object.
+// The same lines on GNOME Shell, through org.gnome.Mutter.RemoteDesktop, whose pointer
+// moves only by relative motions (one to an absolute place needs a screen-cast stream with
+// a reader). The shell keeps the pointer on the monitor it stands on: a motion past the
+// layout's edge stops at that monitor's edge. So the pointer is first brought into the
+// layout's bottom-left corner from wherever the test before left it: down, then left along
+// the bottom, on into each monitor to the left in turn (the top left corner opens the
+// Overview). On its physical layout the shell multiplies a motion by the scale of the
+// monitor the pointer stands on, and past a monitor's edge what is left of it by the next
+// one's (mutter's relative_motion_filter): a move to another monitor goes to 4 pixels short
+// of the edge, over it to 4 pixels past it, then on, each part in its monitor's scale. It
+// goes over halfway down: beside the top bar a barrier of the shell's stops the pointer at
+// the primary's right edge. The session is stopped with the object.
 class RemoteInput {
 public:
-    bool start() { return m_desktop.start(); }
+    bool start()
+    {
+        const bool physical = gnomeLayoutIsPhysical();
+        for (const QScreen *screen : QGuiApplication::screens())
+            m_monitors.push_back({screen->geometry(), physical ? screen->devicePixelRatio() : 1.0});
+        return !m_monitors.empty() && m_desktop.start();
+    }
 
     bool send(const QString &line)
     {
         const QStringList words = line.split(QLatin1Char(' '));
         if (words[0] == QLatin1String("move")) {
-            const QPoint to(words[1].toInt(), words[2].toInt());
-            if (!m_at) {
-                if (!m_desktop.call(QStringLiteral("NotifyPointerMotionRelative"), {-100000.0, 100000.0}))
-                    return false;
-                m_at = QPoint(0, words[4].toInt() - 1);
-            }
-            const QPoint by = to - *m_at;
-            m_at = to;
-            return m_desktop.call(QStringLiteral("NotifyPointerMotionRelative"), {double(by.x()), double(by.y())});
+            if (!m_at && !intoTheCorner())
+                return false;
+            return moveTo(layout().topLeft() + QPointF(words[1].toInt(), words[2].toInt()));
         }
         if (words[0] == QLatin1String("press") || words[0] == QLatin1String("release"))
             return m_desktop.call(QStringLiteral("NotifyPointerButton"),
@@ -151,8 +149,80 @@ private:
         return keys.value(name);
     }
 
+    struct Monitor {
+        QRect rect;   // on the layout
+        double scale; // the shell's pixels of the layout a pixel of motion moves across
+    };
+
+    QRect layout() const
+    {
+        QRect whole;
+        for (const Monitor &m : m_monitors)
+            whole |= m.rect;
+        return whole;
+    }
+
+    const Monitor *monitorAt(QPointF at) const
+    {
+        for (const Monitor &m : m_monitors)
+            if (QRectF(m.rect).contains(at))
+                return &m;
+        return nullptr;
+    }
+
+    bool motion(double dx, double dy)
+    {
+        return m_desktop.call(QStringLiteral("NotifyPointerMotionRelative"), {dx, dy});
+    }
+
+    bool intoTheCorner()
+    {
+        constexpr double far = 100000;
+        if (!motion(0, far))
+            return false;
+        for (size_t i = 0; i < m_monitors.size(); ++i)
+            if (!motion(-far, 0) || !motion(-1, 0))
+                return false;
+        if (!motion(-far, 0) || !motion(0, far))
+            return false;
+        const Monitor *leftmost = &m_monitors.front();
+        for (const Monitor &m : m_monitors)
+            if (m.rect.left() < leftmost->rect.left())
+                leftmost = &m;
+        m_at = QPointF(leftmost->rect.left(), leftmost->rect.bottom());
+        return true;
+    }
+
+    // By delta on the monitor the pointer stands on, at its scale.
+    bool by(QPointF delta, double scale)
+    {
+        *m_at += delta;
+        return motion(delta.x() / scale, delta.y() / scale);
+    }
+
+    bool moveTo(QPointF to)
+    {
+        const Monitor *there = monitorAt(to);
+        for (const Monitor *here = monitorAt(*m_at); here != there; here = monitorAt(*m_at)) {
+            // Monitors side by side, as the runner lays them out.
+            if (!here || !there)
+                return false;
+            const int direction = to.x() > m_at->x() ? 1 : -1;
+            const double edge = direction > 0 ? here->rect.right() + 1 : here->rect.left();
+            const double across = here->rect.center().y();
+            const Monitor *next = monitorAt(QPointF(edge + 4 * direction, across));
+            if (!next || !by(QPointF(edge - 4 * direction, across) - *m_at, here->scale))
+                return false;
+            if (!motion(4 * direction + 4 * direction / next->scale, 0))
+                return false;
+            m_at = QPointF(edge + 4 * direction, across);
+        }
+        return by(to - *m_at, there->scale);
+    }
+
     GnomeRemoteDesktop m_desktop;
-    std::optional<QPoint> m_at; // where the pointer is, once it was pushed into the corner
+    std::vector<Monitor> m_monitors;
+    std::optional<QPointF> m_at; // where the pointer is, once it was brought into the corner
 };
 
 // Whether GNOME Shell shows its Overview; if so, it is left, for the tests after.
@@ -453,10 +523,7 @@ private slots:
         QVERIFY(pointer.start());
         const double sharpest = pictureScale();
         const bool enlarged = desktop != SessionDesktop::Sway && output.scale < sharpest;
-        // On GNOME Shell a drag on another monitor than the primary reaches the frozen copy
-        // only where the pointer stood on that monitor already as the copy appeared.
-        if (desktop == SessionDesktop::Sway || enlarged
-            || (desktop == SessionDesktop::Gnome && output.name != sessionOutputs().front().name))
+        if (desktop == SessionDesktop::Sway || enlarged)
             QVERIFY(pointer.send(parked(output)));
         // What the output showed, in its own device pixels; also the whole desktop. On
         // GNOME and KWin the output's part of the desktop's picture where that is at the
@@ -478,16 +545,6 @@ private slots:
             QVERIFY(pointer.send(onOutput(line, output)));
             QTest::qWait(100);
         }
-        // GNOME's physical layout tells Qt a monitor at scale 2 is twice its size: no screen
-        // of Qt's lies where the frozen copy's monitor does, and the window for it is
-        // placed by the primary's scale as an ordinary one, below the top bar; the drag
-        // misses it (Esc still cancels).
-        if (gnomeLayoutIsPhysical() && QGuiApplication::primaryScreen()->devicePixelRatio() != 1
-            && !input.contains(QStringLiteral("escape")))
-            QEXPECT_FAIL(QTest::currentDataTag(),
-                         "on GNOME's physical layout the frozen copy is not shown over the monitors where the primary "
-                         "is at scale 2 (a fault of the program, open)",
-                         Abort);
         QVERIFY(glimmora.state() == QProcess::NotRunning || glimmora.waitForFinished(20000));
         const QByteArray err = glimmora.readAllStandardError();
         QCOMPARE(glimmora.exitStatus(), QProcess::NormalExit);
@@ -508,21 +565,12 @@ private slots:
         // From the press to the release, on the layout and in the output's device pixels.
         const QRect logical(output.rect.topLeft() + QPoint(40, 32), QSize(212, 156));
         const QRect dragged = deviceRect(logical.translated(-output.rect.topLeft()), output.scale).translated(moved);
-        // GNOME's physical layout: the monitor draws at scale 2 but has its own pixels in
-        // the layout, and the drag on it is taken as on a logical layout.
-        const bool physicalScaled = gnomeLayoutIsPhysical() && drawnAtScale(output.name) != 1;
-        const char *physicalFault = "on GNOME's physical layout a drag on a monitor at scale 2 is not mapped onto its "
-                                    "pixels (a fault of the program, open)";
         if (!drag->whole) {
-            if (physicalScaled)
-                QEXPECT_FAIL(QTest::currentDataTag(), physicalFault, Continue);
             const QPoint origin = desktop == SessionDesktop::Sway || enlarged ? QPoint() : place.topLeft();
             QVERIFY(samePixelsAt(shot, before.copy(dragged), origin + dragged.topLeft()));
         } else {
             // A part of the whole desktop's picture, at the greatest of the outputs' scales.
             const double scale = double(wholeBefore.width()) / layout.width();
-            if (physicalScaled)
-                QEXPECT_FAIL(QTest::currentDataTag(), physicalFault, Continue);
             QVERIFY(samePixels(shot, wholeBefore.copy(deviceRect(logical.translated(-layout.topLeft()), scale))));
             if (scale != output.scale)
                 return;
