@@ -149,6 +149,19 @@ public:
     [[nodiscard]] bool isOpen() const { return m_window != 0 && xcb_connection_has_error(m_c) == 0; }
     [[nodiscard]] quint32 id() const { return m_window; }
 
+    // A window of another colour inside it, at place in it; its id.
+    quint32 addInside(QRgb colour, const QRect &place)
+    {
+        const xcb_window_t inside = xcb_generate_id(m_c);
+        const uint32_t background = colour & 0xffffff;
+        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, inside, m_window, int16_t(place.x()), int16_t(place.y()),
+                          uint16_t(place.width()), uint16_t(place.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL, &background);
+        xcb_map_window(m_c, inside);
+        xcb_flush(m_c);
+        return inside;
+    }
+
 private:
     xcb_connection_t *m_c;
     quint32 m_window = 0;
@@ -215,9 +228,10 @@ class KwinTest : public QObject {
 
     // The picture the program writes to name with args, read back by ImageMagick with its
     // alpha; a null picture when the run fails.
-    QImage shot(const QStringList &args, const char *name)
+    QImage shot(const QStringList &args, const char *name,
+                const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
     {
-        const ProcessRun run = runGlimmora(dir.path(), args + QStringList{QString::fromLatin1(name)});
+        const ProcessRun run = runGlimmora(dir.path(), args + QStringList{QString::fromLatin1(name)}, environment);
         if (run.status != 0 || !run.err.isEmpty()) {
             qWarning("glimmora %s: status %d: %s", qPrintable(args.join(QLatin1Char(' '))), run.status,
                      run.err.constData());
@@ -435,6 +449,84 @@ private slots:
             QCOMPARE(covered.size(), place.size());
             QVERIFY2(otherPixel(covered, colour).isEmpty(), qPrintable(otherPixel(covered, colour)));
         }
+    }
+
+    // The id of a window inside an X window, or of the windows KWin puts around it (its
+    // frame and the one within that), stands for the window, as KWin knows it only by
+    // its own id, once the program reaches XWayland (DISPLAY): the picture is KWin's of
+    // the window, with its frame or without.
+    void anXWindowInsideOrAroundOneStandsForIt_data()
+    {
+        QTest::addColumn<int>("kin");
+        QTest::addColumn<bool>("frame");
+        for (const bool frame : {true, false}) {
+            const char *framing = frame ? "with the frame" : "--no-frame";
+            QTest::addRow("a window inside it, %s", framing) << 0 << frame;
+            QTest::addRow("the window around it, %s", framing) << 1 << frame;
+            QTest::addRow("its frame, %s", framing) << 2 << frame;
+        }
+    }
+
+    void anXWindowInsideOrAroundOneStandsForIt()
+    {
+        QFETCH(int, kin);
+        QFETCH(bool, frame);
+        const QByteArray display = qgetenv("GLIMMORA_TEST_XWAYLAND");
+        QVERIFY2(!display.isEmpty(), "the session runs no XWayland (tests/with-kwin --xwayland)");
+        QVERIFY(grant());
+        const QRect place(200, 150, 320, 180);
+        const QRgb colour = qRgb(40, 140, 60);
+        XWindow window(display, "glimmora-test-x-window", colour, place);
+        QVERIFY(window.isOpen());
+        const quint32 inside = window.addInside(qRgb(20, 60, 200), QRect(20, 30, 100, 60));
+        QVERIFY(activate(window.id()));
+        QStringList framing;
+        if (!frame)
+            framing << QStringLiteral("--no-frame");
+        const QStringList own = QStringList{QStringLiteral("-w"), QString::number(window.id())};
+        // Until KWin shows it drawn, the window inside it too.
+        QImage drawn;
+        QTRY_VERIFY_WITH_TIMEOUT(!(drawn = shot(own + QStringList{QStringLiteral("--no-frame")}, "own.png")).isNull()
+                                     && drawn.pixel(place.width() / 2, place.height() - 10) == colour
+                                     && drawn.pixel(70, 60) == qRgb(20, 60, 200),
+                                 10000);
+        const QImage expected = frame ? shot(own, "own.png") : drawn;
+        // The ids as xwininfo tells them: the window inside, and the parents up to the
+        // root's child.
+        auto tree = [](quint32 id, const char *which) {
+            const QString info = xTool(QStringLiteral("xwininfo"), {QStringLiteral("-children"), QStringLiteral("-id"),
+                                                                    QString::number(id)})
+                                     .value_or(QString());
+            return QRegularExpression(QStringLiteral("%1 window id: (0x[0-9a-f]+)").arg(QLatin1String(which)))
+                .match(info)
+                .captured(1);
+        };
+        auto parentOf = [&](quint32 id) { return tree(id, "Parent"); };
+        QString id;
+        if (kin == 0) {
+            const QString info = xTool(QStringLiteral("xwininfo"), {QStringLiteral("-children"), QStringLiteral("-id"),
+                                                                    QString::number(window.id())})
+                                     .value_or(QString());
+            id = QRegularExpression(QStringLiteral("1 child:\\s+(0x[0-9a-f]+)")).match(info).captured(1);
+            QCOMPARE(id.toUInt(nullptr, 0), inside);
+        } else {
+            id = parentOf(window.id());
+            if (kin == 2)
+                id = parentOf(id.toUInt(nullptr, 0));
+            QVERIFY2(!id.isEmpty(), "xwininfo tells no parent");
+            // The frame is a child of the root window; the window within it is not.
+            QCOMPARE(parentOf(id.toUInt(nullptr, 0)) == tree(window.id(), "Root"), kin == 2);
+        }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromLocal8Bit(display));
+        const QImage picture = shot(QStringList{QStringLiteral("-w"), id} + framing, "kin.png", environment);
+        QVERIFY(!picture.isNull());
+        QVERIFY(sameButForRounding(picture, expected));
+        // An id no window has is still none.
+        const ProcessRun run = runGlimmora(dir.path(), {QStringLiteral("-w"), QStringLiteral("999999"), QStringLiteral("x.png")},
+                                           environment);
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.err, QByteArray("glimmora: there is no window 0xf423f\n"));
     }
 
     // -s on KWin's own picture of the screen: the drag gives the dragged pixels of the
