@@ -1,6 +1,8 @@
 // The whole desktop for the command line on KWin, through its own screenshot interface.
 #include "platform/kwin/KwinDesktop.h"
 
+#include "platform/kwin/XwaylandWindows.h"
+
 #include "core/Failure.h"
 #include "platform/portal/DesktopBitmap.h"
 #include "platform/portal/DesktopPicture.h"
@@ -66,13 +68,24 @@ Bitmap KwinDesktop::take(const QRect &area, bool pointer)
     return pointer ? m_portal.grabWithPointer(area) : m_portal.grab(area);
 }
 
+QImage KwinDesktop::xWindow(quint32 window, bool frame, bool pointer)
+{
+    if (std::optional<QImage> shot = m_kwin.window(window, frame, pointer))
+        return std::move(*shot);
+    const std::optional<quint32> managed = managedXWindowOf(window);
+    if (managed && *managed != window)
+        if (std::optional<QImage> shot = m_kwin.window(*managed, frame, pointer))
+            return std::move(*shot);
+    throw Failure(QStringLiteral("There is no window 0x%1").arg(window, 0, 16));
+}
+
 std::optional<Bitmap> KwinDesktop::grabOwnWindow(std::optional<quint32> window, WindowFrame frame, bool pointer)
 {
     if (m_refused)
         return std::nullopt;
     const bool withFrame = frame == WindowFrame::Included;
     try {
-        QImage shot = window ? m_kwin.window(*window, withFrame, pointer) : m_kwin.activeWindow(withFrame, pointer);
+        QImage shot = window ? xWindow(*window, withFrame, pointer) : m_kwin.activeWindow(withFrame, pointer);
         return desktopBitmap(std::move(shot), screenDepth());
     } catch (const KwinRefused &) {
         m_refused = true;

@@ -34,6 +34,10 @@ private:
     // area of the picture from KWin: of the one screen it lies on where it lies on one,
     // of the whole workspace otherwise.
     QImage fromKwin(const QRect &area, bool pointer);
+    // An X window of XWayland's by its id, or by the id of a window inside it or around
+    // it, which KWin does not know, as the X server tells which window it belongs to.
+    // Throws Failure when there is no such window.
+    QImage xWindow(quint32 window, bool frame, bool pointer);
 
     KwinScreenshot m_kwin;
     PortalDesktop m_portal;

@@ -89,18 +89,22 @@ QVariantMap options(bool pointer, std::optional<bool> frame = std::nullopt)
     return map;
 }
 
+// Thrown where KWin knows no window of the id given.
+struct UnknownWindow {};
+
 // Throws what KWin's error reply to method says: KwinRefused where it does not let us,
-// Failure otherwise (naming windowName where the window is not there).
-[[noreturn]] void throwError(const QDBusMessage &reply, const QString &method, const QString &windowName)
+// UnknownWindow where it knows no window of the id given, Failure otherwise.
+[[noreturn]] void throwError(const QDBusMessage &reply, const QString &method)
 {
     const QString name = reply.errorName();
     if (name == kwinErrors + QLatin1String("NoAuthorized") || name == QLatin1String("org.freedesktop.DBus.Error.AccessDenied"))
         throw KwinRefused{reply.errorMessage()};
     // The same words as elsewhere for a window that is not there.
-    if (name == kwinErrors + QLatin1String("InvalidWindow"))
-        throw Failure(method == QLatin1String("CaptureActiveWindow")
-                          ? QStringLiteral("The active window cannot be told: KWin names none")
-                          : QStringLiteral("There is no window %1").arg(windowName));
+    if (name == kwinErrors + QLatin1String("InvalidWindow")) {
+        if (method == QLatin1String("CaptureActiveWindow"))
+            throw Failure(QStringLiteral("The active window cannot be told: KWin names none"));
+        throw UnknownWindow{};
+    }
     if (name == QLatin1String("org.freedesktop.DBus.Error.NoReply"))
         throw notCaptured(QStringLiteral("KWin did not answer in time"));
     throw notCaptured(QStringLiteral("KWin could not take the screenshot (%1)").arg(reply.errorMessage()));
@@ -165,7 +169,7 @@ std::optional<QString> KwinScreenshot::grant(const QDBusConnection &bus)
 std::optional<QString> KwinScreenshot::refusal()
 {
     try {
-        (void)capture(QStringLiteral("CaptureArea"), {0, 0, 1u, 1u}, options(false), QString());
+        (void)capture(QStringLiteral("CaptureArea"), {0, 0, 1u, 1u}, options(false));
     } catch (const KwinRefused &refused) {
         return refused.why;
     }
@@ -174,28 +178,30 @@ std::optional<QString> KwinScreenshot::refusal()
 
 QImage KwinScreenshot::workspace(bool pointer)
 {
-    return capture(QStringLiteral("CaptureWorkspace"), {}, options(pointer), QString());
+    return capture(QStringLiteral("CaptureWorkspace"), {}, options(pointer));
 }
 
 QImage KwinScreenshot::screen(const QString &name, bool pointer)
 {
-    return capture(QStringLiteral("CaptureScreen"), {name}, options(pointer), QString());
+    return capture(QStringLiteral("CaptureScreen"), {name}, options(pointer));
 }
 
 QImage KwinScreenshot::activeWindow(bool frame, bool pointer)
 {
-    return capture(QStringLiteral("CaptureActiveWindow"), {}, options(pointer, frame), QString());
+    return capture(QStringLiteral("CaptureActiveWindow"), {}, options(pointer, frame));
 }
 
-QImage KwinScreenshot::window(quint32 id, bool frame, bool pointer)
+std::optional<QImage> KwinScreenshot::window(quint32 id, bool frame, bool pointer)
 {
     // KWin takes an X window's id in decimal where the handle is none of its own.
-    return capture(QStringLiteral("CaptureWindow"), {QString::number(id)}, options(pointer, frame),
-                   QStringLiteral("0x%1").arg(id, 0, 16));
+    try {
+        return capture(QStringLiteral("CaptureWindow"), {QString::number(id)}, options(pointer, frame));
+    } catch (const UnknownWindow &) {
+        return std::nullopt;
+    }
 }
 
-QImage KwinScreenshot::capture(const QString &method, QVariantList arguments, const QVariantMap &options,
-                               const QString &windowName)
+QImage KwinScreenshot::capture(const QString &method, QVariantList arguments, const QVariantMap &options)
 {
     if (!m_bus.isConnected())
         throw notCaptured(QStringLiteral("there is no connection to the desktop session"));
@@ -211,7 +217,7 @@ QImage KwinScreenshot::capture(const QString &method, QVariantList arguments, co
         reply = m_bus.call(call, QDBus::Block, int(m_timeout.count()));
     }
     if (reply.type() == QDBusMessage::ErrorMessage)
-        throwError(reply, method, windowName);
+        throwError(reply, method);
     const QList<QVariant> values = reply.arguments();
     return readPicture(pipe.read, values.isEmpty() ? QVariantMap() : qdbus_cast<QVariantMap>(values.front()), m_timeout);
 }

@@ -38,17 +38,18 @@ public:
     [[nodiscard]] QImage workspace(bool pointer);
     // One screen by its name, at its own scale.
     [[nodiscard]] QImage screen(const QString &name, bool pointer);
-    // The active window, or an X window of XWayland by its id, with its frame where
-    // frame is set. Throws Failure when there is no such window.
+    // The active window, with its frame where frame is set. Throws Failure when KWin
+    // names none.
     [[nodiscard]] QImage activeWindow(bool frame, bool pointer);
-    [[nodiscard]] QImage window(quint32 id, bool frame, bool pointer);
+    // An X window of XWayland by its id, the same way; nothing where KWin knows no window
+    // of that id.
+    [[nodiscard]] std::optional<QImage> window(quint32 id, bool frame, bool pointer);
 
 private:
     // Calls method with arguments, the options and the write end of a pipe, and reads
     // the picture KWin writes to it. Throws KwinRefused when KWin does not let us,
-    // Failure otherwise (naming windowName where the window is not there).
-    QImage capture(const QString &method, QVariantList arguments, const QVariantMap &options,
-                   const QString &windowName);
+    // UnknownWindow where it knows no window of the id given, Failure otherwise.
+    QImage capture(const QString &method, QVariantList arguments, const QVariantMap &options);
 
     QDBusConnection m_bus;
     std::chrono::milliseconds m_timeout;
