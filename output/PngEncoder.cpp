@@ -37,6 +37,13 @@ constexpr qint64 kMinStripBytes = 128 * 1024;
 // encoding a third faster, for 0.4 % more bytes.
 constexpr qint64 kBalancedStripBytes = 512 * 1024;
 constexpr int kMaxStripsPerCore = 4;
+// Each thread of the encoder's own costs the system about as much as compressing this
+// many bytes of rows takes (its stack, its allocator's arena, its compressor's pages,
+// each page a fault of the whole process): t threads then take about raw / t + t times
+// that, least at the square root of raw over it. A 1080p desktop, cut into a strip a
+// core, was made fastest on 8 to 10 of 15 cores, and with a sixth less work all in all;
+// 4K and larger pictures still take every core.
+constexpr double kThreadCostBytes = 64 * 1024;
 // A chunk holds less than 2 GiB; a strip is kept well below that.
 constexpr qint64 kMaxStripBytes = qint64(1) << 30;
 // A strip's data is given room for this part of its rows at first, and more as needed.
@@ -584,8 +591,11 @@ void deflateAll(const Source &source, const PngSettings &settings, std::vector<S
 {
     const int n = int(strips.size());
     std::optional<ThreadPool> own;
-    if (!settings.pool)
-        own.emplace(std::min(n, ThreadPool::machineThreads()));
+    if (!settings.pool) {
+        const qint64 raw = (source.rowBytes + 1) * source.pixels.height();
+        const long wanted = std::lround(std::sqrt(double(raw) / kThreadCostBytes));
+        own.emplace(int(std::clamp<long>(wanted, 1, std::min(n, ThreadPool::machineThreads()))));
+    }
     ThreadPool &pool = settings.pool ? *settings.pool : *own;
     pool.run(n, [&](int i) {
         Strip &strip = strips[size_t(i)];
