@@ -654,7 +654,18 @@ namespace {
 // from the server, and the rows came in later.
 constexpr int kThreadsWhileArriving = 8;
 
+// One core is the reading thread's.
+int threadsWhileArriving(int cores)
+{
+    return std::clamp(cores - 1, 1, kThreadsWhileArriving);
+}
+
 } // namespace
+
+bool encodingWhileArrivingPays(double load, int cores)
+{
+    return double(cores) - load >= double(threadsWhileArriving(cores) + 2);
+}
 
 PngEncodingThread::PngEncodingThread(PngSink sink) : m_sink(std::move(sink)), m_feed(std::make_unique<RowFeed>()) {}
 
@@ -679,8 +690,7 @@ void PngEncodingThread::rowsArrived(const Bitmap &filling, int rows)
                 PngSettings settings;
                 settings.feed = m_feed.get();
                 try {
-                    // One core is the reading thread's.
-                    ThreadPool pool(std::clamp(ThreadPool::machineThreads() - 1, 1, kThreadsWhileArriving));
+                    ThreadPool pool(threadsWhileArriving(ThreadPool::machineThreads()));
                     settings.pool = &pool;
                     m_failure = writePng(m_bitmap, m_sink, settings);
                 } catch (const std::bad_alloc &) {

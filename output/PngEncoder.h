@@ -61,6 +61,10 @@ using PngSink = ByteSink;
 // in, and the file reaches sink as writePng hands it out. Where no thread can be
 // started, nothing is encoded: started() says so, and the finished bitmap is for
 // writePng.
+//
+// It pays only where cores are free for the strips besides the thread that reads the rows
+// and the server that sends them: on a busy machine the read then waited on the server
+// band after band, and the whole took longer than reading at once and encoding after.
 class PngEncodingThread {
 public:
     explicit PngEncodingThread(PngSink sink);
@@ -83,6 +87,11 @@ private:
     bool m_finished = false; // joined by finish()
     std::optional<QString> m_failure;
 };
+
+// Whether PngEncodingThread has the cores it needs on cores of which load (the system's
+// load average) are taken: one for each of its strips at once, the reader's and the
+// server's.
+[[nodiscard]] bool encodingWhileArrivingPays(double load, int cores);
 
 // The PNG file as bytes; empty for a bitmap without pixels or when encoding failed. The
 // strips are freed as they are joined.

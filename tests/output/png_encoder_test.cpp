@@ -584,6 +584,17 @@ TEST(PngWhileArriving, ASinkThatStopsTakingBytesComesBackFromFinish)
     EXPECT_EQ(calls, 2);
 }
 
+TEST(PngWhileArriving, PaysWhereCoresAreFreeForItsStripsTheReaderAndTheServer)
+{
+    struct Case { double load; int cores; bool pays; };
+    for (const Case c : {Case{0.3, 15, true}, Case{5.0, 15, true}, Case{5.5, 15, false}, Case{12, 15, false},
+                         Case{2, 12, true}, Case{2.5, 12, false}, Case{0, 4, false}, Case{0, 1, false},
+                         Case{0, 64, true}, Case{54, 64, true}, Case{54.5, 64, false}}) {
+        SCOPED_TRACE(testing::Message() << "load " << c.load << " on " << c.cores << " cores");
+        EXPECT_EQ(encodingWhileArrivingPays(c.load, c.cores), c.pays);
+    }
+}
+
 TEST(ThreadPool, RunsItsJobsAtTheSameTimeFromTheFirstRunOn)
 {
     // Each job waits until all have started: a thread that misses a run leaves the
