@@ -1,14 +1,16 @@
 // Rows of a picture that is still being filled, handed from the thread that fills it to
-// one that reads it: the reader waits for the rows it needs, the filler says how far it
+// those that read it: a reader waits for the rows it needs, the filler says how far it
 // has come, or that it has given up.
 #pragma once
 
 #include <condition_variable>
 #include <mutex>
+#include <vector>
 
 class RowFeed {
 public:
-    // The rows from the top down to rows (exclusive) are filled; never goes back.
+    // The rows from the top down to rows (exclusive) are filled; never goes back. Wakes
+    // only the readers whose rows are there now.
     void arrived(int rows);
     // No more rows will come.
     void giveUp();
@@ -17,8 +19,13 @@ public:
     [[nodiscard]] int waitFor(int rows);
 
 private:
+    struct Reader {
+        int rows;
+        std::condition_variable wake;
+    };
+
     std::mutex m_mutex;
-    std::condition_variable m_changed;
+    std::vector<Reader *> m_waiting;
     int m_rows = 0;
     bool m_givenUp = false;
 };

@@ -3,18 +3,23 @@
 
 #include <algorithm>
 #include <sched.h>
-#include <utility>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 ThreadPool::ThreadPool(int threads)
 {
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0)
+        return; // the caller runs every job
+    (void)pthread_attr_setstacksize(&attributes, kStackBytes);
     for (int i = 1; i < threads; ++i) {
-        try {
-            m_workers.emplace_back([this] { serve(); });
-        } catch (const std::system_error &) {
+        pthread_t thread;
+        if (pthread_create(&thread, &attributes, &ThreadPool::serveThread, this) != 0)
             break; // the jobs are shared among the threads there are
-        }
+        m_workers.push_back(thread);
     }
+    pthread_attr_destroy(&attributes);
 }
 
 ThreadPool::~ThreadPool()
@@ -24,8 +29,8 @@ ThreadPool::~ThreadPool()
         m_stopping = true;
     }
     m_wake.notify_all();
-    for (std::thread &worker : m_workers)
-        worker.join();
+    for (const pthread_t worker : m_workers)
+        pthread_join(worker, nullptr);
 }
 
 int ThreadPool::machineThreads()
@@ -63,6 +68,12 @@ void ThreadPool::run(int count, const std::function<void(int)> &job)
     m_job = nullptr;
     if (std::exception_ptr error = std::exchange(m_error, nullptr))
         std::rethrow_exception(error);
+}
+
+void *ThreadPool::serveThread(void *pool)
+{
+    static_cast<ThreadPool *>(pool)->serve();
+    return nullptr;
 }
 
 void ThreadPool::serve()

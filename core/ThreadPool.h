@@ -5,13 +5,14 @@
 #include <exception>
 #include <functional>
 #include <mutex>
-#include <thread>
+#include <pthread.h>
 #include <vector>
 
 class ThreadPool {
 public:
     // A pool that runs jobs on `threads` threads at once, the caller of run() being one
-    // of them: threads - 1 are started here (fewer when the system refuses more).
+    // of them: threads - 1 are started here (fewer when the system refuses more), each
+    // on a stack of kStackBytes.
     explicit ThreadPool(int threads);
     ~ThreadPool();
     ThreadPool(const ThreadPool &) = delete;
@@ -29,7 +30,14 @@ public:
     // exception thrown by a job is thrown here once every job has ended.
     void run(int count, const std::function<void(int)> &job);
 
+    // The jobs compress and convert rows: their deepest calls need a few kilobytes. A
+    // stack this small is kept by the C library when the thread ends, for the next one,
+    // where the default 8 MiB ones of a pool a core were given back one by one, on the
+    // way out of every encoding.
+    static constexpr size_t kStackBytes = 512 * 1024;
+
 private:
+    static void *serveThread(void *pool);
     void serve();
     // Takes and runs jobs of the current batch until none is left; called locked.
     void takeJobs(std::unique_lock<std::mutex> &lock);
@@ -44,5 +52,5 @@ private:
     unsigned long m_batch = 0;
     bool m_stopping = false;
     std::exception_ptr m_error;
-    std::vector<std::thread> m_workers;
+    std::vector<pthread_t> m_workers;
 };

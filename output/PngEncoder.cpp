@@ -9,6 +9,7 @@
 #include "output/PngEncoder.h"
 
 #include "core/ErrorText.h"
+#include "core/RowFeed.h"
 #include "core/ThreadPool.h"
 #include "output/PixelRows.h"
 #include "output/PngFilter.h"
@@ -24,6 +25,7 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -37,6 +39,13 @@ constexpr qint64 kMinStripBytes = 128 * 1024;
 // encoding a third faster, for 0.4 % more bytes.
 constexpr qint64 kBalancedStripBytes = 512 * 1024;
 constexpr int kMaxStripsPerCore = 4;
+// Each thread of the encoder's own costs the system about as much as compressing this
+// many bytes of rows takes (its stack, its allocator's arena, its compressor's pages,
+// each page a fault of the whole process): t threads then take about raw / t + t times
+// that, least at the square root of raw over it. A 1080p desktop, cut into a strip a
+// core, was made fastest on 8 to 10 of 15 cores, and with a sixth less work all in all;
+// 4K and larger pictures still take every core.
+constexpr double kThreadCostBytes = 64 * 1024;
 // A chunk holds less than 2 GiB; a strip is kept well below that.
 constexpr qint64 kMaxStripBytes = qint64(1) << 30;
 // A strip's data is given room for this part of its rows at first, and more as needed.
@@ -336,20 +345,32 @@ bool setLevel(z_stream &z, Strip &strip, int level)
     }
 }
 
+// Whether the rows down to rows (exclusive) are there, waiting for them if they are
+// still coming in; false once they never will.
+bool rowsThere(RowFeed *feed, int rows)
+{
+    return !feed || feed->waitFor(rows) >= 0;
+}
+
 // Packs the strip's rows into batch, batchRows at a time, and feeds them to deflate; the
 // strip's checksum runs over the packed rows. A batch of random bytes (noise, or a
 // picture already compressed) is stored as it is rather than deflated: that file is
 // smaller than deflate's, and made in a fraction of the time.
 bool deflateRows(const Source &source, Strip &strip, z_stream &z, unsigned char *batch, int batchRows, int level,
-                 size_t bound)
+                 size_t bound, RowFeed *feed)
 {
     const qint64 rowSize = source.rowBytes + 1;
+    // The row above the strip is filtered against too.
+    if (!rowsThere(feed, strip.firstRow))
+        return false;
     StripRows rows(source, strip.firstRow);
     RandomBatches batches;
     bool ok = true;
     bool storing = false;
     for (int row = 0; ok && row < strip.rows; row += batchRows) {
         const int n = std::min(batchRows, strip.rows - row);
+        if (!rowsThere(feed, strip.firstRow + row + n))
+            return false;
         for (int i = 0; i < n; ++i)
             rows.put(strip.firstRow + row + i, batch + rowSize * i);
         const uInt bytes = uInt(rowSize * n);
@@ -369,7 +390,7 @@ bool deflateRows(const Source &source, Strip &strip, z_stream &z, unsigned char 
     return ok;
 }
 
-void deflateStrip(const Source &source, Strip &strip, int level, bool first, bool last)
+void deflateStrip(const Source &source, Strip &strip, int level, bool first, bool last, RowFeed *feed)
 {
     z_stream z{};
     if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
@@ -396,7 +417,7 @@ void deflateStrip(const Source &source, Strip &strip, int level, bool first, boo
         std::memcpy(strip.data.get(), header.data(), header.size());
         strip.size = header.size();
     }
-    const bool ok = deflateRows(source, strip, z, batch.get(), batchRows, level, bound)
+    const bool ok = deflateRows(source, strip, z, batch.get(), batchRows, level, bound, feed)
                     && deflateInto(z, strip, last ? Z_FINISH : Z_SYNC_FLUSH);
     deflateEnd(&z);
     if (!ok) {
@@ -584,8 +605,11 @@ void deflateAll(const Source &source, const PngSettings &settings, std::vector<S
 {
     const int n = int(strips.size());
     std::optional<ThreadPool> own;
-    if (!settings.pool)
-        own.emplace(std::min(n, ThreadPool::machineThreads()));
+    if (!settings.pool) {
+        const qint64 raw = (source.rowBytes + 1) * source.pixels.height();
+        const long wanted = std::lround(std::sqrt(double(raw) / kThreadCostBytes));
+        own.emplace(int(std::clamp<long>(wanted, 1, std::min(n, ThreadPool::machineThreads()))));
+    }
     ThreadPool &pool = settings.pool ? *settings.pool : *own;
     pool.run(n, [&](int i) {
         Strip &strip = strips[size_t(i)];
@@ -593,7 +617,7 @@ void deflateAll(const Source &source, const PngSettings &settings, std::vector<S
             strip.failure = memoryText();
         } else {
             try {
-                deflateStrip(source, strip, std::clamp(settings.level, 1, 9), i == 0, i == n - 1);
+                deflateStrip(source, strip, std::clamp(settings.level, 1, 9), i == 0, i == n - 1, settings.feed);
             } catch (const std::bad_alloc &) {
                 strip.failure = memoryText();
             }
@@ -608,6 +632,11 @@ std::optional<QString> writePng(const Bitmap &bitmap, const PngSink &sink, const
 {
     if (bitmap.isEmpty())
         return noPixels();
+    // The alpha and the palette's colours are looked for in every row first.
+    const PixelFormat format = bitmap.pixels.format();
+    if ((bitmap.pixels.hasAlphaChannel() || format == PixelFormat::Indexed8 || format == PixelFormat::Mono)
+        && !rowsThere(settings.feed, bitmap.height()))
+        return compressionText();
     const Source source = sourceOf(bitmap, settings);
     if (source.pixels.isNull())
         return memoryText();
@@ -616,6 +645,76 @@ std::optional<QString> writePng(const Bitmap &bitmap, const PngSink &sink, const
     InOrderWriter writer(headOf(source), strips, sink);
     deflateAll(source, settings, strips, writer);
     return writer.result();
+}
+
+namespace {
+
+// The rows come in at the pace the server sends them, which a few strips compressed at
+// once keep up with: more threads took cores from the thread that reads the rows and
+// from the server, and the rows came in later.
+constexpr int kThreadsWhileArriving = 8;
+
+// One core is the reading thread's.
+int threadsWhileArriving(int cores)
+{
+    return std::clamp(cores - 1, 1, kThreadsWhileArriving);
+}
+
+} // namespace
+
+bool encodingWhileArrivingPays(double load, int cores)
+{
+    return double(cores) - load >= double(threadsWhileArriving(cores) + 2);
+}
+
+PngEncodingThread::PngEncodingThread(PngSink sink) : m_sink(std::move(sink)), m_feed(std::make_unique<RowFeed>()) {}
+
+PngEncodingThread::~PngEncodingThread()
+{
+    if (m_thread.joinable()) {
+        m_feed->giveUp();
+        m_thread.join();
+    }
+}
+
+void PngEncodingThread::rowsArrived(const Bitmap &filling, int rows)
+{
+    if (!m_thread.joinable()) {
+        if (m_refused || m_finished || filling.isEmpty())
+            return;
+        // The pixels are held here, so that they outlive a read that fails half-way; the
+        // strips read them in place, while the rows are filled.
+        m_bitmap = filling;
+        try {
+            m_thread = std::thread([this] {
+                PngSettings settings;
+                settings.feed = m_feed.get();
+                try {
+                    ThreadPool pool(threadsWhileArriving(ThreadPool::machineThreads()));
+                    settings.pool = &pool;
+                    m_failure = writePng(m_bitmap, m_sink, settings);
+                } catch (const std::bad_alloc &) {
+                    m_failure = memoryText();
+                }
+            });
+        } catch (const std::system_error &) {
+            // No thread can be had: the finished bitmap is encoded afterwards instead.
+            m_refused = true;
+            m_bitmap = Bitmap();
+            return;
+        }
+    }
+    m_feed->arrived(rows);
+}
+
+std::optional<QString> PngEncodingThread::finish()
+{
+    if (m_thread.joinable()) {
+        m_thread.join();
+        m_finished = true;
+        m_bitmap = Bitmap();
+    }
+    return m_failure;
 }
 
 QByteArray encodePng(const Bitmap &bitmap, const PngSettings &settings)

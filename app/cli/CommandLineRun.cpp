@@ -11,6 +11,7 @@
 #include "core/ErrorText.h"
 #include "core/Failure.h"
 #include "core/FileName.h"
+#include "core/ThreadPool.h"
 #include "output/BitmapWriter.h"
 #include "output/ByteSink.h"
 #include "output/FileWriter.h"
@@ -36,6 +37,7 @@
 #include <cmath>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <functional>
@@ -282,6 +284,34 @@ FileMaker encoderFor(const Bitmap &bitmap, OutputFormat format, const CaptureReq
     };
 }
 
+// Whether the machine has the cores to spare for encoding a PNG while the screen is read.
+bool coresToSpare()
+{
+    double load = 0;
+    return ::getloadavg(&load, 1) == 1 && encodingWhileArrivingPays(load, ThreadPool::machineThreads());
+}
+
+// The PNG file of a capture taken while it is being made: each strip is compressed as
+// soon as the screen's rows for it are read, and the file is written as the strips
+// finish. A capture that hands no rows while it reads them is encoded afterwards.
+FileMaker capturedAsPng(ScreenAccess &display, const CaptureRequest &request, char *programName)
+{
+    return [&display, &request, programName](const ByteSink &sink) {
+        bool sinkFailed = false;
+        const PngSink counted = [&](const char *data, qint64 size) {
+            sinkFailed = !sink(data, size);
+            return !sinkFailed;
+        };
+        PngEncodingThread png(counted);
+        const Bitmap bitmap = capture(display, request, programName,
+                                      [&png](const Bitmap &filling, int rows) { png.rowsArrived(filling, rows); });
+        const auto failure = png.started() ? png.finish() : writePng(bitmap, counted);
+        if (failure && !sinkFailed)
+            throw Failure(QStringLiteral("the capture could not be encoded as PNG"));
+        return !failure;
+    };
+}
+
 QByteArray pngOf(const Bitmap &bitmap)
 {
     QByteArray png = encodePng(bitmap);
@@ -447,6 +477,15 @@ void captureAndDeliver(const CaptureRequest &request, char *programName)
         banded = jpegInBands(*display.desktop, request);
     if (banded) {
         writeCapture(*format, bytesAsTheyAre(*banded));
+        endWithoutTeardown(kExitSuccess);
+        return;
+    }
+    // A PNG file alone is made while the screen is read, into the new file beside the
+    // target, which is opened first: a failed capture leaves nothing, as a failed file
+    // does. Not for a selection, which may take the user long, nor on a busy machine.
+    if (format && format->format == OutputFormat::Png && format->kind == OutputTarget::Kind::File
+        && !request.clipboard && !request.output.contains(QLatin1Char('%')) && !request.select && coresToSpare()) {
+        writeCapture(*format, capturedAsPng(display, request, programName));
         endWithoutTeardown(kExitSuccess);
         return;
     }

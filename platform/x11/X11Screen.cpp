@@ -31,7 +31,11 @@ bool isXWaylandServer(xcb_connection_t *c, xcb_window_t root)
 {
     static const char name[] = "XWAYLAND";
     const size_t length = sizeof name - 1;
-    auto *extension = xcb_query_extension_reply(c, xcb_query_extension(c, uint16_t(length), name), nullptr);
+    const xcb_query_extension_cookie_t asked = xcb_query_extension(c, uint16_t(length), name);
+    // The extensions looked at next go out with it: one round trip for all three.
+    xcb_prefetch_extension_data(c, &xcb_randr_id);
+    xcb_prefetch_extension_data(c, &xcb_shm_id);
+    auto *extension = xcb_query_extension_reply(c, asked, nullptr);
     bool xwayland = extension && extension->present;
     free(extension);
     const xcb_query_extension_reply_t *randr = xcb_get_extension_data(c, &xcb_randr_id);
@@ -178,9 +182,9 @@ void X11Screen::attach(xcb_connection_t *connection)
         if (it.data->depth == screen->root_depth)
             d->bitsPerPixel = it.data->bits_per_pixel;
     }
+    d->xwayland = isXWaylandServer(d->connection, d->root);
     const xcb_query_extension_reply_t *ext = xcb_get_extension_data(d->connection, &xcb_shm_id);
     d->shm = ext && ext->present;
-    d->xwayland = isXWaylandServer(d->connection, d->root);
 
     d->colormap = screen->default_colormap;
     d->format = {d->rootDepth, d->bitsPerPixel, setup->bitmap_format_bit_order == XCB_IMAGE_ORDER_LSB_FIRST};

@@ -1,12 +1,16 @@
 // Pure logic of the ground floor: the error box's full stop, the editor's path, the device
-// pixel under the pointer, a window kept on its screen.
+// pixel under the pointer, a window kept on its screen, rows handed from thread to thread.
 #include "core/ErrorText.h"
+#include "core/RowFeed.h"
 #include "core/EditorPath.h"
 #include "core/Geometry.h"
 #include "support/CaseName.h"
 
 #include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 struct FullStopCase {
@@ -164,3 +168,36 @@ INSTANTIATE_TEST_SUITE_P(Table, DevicePixelAt, testing::Values(
     PointerCase{{17.9, 5.99}, 1, {17, 5}}, PointerCase{{10, 7}, 2, {20, 14}},
     PointerCase{{10.5, 7.25}, 2, {21, 14}}, PointerCase{{10.75, 7.75}, 1.5, {16, 11}},
     PointerCase{{3, 3}, 1.25, {3, 3}}, PointerCase{{-0.5, -0.25}, 2, {-1, -1}}));
+
+// Readers that wait for different rows each go on once their own rows are there, never
+// before, and those still waiting when the filler gives up hear -1.
+TEST(RowFeed, EachReaderGoesOnOnceItsRowsAreThere)
+{
+    RowFeed feed;
+    std::atomic<int> filled{0};
+    const std::vector<int> wanted{5, 10, 20, 40};
+    std::vector<int> answers(wanted.size(), 0), filledThen(wanted.size(), 0);
+    std::vector<std::thread> readers;
+    for (size_t i = 0; i < wanted.size(); ++i)
+        readers.emplace_back([&, i] {
+            answers[i] = feed.waitFor(wanted[i]);
+            filledThen[i] = filled.load();
+        });
+    for (const int rows : {3, 7, 12, 25}) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        filled = rows;
+        feed.arrived(rows);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    feed.giveUp();
+    for (std::thread &reader : readers)
+        reader.join();
+    for (size_t i = 0; i + 1 < wanted.size(); ++i) {
+        EXPECT_GE(answers[i], wanted[i]);
+        EXPECT_GE(filledThen[i], wanted[i]);
+    }
+    EXPECT_EQ(answers.back(), -1);
+    // Rows never go back, and a reader that comes late hears at once.
+    feed.arrived(2);
+    EXPECT_EQ(feed.waitFor(1), -1);
+}

@@ -20,6 +20,7 @@
 #include <mutex>
 #include <random>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -488,6 +489,110 @@ TEST(Png, ASinkThatStopsTakingBytesFailsTheWrite)
     const auto failure = writePng(bitmap, [&](const char *, qint64) { return ++calls < 3; });
     EXPECT_EQ(failure, QStringLiteral("Stream write error"));
     EXPECT_EQ(calls, 3);
+}
+
+// The rows of a capture that come in band by band while the encoding runs: each band is
+// written into the bitmap's memory only just before it is announced, so a strip that
+// read ahead of its rows would compress the black the bitmap started with.
+QByteArray encodedWhileArriving(const Bitmap &picture, int bandRows)
+{
+    Bitmap filling;
+    filling.depth = picture.depth;
+    filling.pixels = Pixels(picture.width(), picture.height(), picture.pixels.format());
+    filling.pixels.setColorTable(picture.pixels.colorTable());
+    std::memset(filling.pixels.bits(), 0, size_t(filling.pixels.bytesPerLine()) * size_t(filling.height()));
+    uchar *bits = filling.pixels.bits();
+    QByteArray heard;
+    PngEncodingThread thread([&heard](const char *data, qint64 size) {
+        heard.append(data, size);
+        return true;
+    });
+    EXPECT_FALSE(thread.started());
+    for (int y = 0; y < picture.height(); y += bandRows) {
+        const int rows = std::min(bandRows, picture.height() - y);
+        std::memcpy(bits + y * filling.pixels.bytesPerLine(), picture.pixels.constScanLine(y),
+                    size_t(rows) * size_t(picture.pixels.bytesPerLine()));
+        thread.rowsArrived(filling, y + rows);
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    EXPECT_TRUE(thread.started());
+    const std::optional<QString> failure = thread.finish();
+    EXPECT_EQ(failure, std::nullopt);
+    return heard;
+}
+
+TEST(PngWhileArriving, SameBytesAsTheWholePictureForAnyBands)
+{
+    struct Case { int width, height, depth, bandRows; };
+    // One strip and several; bands of a row, of a few and of more than a strip; the
+    // layouts whose rows are all looked at first (palette) and those that are not.
+    for (const Case c : {Case{640, 480, 24, 32}, Case{640, 480, 24, 1}, Case{700, 333, 16, 7}, Case{97, 41, 24, 5},
+                         Case{640, 480, 8, 16}, Case{300, 200, 1, 50}}) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " at depth " << c.depth << " in bands of "
+                                        << c.bandRows);
+        const Bitmap picture = c.depth <= 8 ? randomBitmap(c.width, c.height, c.depth, quint32(c.bandRows))
+                                            : [&] {
+                                                  Bitmap b;
+                                                  b.depth = c.depth;
+                                                  b.pixels = pixelsOf(captureLikePicture(c.width, c.height, 3).convertToFormat(
+                                                      c.depth == 16 ? QImage::Format_RGB555 : QImage::Format_RGB32));
+                                                  return b;
+                                              }();
+        const QByteArray expected = encodePng(picture);
+        ASSERT_FALSE(expected.isEmpty());
+        EXPECT_TRUE(encodedWhileArriving(picture, c.bandRows) == expected);
+    }
+}
+
+TEST(PngWhileArriving, RowsThatNeverComeEndTheEncodingWithoutTheFilesEnd)
+{
+    // The capture fails half-way: its bitmap goes first, as it does when the read throws,
+    // then the encoding, which must neither wait for ever nor read freed memory: it holds
+    // the pixels until its threads have ended. The sink never hears the file's end.
+    const QImage picture = captureLikePicture(512, 512, 4);
+    std::vector<uchar> memory(size_t(512) * 512 * 4);
+    std::memcpy(memory.data(), picture.constBits(), memory.size());
+    bool freed = false;
+    QByteArray heard;
+    std::mutex mutex;
+    auto thread = std::make_unique<PngEncodingThread>([&](const char *data, qint64 size) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        heard.append(data, size);
+        return true;
+    });
+    {
+        Bitmap filling;
+        filling.pixels = Pixels(memory.data(), 512, 512, 512 * 4, PixelFormat::RGB32,
+                                std::shared_ptr<void>(&freed, [](void *flag) { *static_cast<bool *>(flag) = true; }));
+        thread->rowsArrived(filling, 300);
+    }
+    EXPECT_FALSE(freed);
+    thread.reset();
+    EXPECT_TRUE(freed);
+    EXPECT_FALSE(heard.contains("IEND"));
+}
+
+TEST(PngWhileArriving, ASinkThatStopsTakingBytesComesBackFromFinish)
+{
+    Bitmap filling;
+    filling.pixels = pixelsOf(captureLikePicture(640, 480, 5));
+    int calls = 0;
+    PngEncodingThread thread([&calls](const char *, qint64) { return ++calls < 2; });
+    thread.rowsArrived(filling, 200);
+    thread.rowsArrived(filling, 480);
+    EXPECT_EQ(thread.finish(), QStringLiteral("Stream write error"));
+    EXPECT_EQ(calls, 2);
+}
+
+TEST(PngWhileArriving, PaysWhereCoresAreFreeForItsStripsTheReaderAndTheServer)
+{
+    struct Case { double load; int cores; bool pays; };
+    for (const Case c : {Case{0.3, 15, true}, Case{5.0, 15, true}, Case{5.5, 15, false}, Case{12, 15, false},
+                         Case{2, 12, true}, Case{2.5, 12, false}, Case{0, 4, false}, Case{0, 1, false},
+                         Case{0, 64, true}, Case{54, 64, true}, Case{54.5, 64, false}}) {
+        SCOPED_TRACE(testing::Message() << "load " << c.load << " on " << c.cores << " cores");
+        EXPECT_EQ(encodingWhileArrivingPays(c.load, c.cores), c.pays);
+    }
 }
 
 TEST(ThreadPool, RunsItsJobsAtTheSameTimeFromTheFirstRunOn)
