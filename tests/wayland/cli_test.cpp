@@ -9,6 +9,7 @@
 // said so. Everywhere, the clipboard through wl-copy, pasted by wl-paste after the
 // program returned.
 #include "output/TestPictures.h"
+#include "support/Complaint.h"
 #include "support/Processes.h"
 #include "support/RootPicture.h"
 #include "wayland/GnomeRemoteDesktop.h"
@@ -280,14 +281,6 @@ class WaylandCliTest : public QObject {
     QTemporaryDir dir;
 
     QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
-
-    static void checkComplaint(const ProcessRun &run, int status, const QString &text)
-    {
-        QCOMPARE(run.status, status);
-        QCOMPARE(run.out, QByteArray());
-        QVERIFY2(run.err.startsWith("glimmora: ") && run.err.count('\n') == 1, run.err.constData());
-        QVERIFY2(QString::fromLocal8Bit(run.err).contains(text), run.err.constData());
-    }
 
     // Starts the selection and returns once it stands on the screen with the focus (on
     // sway, that of the output dragged on: the compositor focuses a new window on the
