@@ -7,6 +7,7 @@
 #include "output/TestPictures.h"
 #include "support/Processes.h"
 #include "support/RootPicture.h"
+#include "wayland/FlatWindow.h"
 #include "wayland/SessionDesktop.h"
 #include "wayland/SessionRuns.h"
 #include "wayland/SwayOutputs.h"
@@ -56,20 +57,6 @@ QList<int> gridColumns(const QImage &image, const QRect &area, int longRun)
     return columns;
 }
 
-// A window of one colour, titled so that sway's tree tells it.
-std::unique_ptr<QWidget> flatWindow(const QString &title, QColor colour)
-{
-    auto window = std::make_unique<QWidget>();
-    window->setWindowTitle(title);
-    window->resize(300, 200);
-    QPalette palette;
-    palette.setColor(QPalette::Window, colour);
-    window->setPalette(palette);
-    window->setAutoFillBackground(true);
-    window->show();
-    return window;
-}
-
 } // namespace
 
 class WaylandSelectionTest : public QObject {
@@ -84,9 +71,7 @@ class WaylandSelectionTest : public QObject {
     std::unique_ptr<QProcess> startSelection(const QStringList &args)
     {
         auto process = std::make_unique<QProcess>();
-        process->setWorkingDirectory(dir.path());
-        process->setStandardInputFile(QProcess::nullDevice());
-        process->start(QStringLiteral(GLIMMORA_BINARY), args);
+        startGlimmora(*process, dir.path(), args);
         return process;
     }
 
