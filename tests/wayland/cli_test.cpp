@@ -10,6 +10,7 @@
 // program returned.
 #include "output/TestPictures.h"
 #include "support/Complaint.h"
+#include "support/FreshFolder.h"
 #include "support/Processes.h"
 #include "support/RootPicture.h"
 #include "wayland/FlatWindow.h"
@@ -305,8 +306,7 @@ class WaylandCliTest : public QObject {
 private slots:
     void init()
     {
-        for (const QString &name : QDir(dir.path()).entryList(QDir::Files))
-            QVERIFY(QFile::remove(dir.filePath(name)));
+        emptyFolder(dir.path());
     }
 
     // The whole desktop, each output and rectangles of them, in the layout's logical

@@ -5,6 +5,7 @@
 // the magnifier as grim sees them mid-drag, outside the result; --last-region again, and
 // refused once the outputs have changed.
 #include "output/TestPictures.h"
+#include "support/FreshFolder.h"
 #include "support/Processes.h"
 #include "support/RootPicture.h"
 #include "wayland/FlatWindow.h"
@@ -137,8 +138,7 @@ private slots:
 
     void init()
     {
-        for (const QString &name : QDir(dir.path()).entryList(QDir::Files))
-            QVERIFY(QFile::remove(dir.filePath(name)));
+        emptyFolder(dir.path());
     }
 
     // A tiled window, a floating one over it: the one under the pointer is outlined, and

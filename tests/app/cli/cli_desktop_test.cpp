@@ -5,6 +5,7 @@
 #include "output/TestPictures.h"
 #include "support/ClipboardManager.h"
 #include "support/Complaint.h"
+#include "support/FreshFolder.h"
 #include "support/FrozenCopy.h"
 #include "support/KnownDesktop.h"
 #include "support/Processes.h"
@@ -132,8 +133,7 @@ private slots:
 
     void init()
     {
-        for (const QString &name : QDir(dir.path()).entryList(QDir::Files))
-            QVERIFY(QFile::remove(dir.filePath(name)));
+        emptyFolder(dir.path());
     }
 
     void everyMonitorIsItsPartOfTheRoot()
