@@ -19,3 +19,11 @@ inline ProcessRun runGlimmora(const QString &dir, const QStringList &args,
     process.setStandardInputFile(QProcess::nullDevice());
     return runAlongside(process, QStringLiteral(GLIMMORA_BINARY), args, 60000);
 }
+
+// Starts the program in dir with args, nothing on its standard input.
+inline void startGlimmora(QProcess &glimmora, const QString &dir, const QStringList &args)
+{
+    glimmora.setWorkingDirectory(dir);
+    glimmora.setStandardInputFile(QProcess::nullDevice());
+    glimmora.start(QStringLiteral(GLIMMORA_BINARY), args);
+}

@@ -9,8 +9,11 @@
 // said so. Everywhere, the clipboard through wl-copy, pasted by wl-paste after the
 // program returned.
 #include "output/TestPictures.h"
+#include "support/Complaint.h"
+#include "support/FreshFolder.h"
 #include "support/Processes.h"
 #include "support/RootPicture.h"
+#include "wayland/FlatWindow.h"
 #include "wayland/GnomeRemoteDesktop.h"
 #include "wayland/KwinInput.h"
 #include "wayland/SessionDesktop.h"
@@ -281,14 +284,6 @@ class WaylandCliTest : public QObject {
 
     QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
 
-    static void checkComplaint(const ProcessRun &run, int status, const QString &text)
-    {
-        QCOMPARE(run.status, status);
-        QCOMPARE(run.out, QByteArray());
-        QVERIFY2(run.err.startsWith("glimmora: ") && run.err.count('\n') == 1, run.err.constData());
-        QVERIFY2(QString::fromLocal8Bit(run.err).contains(text), run.err.constData());
-    }
-
     // Starts the selection and returns once it stands on the screen with the focus (on
     // sway, that of the output dragged on: the compositor focuses a new window on the
     // focused output).
@@ -298,9 +293,7 @@ class WaylandCliTest : public QObject {
             QCOMPARE(QProcess::execute(QStringLiteral("swaymsg"),
                                        {QStringLiteral("-q"), QStringLiteral("focus"), QStringLiteral("output"), output.name}),
                      0);
-        glimmora.setWorkingDirectory(dir.path());
-        glimmora.setStandardInputFile(QProcess::nullDevice());
-        glimmora.start(QStringLiteral(GLIMMORA_BINARY), args);
+        startGlimmora(glimmora, dir.path(), args);
         // Once the compositor has given it the focus, and it has drawn itself.
         // (GNOME tells no other program which window has it: a while to start and draw.)
         if (sessionDesktop() == SessionDesktop::Sway)
@@ -313,8 +306,7 @@ class WaylandCliTest : public QObject {
 private slots:
     void init()
     {
-        for (const QString &name : QDir(dir.path()).entryList(QDir::Files))
-            QVERIFY(QFile::remove(dir.filePath(name)));
+        emptyFolder(dir.path());
     }
 
     // The whole desktop, each output and rectangles of them, in the layout's logical
@@ -390,15 +382,8 @@ private slots:
     {
         if (sessionDesktop() != SessionDesktop::Sway)
             QSKIP("the desktop makes no copies of its own: the portal pictures it");
-        QWidget window;
-        window.setWindowTitle(QStringLiteral("glimmora-test-window"));
-        window.resize(300, 200);
-        QPalette palette;
-        palette.setColor(QPalette::Window, QColor(200, 40, 90));
-        window.setPalette(palette);
-        window.setAutoFillBackground(true);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto window = flatWindow(QStringLiteral("glimmora-test-window"), QColor(200, 40, 90));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         std::optional<SwayView> view;
         QTRY_VERIFY_WITH_TIMEOUT((view = focusedView()) && view->title == QLatin1String("glimmora-test-window"), 10000);
         // Until the compositor shows it where it says it is.
@@ -634,9 +619,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(focusedView().title == title && other.rect.contains(focusedView().rect), 20000);
         const QImage before = grimShot({QStringLiteral("-o"), primary.name});
         QProcess glimmora;
-        glimmora.setWorkingDirectory(dir.path());
-        glimmora.setStandardInputFile(QProcess::nullDevice());
-        glimmora.start(QStringLiteral(GLIMMORA_BINARY), options + QStringList{QStringLiteral("-s"), QStringLiteral("s.png")});
+        startGlimmora(glimmora, dir.path(), options + QStringList{QStringLiteral("-s"), QStringLiteral("s.png")});
         // Once it stands on the primary output and has drawn itself.
         QTRY_VERIFY_WITH_TIMEOUT(viewTitled(QStringLiteral("Glimmora: drag a rectangle")).id != 0, 20000);
         QTest::qWait(1000);
@@ -1013,11 +996,9 @@ private slots:
         QVERIFY(input.send(QStringLiteral("key return")));
         QTRY_COMPARE_WITH_TIMEOUT(terminal.keys, 1, 10000);
         QProcess glimmora;
-        glimmora.setWorkingDirectory(dir.path());
-        glimmora.setStandardInputFile(QProcess::nullDevice());
         QVERIFY(terminal.screen());
-        glimmora.start(QStringLiteral(GLIMMORA_BINARY), {QStringLiteral("-m"), terminal.screen()->name(),
-                                                         QStringLiteral("-s"), QStringLiteral("s.png")});
+        startGlimmora(glimmora, dir.path(),
+                      {QStringLiteral("-m"), terminal.screen()->name(), QStringLiteral("-s"), QStringLiteral("s.png")});
         // Once the compositor has given it the focus, and it has drawn itself.
         if (desktop == SessionDesktop::Sway)
             QTRY_VERIFY_WITH_TIMEOUT(focusedView().title == QLatin1String("Glimmora: drag a rectangle"), 20000);

@@ -8,6 +8,7 @@
 #include "output/TestPictures.h"
 #include "support/Processes.h"
 #include "support/RootPicture.h"
+#include "wayland/FlatWindow.h"
 #include "wayland/KwinInput.h"
 #include "wayland/SessionDesktop.h"
 #include "wayland/SessionRuns.h"
@@ -343,16 +344,9 @@ private slots:
     void theActiveWindowIsKwinsPictureOfIt()
     {
         QVERIFY(grant());
-        QWidget window;
-        window.setWindowTitle(QStringLiteral("glimmora-test-window"));
-        window.resize(300, 200);
-        QPalette palette;
-        palette.setColor(QPalette::Window, QColor(200, 40, 90));
-        window.setPalette(palette);
-        window.setAutoFillBackground(true);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window, 10000));
-        const QSize own = window.size() * window.devicePixelRatio();
+        const auto window = flatWindow(QStringLiteral("glimmora-test-window"), QColor(200, 40, 90));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get(), 10000));
+        const QSize own = window->size() * window->devicePixelRatio();
         // Until KWin shows it drawn.
         QImage framed;
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -551,9 +545,7 @@ private slots:
         QVERIFY(pointer.start());
         const QImage before = opaque(spectacle(QStringLiteral("-f"), false));
         QProcess glimmora;
-        glimmora.setWorkingDirectory(dir.path());
-        glimmora.setStandardInputFile(QProcess::nullDevice());
-        glimmora.start(QStringLiteral(GLIMMORA_BINARY), {QStringLiteral("-s"), QStringLiteral("s.png")});
+        startGlimmora(glimmora, dir.path(), {QStringLiteral("-s"), QStringLiteral("s.png")});
         // KWin tells no other program which window is active: a while to start and draw.
         QTest::qWait(4000);
         const QSize layout = QGuiApplication::primaryScreen()->geometry().size();

@@ -5,8 +5,10 @@
 // the magnifier as grim sees them mid-drag, outside the result; --last-region again, and
 // refused once the outputs have changed.
 #include "output/TestPictures.h"
+#include "support/FreshFolder.h"
 #include "support/Processes.h"
 #include "support/RootPicture.h"
+#include "wayland/FlatWindow.h"
 #include "wayland/SessionDesktop.h"
 #include "wayland/SessionRuns.h"
 #include "wayland/SwayOutputs.h"
@@ -56,20 +58,6 @@ QList<int> gridColumns(const QImage &image, const QRect &area, int longRun)
     return columns;
 }
 
-// A window of one colour, titled so that sway's tree tells it.
-std::unique_ptr<QWidget> flatWindow(const QString &title, QColor colour)
-{
-    auto window = std::make_unique<QWidget>();
-    window->setWindowTitle(title);
-    window->resize(300, 200);
-    QPalette palette;
-    palette.setColor(QPalette::Window, colour);
-    window->setPalette(palette);
-    window->setAutoFillBackground(true);
-    window->show();
-    return window;
-}
-
 } // namespace
 
 class WaylandSelectionTest : public QObject {
@@ -84,9 +72,7 @@ class WaylandSelectionTest : public QObject {
     std::unique_ptr<QProcess> startSelection(const QStringList &args)
     {
         auto process = std::make_unique<QProcess>();
-        process->setWorkingDirectory(dir.path());
-        process->setStandardInputFile(QProcess::nullDevice());
-        process->start(QStringLiteral(GLIMMORA_BINARY), args);
+        startGlimmora(*process, dir.path(), args);
         return process;
     }
 
@@ -152,8 +138,7 @@ private slots:
 
     void init()
     {
-        for (const QString &name : QDir(dir.path()).entryList(QDir::Files))
-            QVERIFY(QFile::remove(dir.filePath(name)));
+        emptyFolder(dir.path());
     }
 
     // A tiled window, a floating one over it: the one under the pointer is outlined, and

@@ -4,6 +4,8 @@
 // from xrandr --listmonitors and the windows' pictures from ImageMagick's import.
 #include "output/TestPictures.h"
 #include "support/ClipboardManager.h"
+#include "support/Complaint.h"
+#include "support/FreshFolder.h"
 #include "support/FrozenCopy.h"
 #include "support/KnownDesktop.h"
 #include "support/Processes.h"
@@ -112,14 +114,6 @@ class CliDesktopTest : public QObject, KnownDesktop {
 
     QImage written(const char *name) const { return decodeWithImageMagick(path(name)); }
 
-    static void checkComplaint(const ProcessRun &run, int status, const QString &text)
-    {
-        QCOMPARE(run.status, status);
-        QCOMPARE(run.out, QByteArray());
-        QVERIFY2(run.err.startsWith("glimmora: ") && run.err.count('\n') == 1, run.err.constData());
-        QVERIFY2(QString::fromLocal8Bit(run.err).contains(text), run.err.constData());
-    }
-
     // A window of ours showing a known picture, framed by the window manager if there is one.
     std::unique_ptr<QLabel> showWindow(QPoint at, QSize size)
     {
@@ -139,8 +133,7 @@ private slots:
 
     void init()
     {
-        for (const QString &name : QDir(dir.path()).entryList(QDir::Files))
-            QVERIFY(QFile::remove(dir.filePath(name)));
+        emptyFolder(dir.path());
     }
 
     void everyMonitorIsItsPartOfTheRoot()
