@@ -42,6 +42,9 @@ public:
         arrived(bitmap, bitmap.height());
         return bitmap;
     }
+    // Whether grabInBands() tells of the rows while it still reads the rest; elsewhere the
+    // picture comes at once, perhaps only once the user has answered the desktop's dialog.
+    virtual bool readsInBands() const { return false; }
     // The pixels of area as grab() reads them, handed to band from the top down in bands
     // of whole rows and kept nowhere: each band's rows live only during its call. Only
     // where the pixels are read as 24-bit colour in RGB32 words; false, with nothing

@@ -482,9 +482,12 @@ void captureAndDeliver(const CaptureRequest &request, char *programName)
     }
     // A PNG file alone is made while the screen is read, into the new file beside the
     // target, which is opened first: a failed capture leaves nothing, as a failed file
-    // does. Not for a selection, which may take the user long, nor on a busy machine.
+    // does. Only where the screen is read in bands: not for a selection, nor a desktop
+    // that may first ask the user in its own dialog, which may take long; nor on a busy
+    // machine.
     if (format && format->format == OutputFormat::Png && format->kind == OutputTarget::Kind::File
-        && !request.clipboard && !request.output.contains(QLatin1Char('%')) && !request.select && coresToSpare()) {
+        && !request.clipboard && !request.output.contains(QLatin1Char('%')) && !request.select
+        && display.desktop && display.desktop->readsInBands() && coresToSpare()) {
         writeCapture(*format, capturedAsPng(display, request, programName));
         endWithoutTeardown(kExitSuccess);
         return;

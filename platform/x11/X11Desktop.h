@@ -17,6 +17,7 @@ public:
     std::vector<Monitor> monitors() override;
     Bitmap grab(const QRect &area) override;
     Bitmap grabInBands(const QRect &area, const RowsArrived &arrived) override;
+    bool readsInBands() const override { return true; }
     bool readRgb32InBands(const QRect &area, const BandRows &band) override;
     QRect windowRect(quint32 window, WindowFrame frame) override;
     std::vector<QRect> windowsTopFirst(WindowFrame frame) override;
