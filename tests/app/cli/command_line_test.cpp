@@ -396,8 +396,8 @@ TEST(CommandLine, HelpNamesEveryOptionAndVersionTheProgram)
     const QString usage = usageText();
     for (const char *option : {"-o, --output FILE", "-q, --quality Q", "-d, --delay SECONDS",
                                "-g, --geometry WxH+X+Y", "-m, --monitor WHICH", "-w, --window ID|active",
-                               "--no-frame", "-s, --select", "-p, --pointer", "-c, --clipboard", "-h, --help",
-                               "-v, --version",
+                               "--no-frame", "-s, --select", "--adjust", "--last-region", "-p, --pointer",
+                               "-c, --clipboard", "-h, --help", "-v, --version",
                                ".webp", ".ppm", "%%", "[-o] FILE"})
         EXPECT_TRUE(usage.contains(QString::fromLatin1(option))) << option;
     EXPECT_TRUE(usage.endsWith(QLatin1Char('\n')));
