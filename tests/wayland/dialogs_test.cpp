@@ -1,6 +1,7 @@
 // The windows in a real tiling compositor (a headless sway): each dialog floats over the
-// main window, whole on the output, instead of taking a tile that cuts it off, and the
-// main window fills its tile after every capture alike. Run at scale 1 and at scale 2.
+// main window, its parent, whole on the output, instead of taking a tile that cuts it
+// off, and the main window fills its tile after every capture alike. Run at scale 1 and
+// at scale 2.
 #include "app/window/MainWindow.h"
 #include "crop/CropOptionsDialog.h"
 #include "crop/AddTextDialog.h"
@@ -17,6 +18,7 @@
 #include <QJsonObject>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 #include <functional>
 
 namespace {
@@ -73,6 +75,10 @@ class WaylandDialogsTest : public QObject {
         whenModal([&](QWidget *dialog) {
             QCOMPARE(dialog->windowTitle(), title);
             QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            // A compositor places a dialog over its parent only when its toplevel names
+            // one (xdg_toplevel.set_parent, sent for the native window's transient parent).
+            QVERIFY(dialog->windowHandle());
+            QCOMPARE(dialog->windowHandle()->transientParent(), form->windowHandle());
             Placed placed;
             // The compositor settles the window's place over a few frames.
             QTRY_VERIFY_WITH_TIMEOUT((placed = placedWindow(title)).found && placed.floating
